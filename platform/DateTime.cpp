@@ -1,0 +1,179 @@
+#include "DateTime.h"
+
+#include <ctime>
+
+namespace {
+
+constexpr qint64 SecondsPerDay = 86400;
+
+qint64 floorDiv(qint64 a, qint64 b)
+{
+    qint64 q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+        --q;
+    return q;
+}
+
+qint64 floorMod(qint64 a, qint64 b) { return a - floorDiv(a, b) * b; }
+
+// Days from 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
+qint64 daysFromCivil(qint64 y, qint64 m, qint64 d)
+{
+    y -= m <= 2;
+    const qint64 era = floorDiv(y, 400);
+    const qint64 yoe = y - era * 400;
+    const qint64 doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const qint64 doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+void civilFromDays(qint64 z, qint64 &y, int &m, int &d)
+{
+    z += 719468;
+    const qint64 era = floorDiv(z, 146097);
+    const qint64 doe = z - era * 146097;
+    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    y = yoe + era * 400;
+    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const qint64 mp = (5 * doy + 2) / 153;
+    d = int(doy - (153 * mp + 2) / 5 + 1);
+    m = int(mp < 10 ? mp + 3 : mp - 9);
+    if (m <= 2)
+        ++y;
+}
+
+const qint64 OriginDays = daysFromCivil(1904, 1, 1);
+
+// Wall-clock seconds since 1970 (as if the zone were UTC) of a file time.
+qint64 wallOf(time_t t, long *gmtoff = nullptr)
+{
+    struct tm tm {};
+    localtime_r(&t, &tm);
+    if (gmtoff)
+        *gmtoff = tm.tm_gmtoff;
+    return daysFromCivil(qint64(tm.tm_year) + 1900, tm.tm_mon + 1, tm.tm_mday) * SecondsPerDay
+           + tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
+}
+
+long offsetAt(qint64 t)
+{
+    long off = 0;
+    wallOf(time_t(t), &off);
+    return off;
+}
+
+} // namespace
+
+DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute, int second)
+{
+    DateTime d;
+    d.assign(year, month, day, hour, minute, second);
+    return d;
+}
+
+DateTime DateTime::FromTotalSeconds(qint64 seconds)
+{
+    DateTime d;
+    d.m_seconds = seconds;
+    return d;
+}
+
+DateTime::Parts DateTime::parts() const
+{
+    Parts p {};
+    const qint64 days = floorDiv(m_seconds, SecondsPerDay);
+    const qint64 rest = m_seconds - days * SecondsPerDay;
+    civilFromDays(days + OriginDays, p.year, p.month, p.day);
+    p.hour = int(rest / 3600);
+    p.minute = int(rest / 60 % 60);
+    p.second = int(rest % 60);
+    return p;
+}
+
+void DateTime::assign(qint64 year, qint64 month, qint64 day, qint64 hour, qint64 minute, qint64 second)
+{
+    // Months carry into years first; the day then counts from the first of
+    // that month, so day 0 is the last day of the month before and day 31 of
+    // a 30-day month the first of the next. Time parts carry linearly.
+    year += floorDiv(month - 1, 12);
+    month = floorMod(month - 1, 12) + 1;
+    const qint64 days = daysFromCivil(year, month, 1) + (day - 1) - OriginDays;
+    m_seconds = days * SecondsPerDay + hour * 3600 + minute * 60 + second;
+}
+
+int DateTime::Year() const { return int(parts().year); }
+int DateTime::Month() const { return parts().month; }
+int DateTime::Day() const { return parts().day; }
+int DateTime::Hour() const { return parts().hour; }
+int DateTime::Minute() const { return parts().minute; }
+int DateTime::Second() const { return parts().second; }
+
+int DateTime::DayOfWeek() const
+{
+    // 1 January 1904 was a Friday (6 with Sunday as 1).
+    return int(floorMod(floorDiv(m_seconds, SecondsPerDay) + 5, 7)) + 1;
+}
+
+void DateTime::SetYear(int year)
+{
+    const Parts p = parts();
+    assign(year, p.month, p.day, p.hour, p.minute, p.second);
+}
+
+void DateTime::SetMonth(int month)
+{
+    const Parts p = parts();
+    assign(p.year, month, p.day, p.hour, p.minute, p.second);
+}
+
+void DateTime::SetDay(int day)
+{
+    const Parts p = parts();
+    assign(p.year, p.month, day, p.hour, p.minute, p.second);
+}
+
+void DateTime::SetHour(int hour)
+{
+    const Parts p = parts();
+    assign(p.year, p.month, p.day, hour, p.minute, p.second);
+}
+
+void DateTime::SetMinute(int minute)
+{
+    const Parts p = parts();
+    assign(p.year, p.month, p.day, p.hour, minute, p.second);
+}
+
+void DateTime::SetSecond(int second)
+{
+    const Parts p = parts();
+    assign(p.year, p.month, p.day, p.hour, p.minute, second);
+}
+
+struct timespec DateTime::ToTimespec() const
+{
+    // Wall-clock seconds since 1970 as if the zone were UTC.
+    const qint64 wall = m_seconds + OriginDays * SecondsPerDay;
+    // The offsets a day before and a day after bracket any transition near
+    // this time. A candidate is right when it reads back as the same wall
+    // time; of two right ones (an overlap) the earlier is the first occurrence.
+    const long before = offsetAt(wall - SecondsPerDay);
+    const long after = offsetAt(wall + SecondsPerDay);
+    std::optional<qint64> best;
+    for (long off : {before, after}) {
+        const qint64 t = wall - off;
+        if (wallOf(time_t(t)) == wall && (!best || t < *best))
+            best = t;
+    }
+    // No candidate: the zone skips this time. Reading it with the offset in
+    // force before the gap lands the same distance past the gap's end.
+    struct timespec ts {};
+    ts.tv_sec = time_t(best ? *best : wall - before);
+    ts.tv_nsec = 0;
+    return ts;
+}
+
+DateTime DateTime::FromUnixSeconds(qint64 unixSeconds)
+{
+    return FromTotalSeconds(wallOf(time_t(unixSeconds)) - OriginDays * SecondsPerDay);
+}

@@ -1,0 +1,47 @@
+#include "FolderItem.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+
+namespace {
+QString cleanPath(const QString &path)
+{
+    // Only the final separators go: every other character, blanks included,
+    // is part of a name.
+    QString p = path;
+    while (p.size() > 1 && p.endsWith(PathSeparator))
+        p.chop(1);
+    return p;
+}
+} // namespace
+
+FolderItem::FolderItem(const QString &path)
+{
+    if (!path.startsWith(PathSeparator))
+        return;
+    m_path = cleanPath(path);
+    struct stat st {};
+    if (::lstat(QFile::encodeName(m_path).constData(), &st) != 0)
+        return;
+    m_exists = true;
+    m_directory = S_ISDIR(st.st_mode);
+    m_symlink = S_ISLNK(st.st_mode);
+    m_length = qint64(st.st_size);
+}
+
+QString FolderItem::DisplayName() const
+{
+    if (m_path.size() <= 1)
+        return QString();
+    return m_path.mid(m_path.lastIndexOf(PathSeparator) + 1);
+}
+
+QString FolderItem::AbsolutePath() const
+{
+    if (m_directory && !m_path.endsWith(PathSeparator))
+        return m_path + PathSeparator;
+    return m_path;
+}
+
+QByteArray FolderItem::EncodedPath() const { return QFile::encodeName(m_path); }

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// The separator of the native path form. Folder paths end with it; the root
+// folder ("/") plays the part of a volume whose name is empty.
+inline constexpr QChar PathSeparator = u'/';
+
+// A file-system item named by its native absolute path. The item is looked at
+// itself (lstat): a symbolic link is an item of its own and is never followed.
+// What it reports is read once, when the value is made; make a new one to look again.
+class FolderItem
+{
+public:
+    FolderItem() = default;
+    // Resolves an absolute path (with or without a final separator) without
+    // following links. A relative or empty path gives an item that does not exist.
+    explicit FolderItem(const QString &path);
+
+    bool IsValid() const { return !m_path.isEmpty(); }
+    bool Exists() const { return m_exists; }
+    bool Directory() const { return m_directory; }
+    bool IsSymLink() const { return m_symlink; }
+    // The last component of the path ("" for the root).
+    QString DisplayName() const;
+    // The absolute path; a folder's ends with the separator.
+    QString AbsolutePath() const;
+    // The path without a final separator (the root stays "/").
+    QString NativePath() const { return m_path; }
+    // The size in bytes as lstat gives it.
+    qint64 Length() const { return m_length; }
+    // The native file-name bytes of the path.
+    QByteArray EncodedPath() const;
+
+private:
+    QString m_path;
+    bool m_exists = false;
+    bool m_directory = false;
+    bool m_symlink = false;
+    qint64 m_length = 0;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <functional>
+
+// The one source of random numbers, so tests can draw what they need.
+namespace RandomSource {
+
+// A whole number chosen uniformly from lo to hi, both included. When lo
+// exceeds hi (a range that starts after it ends) the result is lo.
+int Draw(int lo, int hi);
+
+// Replaces the source; an empty function restores the default generator
+// (a 64-bit Mersenne Twister seeded once from the system's entropy).
+void SetDrawFunction(std::function<int(int lo, int hi)> draw);
+
+} // namespace RandomSource

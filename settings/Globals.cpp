@@ -1,0 +1,4 @@
+#include "Globals.h"
+
+bool Globals::Touching = false;
+bool Globals::Aborted = false;

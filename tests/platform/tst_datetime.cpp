@@ -1,0 +1,145 @@
+#include "Clock.h"
+#include "DateTime.h"
+#include "RandomSource.h"
+
+#include <QtTest>
+
+#include <cstdlib>
+#include <ctime>
+
+class TstDateTime : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void origin();
+    void normalisesEveryAssignment_data();
+    void normalisesEveryAssignment();
+    void dayOfWeek();
+    void timeZoneGapAndOverlap_data();
+    void timeZoneGapAndOverlap();
+    void roundTripThroughFileTime();
+    void seamsReplaceClockAndDraws();
+};
+
+void TstDateTime::origin()
+{
+    DateTime d;
+    QCOMPARE(d.TotalSeconds(), 0);
+    QCOMPARE(d.Year(), 1904);
+    QCOMPARE(d.Month(), 1);
+    QCOMPARE(d.Day(), 1);
+    QCOMPARE(d.Hour(), 0);
+    QCOMPARE(DateTime::FromParts(1904, 1, 2).TotalSeconds(), 86400);
+    QCOMPARE(DateTime::FromParts(1903, 12, 31, 23, 59, 59).TotalSeconds(), -1);
+}
+
+using Setter = void (DateTime::*)(int);
+Q_DECLARE_METATYPE(Setter)
+
+void TstDateTime::normalisesEveryAssignment_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<Setter>("setter");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("minute 75 carries") << "2010-03-05 14:00:30" << &DateTime::SetMinute << 75 << "2010-03-05 15:15:30";
+    QTest::newRow("hour 30 carries") << "2010-03-05 14:00:00" << &DateTime::SetHour << 30 << "2010-03-06 06:00:00";
+    QTest::newRow("day 31 of April") << "2010-04-10 08:00:00" << &DateTime::SetDay << 31 << "2010-05-01 08:00:00";
+    QTest::newRow("day 0 borrows") << "2010-03-10 08:00:00" << &DateTime::SetDay << 0 << "2010-02-28 08:00:00";
+    QTest::newRow("day 0 in a leap year") << "2012-03-10 08:00:00" << &DateTime::SetDay << 0 << "2012-02-29 08:00:00";
+    QTest::newRow("month 13") << "2010-01-15 00:00:00" << &DateTime::SetMonth << 13 << "2011-01-15 00:00:00";
+    QTest::newRow("month 0") << "2010-05-15 00:00:00" << &DateTime::SetMonth << 0 << "2009-12-15 00:00:00";
+    QTest::newRow("day 30 in February") << "2011-02-01 00:00:00" << &DateTime::SetDay << 30 << "2011-03-02 00:00:00";
+    QTest::newRow("29 February meets a plain year") << "2012-02-29 10:00:00" << &DateTime::SetYear << 2011 << "2011-03-01 10:00:00";
+    QTest::newRow("minute carry over new year") << "2010-12-31 23:50:00" << &DateTime::SetMinute << 70 << "2011-01-01 00:10:00";
+    QTest::newRow("second 0 stays") << "2010-12-31 23:50:12" << &DateTime::SetSecond << 0 << "2010-12-31 23:50:00";
+    QTest::newRow("negative second borrows") << "2010-01-01 00:00:00" << &DateTime::SetSecond << -1 << "2009-12-31 23:59:59";
+}
+
+static QString text(const DateTime &d)
+{
+    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", d.Year(), d.Month(), d.Day(), d.Hour(), d.Minute(), d.Second());
+}
+
+static DateTime parse(const QString &s)
+{
+    return DateTime::FromParts(s.mid(0, 4).toInt(), s.mid(5, 2).toInt(), s.mid(8, 2).toInt(), s.mid(11, 2).toInt(),
+                               s.mid(14, 2).toInt(), s.mid(17, 2).toInt());
+}
+
+void TstDateTime::normalisesEveryAssignment()
+{
+    QFETCH(QString, start);
+    QFETCH(Setter, setter);
+    QFETCH(int, value);
+    QFETCH(QString, expected);
+    DateTime d = parse(start);
+    QCOMPARE(text(d), start);
+    (d.*setter)(value);
+    QCOMPARE(text(d), expected);
+}
+
+void TstDateTime::dayOfWeek()
+{
+    QCOMPARE(DateTime::FromParts(1904, 1, 1).DayOfWeek(), 6);  // Friday
+    QCOMPARE(DateTime::FromParts(2026, 12, 13).DayOfWeek(), 1); // Sunday
+    QCOMPARE(DateTime::FromParts(1900, 1, 1).DayOfWeek(), 2);  // Monday
+}
+
+void TstDateTime::timeZoneGapAndOverlap_data()
+{
+    QTest::addColumn<QString>("wall");
+    QTest::addColumn<qint64>("unix");
+    // Europe/Berlin: 28 March 2010 02:00 CET jumps to 03:00 CEST; 31 October
+    // 2010 03:00 CEST falls back to 02:00 CET.
+    QTest::newRow("ordinary winter") << "2010-01-15 12:00:00" << qint64(1263553200);
+    QTest::newRow("ordinary summer") << "2010-07-15 12:00:00" << qint64(1279188000);
+    QTest::newRow("skipped moves forward") << "2010-03-28 02:30:00" << qint64(1269739800); // = 03:30 CEST
+    QTest::newRow("repeated takes the first") << "2010-10-31 02:30:00" << qint64(1288485000); // 00:30 UTC, CEST
+}
+
+void TstDateTime::timeZoneGapAndOverlap()
+{
+    QFETCH(QString, wall);
+    QFETCH(qint64, unix);
+    const QByteArray oldTz = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    const qint64 got = parse(wall).ToTimespec().tv_sec;
+    if (oldTz.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", oldTz);
+    tzset();
+    QCOMPARE(got, unix);
+}
+
+void TstDateTime::roundTripThroughFileTime()
+{
+    const DateTime d = DateTime::FromParts(2009, 12, 24, 18, 30, 17);
+    QCOMPARE(DateTime::FromUnixSeconds(d.ToTimespec().tv_sec), d);
+    const DateTime early = DateTime::FromParts(1904, 1, 1);
+    QCOMPARE(DateTime::FromUnixSeconds(early.ToTimespec().tv_sec), early);
+}
+
+void TstDateTime::seamsReplaceClockAndDraws()
+{
+    Clock::SetNowFunction([] { return DateTime::FromParts(2010, 12, 31, 12, 0, 5); });
+    QCOMPARE(text(Clock::Now()), QStringLiteral("2010-12-31 12:00:05"));
+    Clock::SetNowFunction({});
+    QVERIFY(Clock::Now().Year() >= 2024);
+
+    RandomSource::SetDrawFunction([](int, int hi) { return hi; });
+    QCOMPARE(RandomSource::Draw(1, 28), 28);
+    RandomSource::SetDrawFunction({});
+    QCOMPARE(RandomSource::Draw(5, 3), 5);
+    for (int i = 0; i < 1000; ++i) {
+        const int v = RandomSource::Draw(1, 3);
+        QVERIFY(v >= 1 && v <= 3);
+    }
+}
+
+QTEST_GUILESS_MAIN(TstDateTime)
+#include "tst_datetime.moc"
