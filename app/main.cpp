@@ -3,8 +3,6 @@
 #include "MainWindow.h"
 #include "SingleInstance.h"
 
-#include <QDir>
-#include <QFileInfo>
 
 namespace {
 
@@ -19,19 +17,6 @@ void choosePlatform()
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
-QStringList absolutePaths(const QStringList &arguments)
-{
-    QStringList paths;
-    for (const QString &arg : arguments) {
-        if (arg.isEmpty())
-            continue;
-        // Keep a final separator and every other character as given; only
-        // a relative path is made absolute against this launch's folder.
-        paths.append(QDir::isAbsolutePath(arg) ? arg : QDir::current().absoluteFilePath(arg));
-    }
-    return paths;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -39,12 +24,11 @@ int main(int argc, char *argv[])
     choosePlatform();
     App app(argc, argv);
 
-    const QStringList files = absolutePaths(app.arguments().mid(1));
+    const QStringList files = SingleInstance::AbsolutePaths(app.arguments().mid(1));
     // A program already running takes this launch's files and shows its window.
-    if (SingleInstance::SendToRunning(files))
-        return 0;
     SingleInstance instance;
-    instance.Listen();
+    if (instance.ListenOrHandOver(files) == SingleInstance::Start::HandedOver)
+        return 0;
     QObject::connect(&instance, &SingleInstance::MessageReceived, &app, &App::HandleLaunch);
 
     InstallGuiYieldHook();

@@ -63,8 +63,31 @@ void ItemListView::dragMoveEvent(QDragMoveEvent *event)
 
 void ItemListView::dropEvent(QDropEvent *event)
 {
+    if (event->source() == this) {
+        // Rows dragged within the list move to where they were dropped.
+        const QModelIndex target = indexAt(event->position().toPoint());
+        int destination = model() ? model()->rowCount() : 0;
+        if (target.isValid()) {
+            destination = target.row();
+            if (dropIndicatorPosition() == QAbstractItemView::BelowItem)
+                ++destination;
+        }
+        QList<int> rows;
+        const QModelIndexList selected = selectionModel()->selectedRows();
+        for (const QModelIndex &index : selected)
+            rows.append(index.row());
+        std::sort(rows.begin(), rows.end());
+        event->setDropAction(Qt::IgnoreAction);
+        event->accept();
+        stopAutoScroll();
+        setState(NoState);
+        viewport()->update();
+        if (!rows.isEmpty())
+            Q_EMIT RowsDragged(rows, destination);
+        return;
+    }
     if (!isExternalFileDrag(event)) {
-        QTreeView::dropEvent(event);
+        event->ignore();
         return;
     }
     QStringList paths;

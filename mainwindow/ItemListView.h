@@ -18,6 +18,8 @@ public:
 Q_SIGNALS:
     // Local files and folders dropped from outside the list, in the drop's order.
     void FilesDropped(const QStringList &paths);
+    // Rows of the list dragged to stand before the row at destination.
+    void RowsDragged(const QList<int> &rows, int destination);
     // Emitted before the contextual menu pops up, so its states are fresh.
     void ContextMenuAboutToShow();
 

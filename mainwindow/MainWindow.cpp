@@ -6,7 +6,7 @@
 #include "Toolbar1.h"
 
 #include "AboutWindow.h"
-#include "DesktopCommands.h"
+#include "Integration.h"
 #include "EventLoopYield.h"
 #include "FolderItem.h"
 #include "Globals.h"
@@ -18,6 +18,9 @@
 #include "SpecialFolders.h"
 #include "SupMisc.h"
 #include "TouchEngine.h"
+#include "UrlOpener.h"
+#include "AppInfo.h"
+#include "DateText.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -148,6 +151,9 @@ void MainWindow::createActions()
     connect(m_list, &ItemListView::ContextMenuAboutToShow, this, &MainWindow::HandleMenuStatus);
 
     connect(m_list, &ItemListView::FilesDropped, this, &MainWindow::AddDroppedPaths);
+    connect(m_list, &ItemListView::RowsDragged, this, [this](const QList<int> &rows, int destination) {
+        m_model->MoveRowsTo(rows, destination);
+    });
     connect(m_list, &QAbstractItemView::doubleClicked, this, &MainWindow::OpenInFinder);
     refresh();
 }
@@ -237,8 +243,7 @@ void MainWindow::DoQuit()
 {
     if (Globals::Touching)
         return;
-    ListFile::SaveList(*m_model, Settings::ReadBool(Key::Save),
-                       [] { return Globals::AskUser(tr("Saving (and/or loading) the list may take a long time, continue?")); });
+    Globals::SaveList(*m_model, Settings::ReadBool(Key::Save), [] { return Globals::AskUser(Globals::LongListQuestion()); });
     // The Quit item ends the program, as a Ctrl+Q typed by the user would.
     QMetaObject::invokeMethod(m_menuBar->Item(QStringLiteral("FileQuit")), &QAction::trigger, Qt::QueuedConnection);
 }
@@ -335,24 +340,24 @@ void MainWindow::RemoveItems()
 {
     if (m_model->rowCount() == 0)
         return;
-    ItemList::RemoveItems(*m_model, m_list->selectionModel());
+    ::RemoveItems(*m_model, *m_list->selectionModel());
     ToolbarStatus();
     UpdateCount();
 }
 
 void MainWindow::RemoveItemsNonExist()
 {
-    ItemList::RemoveItemsNonExist(*m_model);
+    ::RemoveItemsNonExist(*m_model);
     ToolbarStatus();
     UpdateCount();
 }
 
-void MainWindow::UpdateCount() { m_stCount->setText(ItemList::CountText(m_model->rowCount())); }
+void MainWindow::UpdateCount() { m_stCount->setText(ItemListModel::CountText(m_model->rowCount())); }
 
 void MainWindow::LoadList(int row)
 {
     m_loadingList = true;
-    ListFile::LoadList(*m_model, Settings::ReadBool(Key::Save));
+    Globals::LoadList(*m_model, Settings::ReadBool(Key::Save));
     m_loadingList = false;
     const int rows = m_model->rowCount();
     if (rows > 0) {
@@ -507,8 +512,14 @@ void MainWindow::TouchItems(bool selectedOnly)
 
     // Rows touched before a Stop leave the list too; the rest keep their
     // name and location, and no row is left showing the marker.
-    if (remove)
-        m_model->RemoveMarkedRows();
+    if (remove) {
+        QList<int> marked;
+        for (int i = 0; i < m_model->rowCount(); ++i) {
+            if (m_model->IsMarked(i))
+                marked.append(i);
+        }
+        m_model->RemoveRows(marked);
+    }
 
     m_stFile->hide();
     m_stCount->show();
@@ -536,7 +547,7 @@ void MainWindow::OpenItems()
     const int rows = m_model->rowCount();
     for (int i = 0; i < rows && i < m_model->rowCount(); ++i) {
         if (isRowSelected(i))
-            DesktopCommands::OpenItem(m_model->PathOfRow(i));
+            SupMisc::OpenItem(m_model->PathOfRow(i));
         YieldToEventLoop();
     }
 }
@@ -545,26 +556,19 @@ void MainWindow::OpenInFinder()
 {
     for (int i = 0; i < m_model->rowCount(); ++i) {
         if (isRowSelected(i))
-            DesktopCommands::RevealItem(m_model->PathOfRow(i));
+            SupMisc::RevealItem(m_model->PathOfRow(i));
         YieldToEventLoop();
     }
 }
 
 void MainWindow::DoHelp()
 {
-    switch (DesktopCommands::OpenManual()) {
-    case DesktopCommands::ManualResult::Opened:
-        break;
-    case DesktopCommands::ManualResult::Missing:
-        Globals::NotifyBox(tr("User manual was not found, it is missing."), true);
-        break;
-    case DesktopCommands::ManualResult::Failed:
-        Globals::NotifyBox(tr("Unable to open the user manual."), true);
-        break;
-    }
+    const Globals::HelpOutcome outcome = Globals::DoHelp();
+    if (outcome != Globals::HelpOutcome::Opened)
+        Globals::NotifyBox(Globals::HelpOutcomeText(outcome), true);
 }
 
-void MainWindow::OpenWebsite() { DesktopCommands::OpenWebsite(); }
+void MainWindow::OpenWebsite() { UrlOpener::OpenUrl(UrlOpener::WebAddressUrl(Globals::WebSiteAddress())); }
 
 void MainWindow::ShowPreferences()
 {
@@ -573,4 +577,4 @@ void MainWindow::ShowPreferences()
     PrefsWindow::ShowModal(this);
 }
 
-void MainWindow::ShowAbout() { AboutWindow::ShowModal(this); }
+void MainWindow::ShowAbout() { AboutWindow::ShowAbout(this); }
