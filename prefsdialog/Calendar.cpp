@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int DayTextSize = 10;
@@ -85,13 +87,9 @@ void Calendar::buildControls()
 
     // Every cell gets the size the emphasised day needs, so marking today
     // never moves the grid.
-    QSize cell(24, 22);
-    {
-        QToolButton probe;
-        probe.setFont(dayFont(font(), true));
-        probe.setText(QStringLiteral("30"));
-        cell = cell.expandedTo(probe.sizeHint());
-    }
+    const QFontMetrics emphasised(dayFont(font(), true));
+    const QSize cell = QSize(24, 22).expandedTo(
+        QSize(emphasised.horizontalAdvance(QStringLiteral("30")) + 8, emphasised.height() + 4));
 
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(3);
@@ -136,7 +134,8 @@ void Calendar::buildControls()
         b->setObjectName(QLatin1String(name));
         b->setAutoDefault(false);
         b->setDefault(false);
-        b->setMinimumSize(width, 16);
+        b->setMinimumHeight(16);
+        b->setFixedWidth(std::max(width, b->fontMetrics().horizontalAdvance(text) + 16));
         return b;
     };
     m_PushButton2 = makeButton("PushButton2", tr("<"), 26);

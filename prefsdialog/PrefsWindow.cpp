@@ -42,6 +42,14 @@ struct Place {
     int left, top, width, height;
 };
 
+// A push button as wide as designed, or as its text needs, rather than the
+// style's wider default.
+void fitButton(QPushButton *button, int width)
+{
+    const int needed = button->fontMetrics().horizontalAdvance(button->text()) + 16;
+    button->setFixedWidth(std::max(width, needed));
+}
+
 // Lays out the dialog top to bottom from the designed places: controls that
 // share a top edge form a row, and the designed gaps between rows and between
 // the controls of a row are kept when a control needs more room than designed.
@@ -49,13 +57,15 @@ void addRow(QVBoxLayout *column, int &bottom, std::initializer_list<Place> place
 {
     auto *row = new QHBoxLayout;
     row->setSpacing(0);
-    int right = Margin;
+    int right = 0;
     int top = places.begin()->top;
     int height = 0;
     for (const Place &p : places) {
         if (p.left > right)
             row->addSpacing(p.left - right);
         p.widget->setMinimumSize(p.widget->minimumSize().expandedTo(QSize(p.width, p.height)));
+        if (auto *button = qobject_cast<QPushButton *>(p.widget))
+            fitButton(button, p.width);
         row->addWidget(p.widget, 0, Qt::AlignVCenter);
         right = p.left + p.width;
         top = std::min(top, p.top);
@@ -240,8 +250,8 @@ void PrefsWindow::buildControls()
     addRow(column, bottom, {{m_pmRandomHow, 20, 337, 201, 20}});
     // Any height the controls need beyond the design goes above OK and Cancel.
     column->addStretch();
-    m_btnOK->setMinimumSize(80, 20);
-    m_btnCancel->setMinimumSize(80, 20);
+    fitButton(m_btnOK, 80);
+    fitButton(m_btnCancel, 80);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(333 - (241 + 80));
     buttons->addStretch();

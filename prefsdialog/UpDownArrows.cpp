@@ -12,8 +12,9 @@ QToolButton *makeArrow(Qt::ArrowType type, const QString &name, QWidget *parent)
     b->setFocusPolicy(Qt::NoFocus);
     b->setAutoRepeat(true);
     b->setAccessibleName(name);
-    b->setMinimumSize(13, 11);
-    b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    // Each half is half the designed pair; the style's own tool-button
+    // size would make the pair taller than the field beside it.
+    b->setFixedSize(15, 12);
     return b;
 }
 
@@ -25,7 +26,7 @@ UpDownArrows::UpDownArrows(QWidget *parent)
     , m_down(makeArrow(Qt::DownArrow, tr("Down"), this))
 {
     setFocusPolicy(Qt::NoFocus);
-    setMinimumSize(13, 23);
+    setFixedSize(15, 24);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -204,9 +204,6 @@ void TstCalendarPicker::stepButtons()
     QFETCH(QString, after);
 
     auto c = onMonth(year, month);
-    QList<QString> redrawnFor;
-    connect(c->PopupMonth(), &QComboBox::currentIndexChanged, c.get(),
-            [&] { redrawnFor << shown(*c); });
     QTest::mouseClick(c->findChild<QPushButton *>(button), Qt::LeftButton);
 
     QCOMPARE(shown(*c), after);
