@@ -1,6 +1,7 @@
 #include "Calendar.h"
 
 #include "Clock.h"
+#include "MessageDialogs.h"
 #include "SupDate.h"
 
 #include <QComboBox>
@@ -49,7 +50,7 @@ DateTime Calendar::GetDate(const DateTime &date, QWidget *parent)
     const QRect area = parent ? parent->window()->frameGeometry()
                               : QGuiApplication::primaryScreen()->availableGeometry();
     window->move(area.center() - window->rect().center());
-    window->exec();
+    MessageDialogs::RunModal(window);
     if (!window)
         return date;
     const DateTime picked = window->WhichDate();

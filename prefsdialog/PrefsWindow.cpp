@@ -3,7 +3,7 @@
 #include "Calendar.h"
 #include "Clock.h"
 #include "DateText.h"
-#include "PrefsNotice.h"
+#include "MessageDialogs.h"
 #include "Settings.h"
 #include "SupDate.h"
 #include "UpDownArrows.h"
@@ -131,7 +131,7 @@ bool PrefsWindow::ShowModal(QWidget *parent)
     QPointer<PrefsWindow> window = Instance(parent);
     const QRect area = (parent ? parent->screen() : QGuiApplication::primaryScreen())->availableGeometry();
     window->move(area.center() - window->rect().center());
-    const bool stored = window->exec() == QDialog::Accepted;
+    const bool stored = MessageDialogs::RunModal(window) == QDialog::Accepted;
     delete window; // the next opening loads everything afresh
     return stored;
 }
@@ -339,7 +339,7 @@ void PrefsWindow::keyPressEvent(QKeyEvent *event)
 void PrefsWindow::btnOK_Action()
 {
     if (!m_cbCreation->isChecked() && !m_cbModified->isChecked()) {
-        PrefsNotice::Notify(tr("You must select one or both modify date options."));
+        Globals::NotifyUser(tr("You must select one or both modify date options."), true);
         return;
     }
 
@@ -371,7 +371,7 @@ void PrefsWindow::btnOK_Action()
     const int minute = fieldNumber(m_edMin);
 
     if (hour < 1 || hour > 12 || minute < 0 || minute > 59) {
-        PrefsNotice::Notify(tr("An invalid time was supplied, try again."));
+        Globals::NotifyUser(tr("An invalid time was supplied, try again."), true);
         m_edHour->setFocus(Qt::OtherFocusReason);
         m_edHour->selectAll();
         return;
@@ -380,13 +380,13 @@ void PrefsWindow::btnOK_Action()
     // the year arrows and random dates keep to 1970 to 2040.
     if (year < 1904 || year > Globals::MaxYear() || day < 1
         || day > SupDate::MaxDaysInMonth(month, year)) {
-        PrefsNotice::Notify(tr("An invalid date was supplied, try again."));
+        Globals::NotifyUser(tr("An invalid date was supplied, try again."), true);
         m_edDay->setFocus(Qt::OtherFocusReason);
         m_edDay->selectAll();
         return;
     }
     if (!SupDate::ValidDate(day, month, year)) {
-        PrefsNotice::Notify(tr("An invalid date was specified, try again."));
+        Globals::NotifyUser(tr("An invalid date was specified, try again."), true);
         m_edDay->setFocus(Qt::OtherFocusReason);
         m_edDay->selectAll();
         return;

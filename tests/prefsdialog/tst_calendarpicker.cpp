@@ -1,11 +1,11 @@
 #include "Calendar.h"
 #include "Clock.h"
+#include "MessageDialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -13,21 +13,6 @@
 #include <memory>
 
 namespace {
-
-void whenModalOpens(std::function<void(QWidget *)> act)
-{
-    QTimer::singleShot(0, qApp, [act] {
-        QWidget *w = QApplication::activeModalWidget();
-        act(w);
-        if (w) {
-            QPointer<QWidget> guard = w;
-            QTimer::singleShot(3000, qApp, [guard] {
-                if (guard && guard->isVisible())
-                    guard->close();
-            });
-        }
-    });
-}
 
 // The captions of the visible cells, "" for a hidden one.
 QStringList cells(const Calendar &c)
@@ -91,7 +76,11 @@ void TstCalendarPicker::init()
     Clock::SetNowFunction([now] { return now; });
 }
 
-void TstCalendarPicker::cleanup() { Clock::SetNowFunction({}); }
+void TstCalendarPicker::cleanup()
+{
+    Clock::SetNowFunction({});
+    MessageDialogs::Reset();
+}
 
 std::unique_ptr<Calendar> TstCalendarPicker::onMonth(int year, int month, int day)
 {
@@ -285,7 +274,7 @@ void TstCalendarPicker::getDateReturnsThePick()
 
     QString openedOn;
     bool closed = false;
-    whenModalOpens([&](QWidget *modal) {
+    MessageDialogs::SetShownHook([&](QDialog *modal) {
         auto *c = qobject_cast<Calendar *>(modal);
         QVERIFY(c);
         openedOn = shown(*c);

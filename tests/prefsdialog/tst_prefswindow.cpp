@@ -1,6 +1,6 @@
 #include "Calendar.h"
 #include "Clock.h"
-#include "PrefsNotice.h"
+#include "MessageDialogs.h"
 #include "PrefsWindow.h"
 #include "Settings.h"
 #include "SpecialFolders.h"
@@ -10,12 +10,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -24,27 +25,6 @@
 
 using Settings::Key;
 
-namespace {
-
-// Runs `act` on the window the next modal show puts up, from inside its
-// modal loop. Should `act` leave it open, it is closed a little later so a
-// failing test ends instead of hanging.
-void whenModalOpens(std::function<void(QWidget *)> act)
-{
-    QTimer::singleShot(0, qApp, [act] {
-        QWidget *w = QApplication::activeModalWidget();
-        act(w);
-        if (w) {
-            QPointer<QWidget> guard = w;
-            QTimer::singleShot(3000, qApp, [guard] {
-                if (guard && guard->isVisible())
-                    guard->close();
-            });
-        }
-    });
-}
-
-} // namespace
 
 class TstPrefsWindow : public QObject
 {
@@ -101,8 +81,13 @@ private:
     void setFields(QWidget *w, const QString &day, int monthIndex, const QString &year,
                    const QString &hour, const QString &minute, int ampm);
 
+    // The notices shown since the last call; every one must carry the alert icon.
+    QStringList notices();
+
     std::unique_ptr<QTemporaryDir> m_dir;
-    QStringList m_notices;
+    // What a test does with the next picker or preferences window shown modally.
+    std::function<void(Calendar *)> m_onCalendar;
+    std::function<void(PrefsWindow *)> m_onPrefs;
 };
 
 void TstPrefsWindow::init()
@@ -110,19 +95,55 @@ void TstPrefsWindow::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     SpecialFolders::SetPreferencesFolder(m_dir->path());
+    QVERIFY(QDir().mkpath(m_dir->filePath("Brackenfold")));
     setClock(2011, 3, 15, 18, 7, 42);
-    m_notices.clear();
-    PrefsNotice::SetNotifyFunction([this](const QString &message) { m_notices << message; });
-    // A first start's file: every key at its default, Date and Time from the clock.
-    QVERIFY(Settings::WriteDefaultsIfMissing(Clock::Now()));
+    m_onCalendar = {};
+    m_onPrefs = {};
+    // Notices are left to close on their own; the picker and the dialog
+    // itself are handed to the test.
+    MessageDialogs::SetShownHook([this](QDialog *dialog) {
+        if (auto *calendar = qobject_cast<Calendar *>(dialog); calendar && m_onCalendar)
+            m_onCalendar(calendar);
+        else if (auto *prefs = qobject_cast<PrefsWindow *>(dialog); prefs && m_onPrefs)
+            m_onPrefs(prefs);
+    });
+    // A first start's file: every key at its default, Date and Time from the
+    // clock. Written in one go, since the store makes every write durable.
+    const QString t = Settings::TrueText();
+    const QString f = Settings::FalseText();
+    const QString lines = QStringLiteral("X=-1\nY=-1\nW=460\nH=320\nColWidths=55%,25%,*\n")
+                          + "ConfirmTouch=" + t + "\nRemove=" + f + "\nSave=" + f
+                          + "\nWhat=0\nHow=0\nRandomHow=0\nDate=15-03-2011\nTime=18:07\n"
+                          + "Creation=" + t + "\nModified=" + t + "\n";
+    const QString path = m_dir->filePath("Brackenfold/"
+                                         + SupPrefs::FileNameForExecutable(QFileInfo(
+                                             QCoreApplication::applicationFilePath()).fileName()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(lines.toUtf8());
+    file.close();
+    QCOMPARE(SupPrefs::PrefFileName(), path);
+    QCOMPARE(Settings::ReadText(Key::Time), QStringLiteral("18:07"));
 }
 
 void TstPrefsWindow::cleanup()
 {
-    PrefsNotice::SetNotifyFunction({});
+    MessageDialogs::Reset();
     Clock::SetNowFunction({});
     SpecialFolders::SetPreferencesFolder(QString());
     m_dir.reset();
+}
+
+QStringList TstPrefsWindow::notices()
+{
+    QStringList texts;
+    for (const MessageDialogs::Message &m : MessageDialogs::TakeMessages()) {
+        if (m.kind != MessageDialogs::Kind::Notice || !m.alert)
+            texts << QStringLiteral("unexpected message: ") + m.text;
+        else
+            texts << m.text;
+    }
+    return texts;
 }
 
 QByteArray TstPrefsWindow::fileBytes() const
@@ -340,7 +361,7 @@ void TstPrefsWindow::okWithoutADateChoiceWritesNothing()
 
     control<QPushButton>(w.get(), "btnOK")->click();
 
-    QCOMPARE(m_notices, QStringList{"You must select one or both modify date options."});
+    QCOMPARE(notices(), QStringList{"You must select one or both modify date options."});
     QCOMPARE(fileBytes(), before);
     QVERIFY(w->isVisible());
     QCOMPARE(w->result(), int(QDialog::Rejected));
@@ -372,7 +393,7 @@ void TstPrefsWindow::okWithCurrentOrRandomStoresNow()
 
     control<QPushButton>(w.get(), "btnOK")->click();
 
-    QVERIFY(m_notices.isEmpty());
+    QCOMPARE(notices(), QStringList());
     QVERIFY(!w->isVisible());
     QCOMPARE(w->result(), int(QDialog::Accepted));
     QCOMPARE(Settings::ReadText(Key::Date), QStringLiteral("29-02-2012"));
@@ -437,7 +458,7 @@ void TstPrefsWindow::okStoresSpecificDateAndTime()
     setFields(w.get(), day, monthIndex, year, hour, minute, ampm);
     control<QPushButton>(w.get(), "btnOK")->click();
 
-    QVERIFY2(m_notices.isEmpty(), qPrintable(m_notices.join(u'|')));
+    QCOMPARE(notices(), QStringList());
     QCOMPARE(w->result(), int(QDialog::Accepted));
     QVERIFY(!w->isVisible());
     QCOMPARE(Settings::ReadText(Key::Date), date);
@@ -494,7 +515,7 @@ void TstPrefsWindow::okRefusesBadDateOrTime()
 
     control<QPushButton>(w.get(), "btnOK")->click();
 
-    QCOMPARE(m_notices, QStringList{notice});
+    QCOMPARE(notices(), QStringList{notice});
     QVERIFY(w->isVisible());
     QCOMPARE(w->focusWidget(), control<QWidget>(w.get(), qPrintable(focus)));
     // The options are stored already; the date and time keep their values.
@@ -508,7 +529,7 @@ void TstPrefsWindow::okRefusesBadDateOrTime()
     // Corrected, the same dialog stores them.
     setFields(w.get(), "28", 1, "2011", "5", "30", 1);
     control<QPushButton>(w.get(), "btnOK")->click();
-    QCOMPARE(m_notices.size(), 1);
+    QCOMPARE(notices(), QStringList());
     QVERIFY(!w->isVisible());
     QCOMPARE(Settings::ReadText(Key::Date), QStringLiteral("28-02-2011"));
     QCOMPARE(Settings::ReadText(Key::Time), QStringLiteral("17:30"));
@@ -544,7 +565,7 @@ void TstPrefsWindow::closingWithoutOkWritesNothing()
     QVERIFY(!w->isVisible());
     QCOMPARE(w->result(), int(QDialog::Rejected));
     QCOMPARE(fileBytes(), before);
-    QVERIFY(m_notices.isEmpty());
+    QCOMPARE(notices(), QStringList());
 }
 
 void TstPrefsWindow::returnDoesNotPressOk()
@@ -765,9 +786,7 @@ void TstPrefsWindow::calendarPicksIntoTheFields()
     int shownMonth = 0;
     int shownYear = 0;
     bool picked = false;
-    whenModalOpens([&](QWidget *modal) {
-        auto *calendar = qobject_cast<Calendar *>(modal);
-        QVERIFY(calendar);
+    m_onCalendar = [&](Calendar *calendar) {
         shownMonth = calendar->PopupMonth()->currentIndex() + 1;
         shownYear = calendar->PopupYear()->currentText().toInt();
         if (pick == "escape") {
@@ -783,7 +802,7 @@ void TstPrefsWindow::calendarPicksIntoTheFields()
                 return;
             }
         }
-    });
+    };
     control<QPushButton>(w.get(), "btnPick")->click();
 
     QVERIFY(picked);
@@ -806,26 +825,23 @@ void TstPrefsWindow::showModalStoresOnOkOnly()
     store(Key::Remove, Settings::FalseText());
 
     PrefsWindow *seen = nullptr;
-    whenModalOpens([&](QWidget *modal) {
-        seen = qobject_cast<PrefsWindow *>(modal);
-        QVERIFY(seen);
+    m_onPrefs = [&](PrefsWindow *w) {
+        seen = w;
         QCOMPARE(PrefsWindow::Instance(), seen);
         QVERIFY(!PrefsWindow::ShowModal()); // already open: no second dialog
         control<QCheckBox>(seen, "cbRemove")->setChecked(true);
         control<QPushButton>(seen, "btnCancel")->click();
-    });
+    };
     QVERIFY(!PrefsWindow::ShowModal());
     QVERIFY(seen);
     QCOMPARE(Settings::ReadBool(Key::Remove), false);
 
     // The next opening is loaded afresh: the cancelled tick is gone.
-    whenModalOpens([&](QWidget *modal) {
-        auto *w = qobject_cast<PrefsWindow *>(modal);
-        QVERIFY(w);
+    m_onPrefs = [&](PrefsWindow *w) {
         QVERIFY(!control<QCheckBox>(w, "cbRemove")->isChecked());
         control<QCheckBox>(w, "cbRemove")->setChecked(true);
         control<QPushButton>(w, "btnOK")->click();
-    });
+    };
     QVERIFY(PrefsWindow::ShowModal());
     QCOMPARE(Settings::ReadBool(Key::Remove), true);
 }
