@@ -3,7 +3,7 @@
 #include "FolderItem.h"
 #include "Reveal.h"
 #include "SpecialFolders.h"
-#include "UrlOpener.h"
+#include "Launcher.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,7 +16,7 @@ bool SupMisc::OpenItem(const QString &path)
         return false;
     // A link is handed over as the link; the opener decides what it leads to,
     // as a double-click in the file manager would.
-    return UrlOpener::OpenUrl(QUrl::fromLocalFile(item.NativePath()));
+    return Launcher::OpenUrl(QUrl::fromLocalFile(item.NativePath()));
 }
 
 bool SupMisc::RevealItem(const QString &path)
@@ -31,7 +31,7 @@ bool SupMisc::RevealItem(const QString &path)
 
 bool SupMisc::OpenWithPreview(const QString &path)
 {
-    return UrlOpener::OpenUrl(QUrl::fromLocalFile(path));
+    return Launcher::OpenUrl(QUrl::fromLocalFile(path));
 }
 
 Globals::HelpOutcome Globals::DoHelp()

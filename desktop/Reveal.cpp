@@ -1,7 +1,7 @@
 #include "Reveal.h"
 
 #include "FolderItem.h"
-#include "UrlOpener.h"
+#include "Launcher.h"
 
 #include <QDBusConnection>
 #include <QDBusError>
@@ -73,7 +73,7 @@ bool reveal(const FolderItem &item)
     }
     // No file manager service: the folder that holds the item is the nearest
     // thing to showing it there.
-    return UrlOpener::OpenUrl(QUrl::fromLocalFile(parentFolder(path)));
+    return Launcher::OpenUrl(QUrl::fromLocalFile(parentFolder(path)));
 }
 
 } // namespace

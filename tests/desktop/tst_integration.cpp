@@ -1,6 +1,6 @@
 #include "Integration.h"
 #include "SpecialFolders.h"
-#include "UrlOpener.h"
+#include "Launcher.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,7 +40,7 @@ void TstIntegration::init()
     QVERIFY(m_dir->isValid());
     m_opened.clear();
     m_openerAnswer = true;
-    UrlOpener::SetOpener([this](const QUrl &url) {
+    Launcher::SetOpener([this](const QUrl &url) {
         m_opened << url;
         return m_openerAnswer;
     });
@@ -48,7 +48,7 @@ void TstIntegration::init()
 
 void TstIntegration::cleanup()
 {
-    UrlOpener::SetOpener({});
+    Launcher::SetOpener({});
     SpecialFolders::SetResourcesFolder(QString());
     m_dir.reset();
 }
@@ -151,13 +151,13 @@ void TstIntegration::addressForms_data()
 {
     QTest::addColumn<QUrl>("url");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("bare web address") << UrlOpener::WebAddressUrl(u"www.example.org"_qs)
+    QTest::newRow("bare web address") << Launcher::WebAddressUrl(u"www.example.org"_qs)
                                       << u"https://www.example.org"_qs;
-    QTest::newRow("bare address with a path") << UrlOpener::WebAddressUrl(u" example.org/stampwright "_qs)
+    QTest::newRow("bare address with a path") << Launcher::WebAddressUrl(u" example.org/stampwright "_qs)
                                               << u"https://example.org/stampwright"_qs;
-    QTest::newRow("scheme kept") << UrlOpener::WebAddressUrl(u"http://example.org/a"_qs)
+    QTest::newRow("scheme kept") << Launcher::WebAddressUrl(u"http://example.org/a"_qs)
                                  << u"http://example.org/a"_qs;
-    QTest::newRow("mail") << UrlOpener::MailtoUrl(u"support@example.org"_qs) << u"mailto:support@example.org"_qs;
+    QTest::newRow("mail") << Launcher::MailtoUrl(u"support@example.org"_qs) << u"mailto:support@example.org"_qs;
 }
 
 void TstIntegration::addressForms()
@@ -166,14 +166,14 @@ void TstIntegration::addressForms()
     QFETCH(QString, expected);
     QVERIFY(url.isValid());
     QCOMPARE(url.toString(), expected);
-    QVERIFY(UrlOpener::OpenUrl(url));
+    QVERIFY(Launcher::OpenUrl(url));
     QCOMPARE(m_opened, QList<QUrl>{url});
 }
 
 void TstIntegration::invalidAddressesAreNotHandedOver()
 {
-    QVERIFY(!UrlOpener::OpenUrl(QUrl()));
-    QVERIFY(!UrlOpener::OpenUrl(UrlOpener::WebAddressUrl(u"   "_qs)));
+    QVERIFY(!Launcher::OpenUrl(QUrl()));
+    QVERIFY(!Launcher::OpenUrl(Launcher::WebAddressUrl(u"   "_qs)));
     QVERIFY(m_opened.isEmpty());
 }
 

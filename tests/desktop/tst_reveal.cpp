@@ -1,6 +1,6 @@
 #include "Integration.h"
 #include "Reveal.h"
-#include "UrlOpener.h"
+#include "Launcher.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -86,7 +86,7 @@ void TstReveal::init()
     QVERIFY(m_dir->isValid());
     m_opened.clear();
     m_openerAnswer = true;
-    UrlOpener::SetOpener([this](const QUrl &url) {
+    Launcher::SetOpener([this](const QUrl &url) {
         m_opened << url;
         return m_openerAnswer;
     });
@@ -94,7 +94,7 @@ void TstReveal::init()
 
 void TstReveal::cleanup()
 {
-    UrlOpener::SetOpener({});
+    Launcher::SetOpener({});
     if (m_fileManager) {
         m_fileManager->kill();
         m_fileManager->waitForFinished();

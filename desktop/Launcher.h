@@ -8,7 +8,7 @@
 // Hands addresses to the desktop: files to their default applications, web
 // addresses to the browser, mailto: to the mail program. Items always travel as
 // file URLs, never as command-line text, so no name can be read as an option.
-namespace UrlOpener {
+namespace Launcher {
 
 using Opener = std::function<bool(const QUrl &url)>;
 
@@ -24,4 +24,4 @@ QUrl WebAddressUrl(const QString &address);
 // The mailto: URL that starts a message to the address.
 QUrl MailtoUrl(const QString &address);
 
-} // namespace UrlOpener
+} // namespace Launcher

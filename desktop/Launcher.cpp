@@ -1,16 +1,16 @@
-#include "UrlOpener.h"
+#include "Launcher.h"
 
 #include <QDesktopServices>
 
 namespace {
-UrlOpener::Opener &opener()
+Launcher::Opener &opener()
 {
-    static UrlOpener::Opener o;
+    static Launcher::Opener o;
     return o;
 }
 } // namespace
 
-bool UrlOpener::OpenUrl(const QUrl &url)
+bool Launcher::OpenUrl(const QUrl &url)
 {
     if (!url.isValid() || url.isEmpty())
         return false;
@@ -21,9 +21,9 @@ bool UrlOpener::OpenUrl(const QUrl &url)
     return QDesktopServices::openUrl(url);
 }
 
-void UrlOpener::SetOpener(Opener o) { opener() = std::move(o); }
+void Launcher::SetOpener(Opener o) { opener() = std::move(o); }
 
-QUrl UrlOpener::WebAddressUrl(const QString &address)
+QUrl Launcher::WebAddressUrl(const QString &address)
 {
     const QString text = address.trimmed();
     if (text.isEmpty())
@@ -36,7 +36,7 @@ QUrl UrlOpener::WebAddressUrl(const QString &address)
     return QUrl(QStringLiteral("https://") + text, QUrl::TolerantMode);
 }
 
-QUrl UrlOpener::MailtoUrl(const QString &address)
+QUrl Launcher::MailtoUrl(const QString &address)
 {
     QUrl url;
     url.setScheme(QStringLiteral("mailto"));
