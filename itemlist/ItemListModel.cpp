@@ -118,6 +118,9 @@ ItemListModel::AddResult ItemListModel::AddItem(const FolderItem &given)
     Row row;
     row.name = item.DisplayName();
     row.location = SupMisc::GetFolderName(item.AbsolutePath(), true);
+    // Items usually come folder by folder: neighbours share one location text.
+    if (!m_rows.isEmpty() && m_rows.constLast().location == row.location)
+        row.location = m_rows.constLast().location;
     row.size = item.Length();
     row.kind = item.Directory() ? Kind::Folder : item.IsSymLink() ? Kind::SymLink : Kind::File;
     const QString key = RowKey(row);

@@ -88,13 +88,15 @@ void Globals::SaveList(const ItemListModel &model, bool saveOn, const std::funct
         // which could name some other item when read back.
         if (!path.contains(u'\n') && !path.contains(u'\r')) {
             const QByteArray line = path.toUtf8() + '\n';
-            if (file.write(line) != line.size()) {
-                file.cancelWriting();
+            if (file.write(line) != line.size())
                 return;
-            }
         }
         YieldToEventLoop();
     }
+    // commit() does not see an error of the last buffered write, so the
+    // buffer is flushed first; without commit the new file is discarded.
+    if (!file.flush())
+        return;
     file.commit();
 }
 
