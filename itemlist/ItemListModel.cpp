@@ -408,9 +408,9 @@ bool ItemListModel::moveRows(const QModelIndex &sourceParent, int sourceRow, int
 
 void ItemListModel::sort(int column, Qt::SortOrder order)
 {
-    Q_UNUSED(column); // both columns sort by the same key
+    // Both columns sort by the same key; no column (-1) leaves the order alone.
     const int n = int(m_rows.size());
-    if (n < 2)
+    if (column < 0 || n < 2)
         return;
     QList<QString> keys;
     keys.reserve(n);

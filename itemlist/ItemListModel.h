@@ -73,7 +73,7 @@ public:
     bool moveRows(const QModelIndex &sourceParent, int sourceRow, int count,
                   const QModelIndex &destinationParent, int destinationChild) override;
     // Orders the rows by location followed by name as one text, whatever the
-    // column; rows with equal keys keep their order.
+    // column; rows with equal keys keep their order. Column -1 changes nothing.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:

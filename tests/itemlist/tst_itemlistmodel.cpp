@@ -353,6 +353,9 @@ void TstItemListModel::sortByLocationAndName()
     const QStringList ascending = {t + QStringLiteral("/Users/a"), t + QStringLiteral("/Users/b"),
                                    t + QStringLiteral("/Users")};
     QPersistentModelIndex folderRow(m.index(1, 0));
+    const QStringList added = paths(m);
+    m.sort(-1, Qt::AscendingOrder); // no sort column: the order as added
+    QCOMPARE(paths(m), added);
     for (int column : {0, 1}) {
         m.sort(column, Qt::AscendingOrder);
         QCOMPARE(paths(m), ascending);
