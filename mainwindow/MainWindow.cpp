@@ -18,7 +18,7 @@
 #include "SpecialFolders.h"
 #include "SupMisc.h"
 #include "TouchEngine.h"
-#include "UrlOpener.h"
+#include "Launcher.h"
 #include "AppInfo.h"
 #include "DateText.h"
 
@@ -568,7 +568,7 @@ void MainWindow::DoHelp()
         Globals::NotifyBox(Globals::HelpOutcomeText(outcome), true);
 }
 
-void MainWindow::OpenWebsite() { UrlOpener::OpenUrl(UrlOpener::WebAddressUrl(Globals::WebSiteAddress())); }
+void MainWindow::OpenWebsite() { Launcher::OpenUrl(Launcher::WebAddressUrl(Globals::WebSiteAddress())); }
 
 void MainWindow::ShowPreferences()
 {
