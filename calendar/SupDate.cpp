@@ -1,0 +1,40 @@
+#include "SupDate.h"
+
+#include "DateTime.h"
+
+int SupDate::MaxDaysInMonth(int month, int year)
+{
+    switch (month) {
+    case 1: case 3: case 5: case 7: case 8: case 10: case 12:
+        return 31;
+    case 4: case 6: case 9: case 11:
+        return 30;
+    default:
+        // Every fourth year is a leap year, with no century rule: that agrees
+        // with the calendar for 1904 to 2040, the only years the program offers.
+        return year % 4 == 0 ? 29 : 28;
+    }
+}
+
+bool SupDate::ValidDate(int day, int month, int year)
+{
+    if (month < 1 || month > 12 || day < 1 || day > 31)
+        return false;
+    // A real date survives normalisation unchanged; 31 April becomes 1 May.
+    // Built from these parts alone, so the current date plays no part.
+    const DateTime d = DateTime::FromParts(year, month, day);
+    return d.Day() == day && d.Month() == month && d.Year() == year;
+}
+
+void SupDate::Get12Hour(const DateTime &d, int &hour, bool &am)
+{
+    hour = d.Hour();
+    am = true;
+    if (hour == 0) {
+        hour = 12; // midnight is 12 AM
+    } else if (hour >= 12) {
+        if (hour > 12)
+            hour -= 12;
+        am = false; // noon is 12 PM
+    }
+}
