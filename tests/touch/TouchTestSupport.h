@@ -11,6 +11,9 @@
 #include <QString>
 
 #include <cerrno>
+#include <dirent.h>
+#include <string>
+#include <vector>
 #include <fcntl.h>
 #include <ftw.h>
 #include <functional>
@@ -93,6 +96,52 @@ inline int runAsNobody(const std::function<int()> &part)
     if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
         return -3;
     return WEXITSTATUS(status);
+}
+
+// Removes a tree of any depth and any permission bits, relative to open
+// folders, one descriptor at a time (rm -R is slow on very deep trees).
+inline void removeTree(const QByteArray &root)
+{
+    std::vector<std::string> names;
+    int fd = ::open(root.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    while (fd >= 0) {
+        ::fchmod(fd, 0700);
+        std::string sub;
+        if (DIR *dir = ::fdopendir(::dup(fd))) {
+            while (const struct dirent *entry = ::readdir(dir)) {
+                const std::string name = entry->d_name;
+                if (name == "." || name == "..")
+                    continue;
+                struct stat st {};
+                if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+                    sub = name;
+                else
+                    ::unlinkat(fd, name.c_str(), 0);
+            }
+            ::closedir(dir);
+        }
+        if (!sub.empty()) {
+            ::fchmodat(fd, sub.c_str(), 0700, 0);
+            const int next = ::openat(fd, sub.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (next < 0)
+                break;
+            ::close(fd);
+            fd = next;
+            names.push_back(sub);
+            continue;
+        }
+        if (names.empty())
+            break;
+        const int parent = ::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = parent;
+        if (fd >= 0)
+            ::unlinkat(fd, names.back().c_str(), AT_REMOVEDIR);
+        names.pop_back();
+    }
+    if (fd >= 0)
+        ::close(fd);
+    ::rmdir(root.constData());
 }
 
 // An item that even root may not change, where the file system allows it.
