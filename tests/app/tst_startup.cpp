@@ -99,6 +99,7 @@ void TstStartup::firstStartWritesDefaultsSecondWritesNothing()
                                  "RandomHow", "Date", "Time", "Creation", "Modified"}));
     QCOMPARE(lines.at(0), QByteArray("X=-1"));
     QCOMPARE(lines.at(4), QByteArray("ColWidths=55%,25%,*"));
+    f.close();
     first->kill();
     first->waitForFinished();
 
