@@ -4,7 +4,9 @@
 #include "LinkLabel.h"
 #include "MessageDialogs.h"
 #include "Pictures.h"
-#include "UrlOpener.h"
+#include "Launcher.h"
+
+#include <QUrl>
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -96,7 +98,7 @@ void AboutWindow::ShowAbout(QWidget *parent)
 
 void AboutWindow::stEmail_Activated()
 {
-    UrlOpener::Open(QStringLiteral("mailto:") + m_stEmail->text());
+    Launcher::OpenUrl(QUrl(QStringLiteral("mailto:") + m_stEmail->text()));
 }
 
-void AboutWindow::stURL_Activated() { UrlOpener::Open(m_stURL->text()); }
+void AboutWindow::stURL_Activated() { Launcher::OpenUrl(Launcher::WebAddressUrl(m_stURL->text())); }

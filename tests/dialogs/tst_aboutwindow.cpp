@@ -3,7 +3,7 @@
 #include "LinkLabel.h"
 #include "MessageDialogs.h"
 #include "SpecialFolders.h"
-#include "UrlOpener.h"
+#include "Launcher.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -32,7 +32,7 @@ private Q_SLOTS:
     void cleanup()
     {
         MessageDialogs::Reset();
-        UrlOpener::SetOpener({});
+        Launcher::SetOpener({});
     }
 
     void versionStr_data()
@@ -144,7 +144,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("address");
         QTest::newRow("e-mail") << QStringLiteral("stEmail") << QStringLiteral("mailto:support@brackenfold.example");
-        QTest::newRow("web site") << QStringLiteral("stURL") << QStringLiteral("www.brackenfold.example");
+        QTest::newRow("web site") << QStringLiteral("stURL") << QStringLiteral("https://www.brackenfold.example");
     }
 
     // A click hands exactly the address to the URL opener, once, and leaves
@@ -154,7 +154,10 @@ private Q_SLOTS:
         QFETCH(QString, label);
         QFETCH(QString, address);
         QStringList opened;
-        UrlOpener::SetOpener([&](const QString &a) { opened.append(a); });
+        Launcher::SetOpener([&](const QUrl &u) {
+            opened.append(u.toString());
+            return true;
+        });
         bool stillOpen = false;
         QStringList afterOtherClicks;
         MessageDialogs::SetShownHook([&](QDialog *d) {
@@ -180,8 +183,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("url");
         QTest::newRow("e-mail") << QStringLiteral("mailto:support@brackenfold.example") << QStringLiteral("mailto")
                                 << QStringLiteral("mailto:support@brackenfold.example");
-        QTest::newRow("web site") << Globals::WebSiteAddress() << QStringLiteral("http")
-                                  << QStringLiteral("http://www.brackenfold.example");
+        QTest::newRow("web site") << Globals::WebSiteAddress() << QStringLiteral("https")
+                                  << QStringLiteral("https://www.brackenfold.example");
     }
 
     void desktopGetsOpenableUrls()
@@ -191,7 +194,7 @@ private Q_SLOTS:
         QFETCH(QString, url);
         UrlRecorder recorder;
         QDesktopServices::setUrlHandler(scheme, &recorder, "open");
-        UrlOpener::Open(address);
+        Launcher::OpenUrl(scheme == QLatin1String("mailto") ? QUrl(address) : Launcher::WebAddressUrl(address));
         QDesktopServices::unsetUrlHandler(scheme);
         QCOMPARE(recorder.urls, QList<QUrl>{QUrl(url)});
     }

@@ -1,0 +1,159 @@
+#pragma once
+
+// Helpers shared by the touch tests: real items in temporary folders,
+// looked at with lstat, and a way to run a part as an unprivileged user.
+
+#include "DateTime.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+
+#include <cerrno>
+#include <dirent.h>
+#include <string>
+#include <vector>
+#include <fcntl.h>
+#include <ftw.h>
+#include <functional>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace TouchTest {
+
+inline constexpr uid_t NobodyId = 65534;
+
+inline QByteArray enc(const QString &path) { return QFile::encodeName(path); }
+
+inline struct stat lstatOf(const QByteArray &path)
+{
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0)
+        st.st_ino = 0;
+    return st;
+}
+inline struct stat lstatOf(const QString &path) { return lstatOf(enc(path)); }
+
+inline bool sameTime(const struct timespec &a, const struct timespec &b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+inline QString showTime(const struct timespec &t)
+{
+    return QString::asprintf("%lld.%09ld", static_cast<long long>(t.tv_sec), t.tv_nsec);
+}
+
+// Gives an item recognisable old times, with nanoseconds, without following links.
+inline bool setOldTimes(const QByteArray &path, time_t atime = 1000000000, time_t mtime = 1100000000)
+{
+    const struct timespec t[2] = {{atime, 123456789}, {mtime, 987654321}};
+    return ::utimensat(AT_FDCWD, path.constData(), t, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+inline bool makeFile(const QByteArray &path, mode_t mode = 0644)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return ::chmod(path.constData(), mode) == 0;
+}
+
+// Hands a whole tree to `uid` (links themselves, not their targets).
+inline bool chownTree(const QByteArray &root, uid_t uid)
+{
+    static uid_t target;
+    target = uid;
+    return ::nftw(
+               root.constData(),
+               [](const char *p, const struct stat *, int, struct FTW *) {
+                   return ::lchown(p, target, target);
+               },
+               16, FTW_PHYS)
+           == 0;
+}
+
+// Runs `part` as the unprivileged user "nobody" in a child process and gives
+// its exit code (0 meaning success by the part's own checks); -1 when the
+// process is not root and so cannot become another user.
+inline int runAsNobody(const std::function<int()> &part)
+{
+    if (::geteuid() != 0)
+        return -1;
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return -2;
+    if (pid == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(NobodyId) != 0 || ::setuid(NobodyId) != 0)
+            ::_exit(120);
+        ::_exit(part());
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -3;
+    return WEXITSTATUS(status);
+}
+
+// Removes a tree of any depth and any permission bits, relative to open
+// folders, one descriptor at a time (rm -R is slow on very deep trees).
+inline void removeTree(const QByteArray &root)
+{
+    std::vector<std::string> names;
+    int fd = ::open(root.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    while (fd >= 0) {
+        ::fchmod(fd, 0700);
+        std::string sub;
+        if (DIR *dir = ::fdopendir(::dup(fd))) {
+            while (const struct dirent *entry = ::readdir(dir)) {
+                const std::string name = entry->d_name;
+                if (name == "." || name == "..")
+                    continue;
+                struct stat st {};
+                if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+                    sub = name;
+                else
+                    ::unlinkat(fd, name.c_str(), 0);
+            }
+            ::closedir(dir);
+        }
+        if (!sub.empty()) {
+            ::fchmodat(fd, sub.c_str(), 0700, 0);
+            const int next = ::openat(fd, sub.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (next < 0)
+                break;
+            ::close(fd);
+            fd = next;
+            names.push_back(sub);
+            continue;
+        }
+        if (names.empty())
+            break;
+        const int parent = ::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = parent;
+        if (fd >= 0)
+            ::unlinkat(fd, names.back().c_str(), AT_REMOVEDIR);
+        names.pop_back();
+    }
+    if (fd >= 0)
+        ::close(fd);
+    ::rmdir(root.constData());
+}
+
+// An item that even root may not change, where the file system allows it.
+inline bool makeImmutable(const QString &path)
+{
+    if (QProcess::execute(u"chattr"_qs, {u"+i"_qs, path}) != 0)
+        return false;
+    QProcess lsattr;
+    lsattr.start(u"lsattr"_qs, {u"-d"_qs, path});
+    lsattr.waitForFinished();
+    return lsattr.readAllStandardOutput().split(' ').value(0).contains('i');
+}
+inline void makeMutable(const QString &path) { QProcess::execute(u"chattr"_qs, {u"-i"_qs, path}); }
+
+} // namespace TouchTest

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <sys/stat.h>
+#include <ctime>
+
+// Setting an item's access and modification times without following links.
+// Linux keeps the birth time read-only, so the creation date lives in the
+// access time, as touch(1) sets it.
+namespace FileTimes {
+
+// Sets the times of `name` relative to the open folder `dirfd` (or an
+// absolute path with AT_FDCWD), never following a final symbolic link.
+// Either time may be UTIME_OMIT. `before` is the item's own status, read just
+// before; it names the item for the test seam and gives the times to put back
+// when the file system could not store the asked ones. Returns 0 or an errno value.
+int SetAt(int dirfd, const char *name, const struct stat &before, const struct timespec times[2]);
+// The same for a folder held open as `fd`.
+int SetOnFd(int fd, const struct stat &before, const struct timespec times[2]);
+
+// Test seam: setting the times of the item now at `path` (looked at without
+// following links) fails with `error`, as on an item the user may not change.
+// Returns false when the path does not exist.
+bool InjectFailure(const QString &path, int error);
+// Removes every injected failure.
+void ClearInjectedFailures();
+
+} // namespace FileTimes

@@ -1,0 +1,309 @@
+#include "FolderWalker.h"
+
+#include "EventLoopYield.h"
+#include "FileTimes.h"
+#include "Globals.h"
+#include "TouchEngine.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Folders kept open besides the listed one: enough that a tree of ordinary
+// depth is never opened twice, few enough for any open-file limit.
+constexpr size_t Window = 48;
+
+constexpr int FolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// Reading a folder's entries would set its access time, which is its
+// creation date here; O_NOATIME keeps the date the walk gives it. Only the
+// owner may ask for it, so anyone else opens the folder plainly.
+int openFolder(int dirfd, const char *name)
+{
+    const int fd = ::openat(dirfd, name, FolderFlags | O_NOATIME);
+    if (fd >= 0 || errno != EPERM)
+        return fd;
+    return ::openat(dirfd, name, FolderFlags);
+}
+
+bool sameFolder(int fd, dev_t dev, ino_t ino)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == dev && st.st_ino == ino;
+}
+
+} // namespace
+
+FolderWalker::FolderWalker(TouchEngine &engine)
+    : m_engine(engine)
+    , m_euid(::geteuid())
+{
+}
+
+FolderWalker::~FolderWalker()
+{
+    // Only reached with levels left when something threw: still close every
+    // folder and put back the modes that can be reached.
+    for (Level &level : m_levels) {
+        if (level.fd >= 0) {
+            if (level.widened)
+                ::fchmod(level.fd, level.mode);
+            ::close(level.fd);
+        }
+    }
+}
+
+bool FolderWalker::Run(const QByteArray &path)
+{
+    struct stat st {};
+    if (::fstatat(AT_FDCWD, path.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    if (!S_ISDIR(st.st_mode)) {
+        touchItem(AT_FDCWD, path.constData(), st);
+        return !m_failed;
+    }
+    m_buffer.resize(64 * 1024);
+    enter(AT_FDCWD, path.constData(), st);
+
+    while (!m_levels.empty()) {
+        Level &top = m_levels.back();
+        if (m_stopped || top.fd < 0 || top.next == 0) {
+            leave();
+            continue;
+        }
+        // The last child first; one yield before each, where Stop may land.
+        --top.next;
+        YieldToEventLoop();
+        if (Globals::Aborted) {
+            m_stopped = true;
+            continue;
+        }
+        const char *name = top.child();
+        struct stat child {};
+        if (::fstatat(top.fd, name, &child, AT_SYMLINK_NOFOLLOW) != 0) {
+            // Gone, or no longer reachable, since the folder was listed.
+            m_failed = true;
+            continue;
+        }
+        if (S_ISDIR(child.st_mode))
+            enter(top.fd, name, child);
+        else
+            touchItem(top.fd, name, child);
+    }
+    return !m_failed;
+}
+
+void FolderWalker::touchItem(int dirfd, const char *name, const struct stat &st)
+{
+    // Files, links, sockets, FIFOs and device nodes are touched by name and
+    // never opened: opening a FIFO would block, and a link leads elsewhere.
+    if (m_engine.prefWhat == 2 && !S_ISDIR(st.st_mode))
+        return;
+    if (m_engine.prefWhat == 1 && S_ISDIR(st.st_mode))
+        return;
+    struct timespec times[2];
+    if (m_engine.nextTimes(times) && FileTimes::SetAt(dirfd, name, st, times) != 0)
+        m_failed = true;
+}
+
+int FolderWalker::openWidened(int parentFd, const char *name, const struct stat &st, int &error)
+{
+    // The owner lacks read or search permission on their own folder. It is
+    // opened for the owner alone while its children are walked. The mode is
+    // changed through a handle on the very folder that was looked at:
+    // chmod by name would follow a link put there in the meantime.
+    const int pathFd = ::openat(parentFd, name, O_PATH | O_NOFOLLOW | O_DIRECTORY | O_CLOEXEC);
+    if (pathFd < 0) {
+        error = errno;
+        return -1;
+    }
+    if (!sameFolder(pathFd, st.st_dev, st.st_ino)) {
+        ::close(pathFd);
+        error = ESTALE;
+        return -1;
+    }
+    char proc[32];
+    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", pathFd);
+    if (::chmod(proc, (st.st_mode & 07777) | S_IRUSR | S_IXUSR) != 0) {
+        error = errno;
+        ::close(pathFd);
+        return -1;
+    }
+    const int fd = openFolder(pathFd, ".");
+    if (fd < 0) {
+        error = errno;
+        ::chmod(proc, st.st_mode & 07777);
+    }
+    ::close(pathFd);
+    return fd;
+}
+
+void FolderWalker::enter(int parentFd, const char *name, const struct stat &st)
+{
+    const bool owner = st.st_uid == m_euid;
+    bool widened = m_euid != 0 && owner && (st.st_mode & (S_IRUSR | S_IXUSR)) != (S_IRUSR | S_IXUSR);
+    int error = 0;
+    int fd = -1;
+    if (!widened) {
+        fd = openFolder(parentFd, name);
+        if (fd < 0) {
+            error = errno;
+            widened = error == EACCES && owner;
+        }
+    }
+    if (widened)
+        fd = openWidened(parentFd, name, st, error);
+    if (fd < 0) {
+        m_failed = true;
+        // A folder that may not be read can still have its own dates set;
+        // anything else (gone, swapped for a link) is left alone.
+        if (error == EACCES)
+            touchItem(parentFd, name, st);
+        return;
+    }
+    if (!widened && !sameFolder(fd, st.st_dev, st.st_ino)) {
+        // Replaced between the look and the open.
+        ::close(fd);
+        m_failed = true;
+        return;
+    }
+
+    Level level;
+    level.dev = st.st_dev;
+    level.ino = st.st_ino;
+    level.mode = st.st_mode & 07777;
+    level.widened = widened;
+    level.fd = fd;
+    // The entries are read before the folder's own dates are set, so the
+    // reading cannot change them afterwards.
+    if (!list(level))
+        m_failed = true;
+    // Through the open folder itself: no name is looked up again.
+    struct timespec times[2];
+    if (m_engine.prefWhat != 1 && m_engine.nextTimes(times) && FileTimes::SetOnFd(fd, st, times) != 0)
+        m_failed = true;
+    m_levels.push_back(std::move(level));
+    ++m_open;
+    keepWindow();
+}
+
+bool FolderWalker::list(Level &level)
+{
+    // Read once, in the order the file system gives; walked from the end.
+    for (;;) {
+        const ssize_t n = ::getdents64(level.fd, m_buffer.data(), m_buffer.size());
+        if (n == 0)
+            break;
+        if (n < 0) {
+            level.next = level.starts.size();
+            return false;
+        }
+        for (ssize_t pos = 0; pos < n;) {
+            const auto *entry = reinterpret_cast<const struct dirent64 *>(m_buffer.data() + pos);
+            pos += entry->d_reclen;
+            const char *name = entry->d_name;
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+                continue;
+            level.starts.push_back(unsigned(level.names.size()));
+            level.names.append(name, std::strlen(name) + 1);
+        }
+    }
+    level.next = level.starts.size();
+    return true;
+}
+
+void FolderWalker::keepWindow()
+{
+    while (m_open > Window + 1) {
+        while (m_lowestOpen < m_levels.size() && m_levels[m_lowestOpen].fd < 0)
+            ++m_lowestOpen;
+        if (m_lowestOpen + 1 >= m_levels.size())
+            return;
+        Level &level = m_levels[m_lowestOpen];
+        ::close(level.fd);
+        level.fd = -1;
+        --m_open;
+        ++m_lowestOpen;
+    }
+}
+
+void FolderWalker::leave()
+{
+    const size_t index = m_levels.size() - 1;
+    Level &level = m_levels[index];
+    if (index > 0) {
+        // The parent is needed again only for children still to walk or a
+        // mode to put back. It is opened while this folder still can be
+        // searched: its ".." leads there.
+        const Level &parent = m_levels[index - 1];
+        if (parent.fd < 0 && !parent.lost && (parent.widened || (!m_stopped && parent.next > 0)))
+            reopen(index - 1);
+    }
+    if (level.fd >= 0) {
+        if (level.widened && ::fchmod(level.fd, level.mode) != 0)
+            m_failed = true;
+        ::close(level.fd);
+        --m_open;
+    }
+    m_levels.pop_back();
+}
+
+void FolderWalker::reopen(size_t index)
+{
+    Level &level = m_levels[index];
+    const Level &child = m_levels[index + 1];
+    int fd = -1;
+    if (child.fd >= 0) {
+        fd = openFolder(child.fd, "..");
+        if (fd >= 0 && !sameFolder(fd, level.dev, level.ino)) {
+            // The child was moved elsewhere: try the way down by name.
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    if (fd < 0)
+        fd = rewalk(index);
+    if (fd < 0) {
+        // Moved or swapped while the walk was below it: its remaining
+        // children are out of reach, and so is its mode if it was widened.
+        level.lost = true;
+        m_failed = true;
+        return;
+    }
+    level.fd = fd;
+    ++m_open;
+    if (index < m_lowestOpen)
+        m_lowestOpen = index;
+}
+
+int FolderWalker::rewalk(size_t index)
+{
+    // The nearest ancestor still open; the listed folder always is.
+    size_t base = index;
+    while (base > 0) {
+        --base;
+        if (m_levels[base].fd >= 0)
+            break;
+    }
+    if (m_levels[base].fd < 0)
+        return -1;
+    int fd = m_levels[base].fd;
+    for (size_t i = base + 1; i <= index; ++i) {
+        const int next = openFolder(fd, m_levels[i - 1].child());
+        if (fd != m_levels[base].fd)
+            ::close(fd);
+        if (next < 0)
+            return -1;
+        if (!sameFolder(next, m_levels[i].dev, m_levels[i].ino)) {
+            ::close(next);
+            return -1;
+        }
+        fd = next;
+    }
+    return fd;
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <deque>
+#include <string>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <vector>
+
+class TouchEngine;
+
+// The folder walk of TouchEngine::WalkFolder, relative to open folders.
+//
+// Depth costs heap, not stack or file descriptors: each level keeps its
+// children's names and identity, and only a window of the deepest levels
+// keeps its folder open. A closed level is opened again through ".." of its
+// child, or down from an open ancestor by name, and must prove to be the same
+// folder (device and inode), so a folder renamed or swapped for a link while
+// the walk runs cannot lead the walk out of the tree.
+class FolderWalker
+{
+public:
+    explicit FolderWalker(TouchEngine &engine);
+    ~FolderWalker();
+    FolderWalker(const FolderWalker &) = delete;
+    FolderWalker &operator=(const FolderWalker &) = delete;
+
+    // Touches the folder at `path` and everything below it; false when
+    // touching or reaching any item failed.
+    bool Run(const QByteArray &path);
+
+private:
+    struct Level {
+        dev_t dev = 0;
+        ino_t ino = 0;
+        mode_t mode = 0;        // the permission bits it had
+        bool widened = false;   // u+rx added for the walk, to be put back
+        bool lost = false;      // could not be opened again as the same folder
+        int fd = -1;            // -1 while outside the window
+        std::string names;      // the children's names, each ending in NUL
+        std::vector<unsigned> starts;
+        size_t next = 0;        // children still to walk; the one being walked is at `next`
+        const char *child() const { return names.data() + starts[next]; }
+    };
+
+    void enter(int parentFd, const char *name, const struct stat &st);
+    void touchItem(int dirfd, const char *name, const struct stat &st);
+    void leave();
+    void reopen(size_t index);
+    int rewalk(size_t index);
+    int openWidened(int parentFd, const char *name, const struct stat &st, int &error);
+    bool list(Level &level);
+    void keepWindow();
+
+    TouchEngine &m_engine;
+    std::deque<Level> m_levels;
+    std::vector<char> m_buffer;
+    size_t m_open = 0;
+    size_t m_lowestOpen = 1;
+    bool m_failed = false;
+    bool m_stopped = false;
+    uid_t m_euid;
+};

@@ -1,0 +1,139 @@
+#include "TouchEngine.h"
+
+#include "Clock.h"
+#include "FileTimes.h"
+#include "FolderWalker.h"
+#include "Globals.h"
+#include "RandomSource.h"
+#include "DateText.h"
+#include "SupDate.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+DateTime TouchEngine::RandomDate() const
+{
+    if (prefCurrent)
+        return Clock::Now();
+    if (prefSpecific)
+        return prefSpecificDate;
+
+    DateTime d = Clock::Now();
+    // The month's length before the time of day below may carry into the next month.
+    int m = SupDate::MaxDaysInMonth(d.Month(), d.Year());
+
+    d.SetHour(d.Hour() + RandomSource::Draw(0, 23));
+    d.SetMinute(d.Minute() + RandomSource::Draw(1, 59));
+    d.SetSecond(RandomSource::Draw(1, 59));
+
+    // Each part is assigned on its own and normalised at once, in this
+    // order: a day the drawn month lacks carries into the month after.
+    if (prefAnyWay) {
+        d.SetYear(RandomSource::Draw(Globals::MinYear(), Globals::MaxYear()));
+        d.SetDay(RandomSource::Draw(1, 28));
+        d.SetMonth(RandomSource::Draw(1, 12));
+    } else if (prefForward) {
+        int D = d.Day();
+        int M = d.Month();
+        int Y = d.Year();
+        if (D + 1 > m) {
+            D = 1;
+            M = M + 1;
+            if (M > 12) {
+                M = 1;
+                Y = Y + 1;
+            }
+            m = SupDate::MaxDaysInMonth(M, Y);
+        } else {
+            D = D + 1;
+        }
+        d.SetDay(RandomSource::Draw(D, m));
+        d.SetMonth(RandomSource::Draw(M, 12));
+        d.SetYear(RandomSource::Draw(Y, Globals::MaxYear()));
+    } else if (prefBackward) {
+        int D = d.Day();
+        int M = d.Month();
+        int Y = d.Year();
+        if (D - 1 < 1) {
+            M = M - 1;
+            if (M < 1) {
+                M = 12;
+                Y = Y - 1;
+                if (Y < Globals::MinYear())
+                    Y = Globals::MinYear();
+            }
+            D = SupDate::MaxDaysInMonth(M, Y);
+        } else {
+            D = D - 1;
+        }
+        d.SetYear(RandomSource::Draw(Globals::MinYear(), Y));
+        d.SetDay(RandomSource::Draw(1, D));
+        d.SetMonth(RandomSource::Draw(1, M));
+    }
+    return d;
+}
+
+struct timespec TouchEngine::fileTime(const DateTime &d)
+{
+    if (m_cachedValid && m_cachedSeconds == d.TotalSeconds())
+        return m_cachedTime;
+    m_cachedTime = d.ToTimespec();
+    m_cachedSeconds = d.TotalSeconds();
+    m_cachedValid = true;
+    return m_cachedTime;
+}
+
+bool TouchEngine::nextTimes(struct timespec times[2])
+{
+    // The creation date is drawn first, then the modification date, each
+    // from its own call; a date not chosen is left exactly as it is.
+    times[0] = prefCreation ? fileTime(RandomDate()) : timespec {0, UTIME_OMIT};
+    times[1] = prefModified ? fileTime(RandomDate()) : timespec {0, UTIME_OMIT};
+    return prefCreation || prefModified;
+}
+
+bool TouchEngine::Touch(const FolderItem &item)
+{
+    if ((prefWhat == 1 && item.Directory()) || (prefWhat == 2 && !item.Directory()))
+        return true;
+    if (!item.IsValid())
+        return false;
+    forgetFileTime();
+    const QByteArray path = item.EncodedPath();
+    // The mode is only read: the owner may set an item's times whatever its
+    // permission bits, so nothing is opened up and nothing can be left open.
+    struct stat st {};
+    if (::fstatat(AT_FDCWD, path.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    struct timespec times[2];
+    if (!nextTimes(times))
+        return true;
+    // Both times in one call: a failure leaves both as they were.
+    return FileTimes::SetAt(AT_FDCWD, path.constData(), st, times) == 0;
+}
+
+void TouchEngine::WalkFolder(const FolderItem &item)
+{
+    if (!item.Directory()) {
+        if (!Touch(item))
+            WalkFolderErr = true;
+        return;
+    }
+    forgetFileTime();
+    FolderWalker walker(*this);
+    if (!walker.Run(item.EncodedPath()))
+        WalkFolderErr = true;
+}
+
+TouchEngine::RowResult TouchEngine::TouchPath(const QString &path)
+{
+    const FolderItem item(path);
+    if (!item.Exists())
+        return RowResult::Missing;
+    if (item.Directory()) {
+        WalkFolderErr = false;
+        WalkFolder(item);
+        return WalkFolderErr ? RowResult::Failed : RowResult::Touched;
+    }
+    return Touch(item) ? RowResult::Touched : RowResult::Failed;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "DateTime.h"
+#include "FolderItem.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <ctime>
+
+// The touch engine: where every new timestamp comes from, touching one item,
+// and walking a folder tree. It holds no widgets; the main window owns one,
+// sets its pref properties at the start of every touch run and calls it per row.
+class TouchEngine
+{
+public:
+    // What happened to one row of a touch run.
+    enum class RowResult { Missing, Touched, Failed };
+
+    // Which dates change: the creation date (the access time on Linux) and
+    // the modification date.
+    bool prefCreation = false;
+    bool prefModified = false;
+    // 1: files only; 2: folders only; anything else: both.
+    qint32 prefWhat = 0;
+    // The date source: the current time, one specific date, or a random date
+    // in the whole range, forward from tomorrow, or backward to yesterday.
+    bool prefCurrent = false;
+    bool prefSpecific = false;
+    DateTime prefSpecificDate;
+    bool prefAnyWay = false;
+    bool prefForward = false;
+    bool prefBackward = false;
+    // Set when touching any item of a folder walk failed; cleared only by the caller.
+    bool WalkFolderErr = false;
+
+    // A new date for one date of one item, from the pref properties, the clock and the random source.
+    DateTime RandomDate() const;
+    // Sets the chosen dates of one item (never following a link); true when
+    // done or when the What filter passes it over.
+    bool Touch(const FolderItem &item);
+    // Touches the item and, for a folder, everything below it, yielding to the
+    // event loop before each child and stopping at Globals::Aborted.
+    void WalkFolder(const FolderItem &item);
+    // One row of a touch run: resolves the path without following links and
+    // touches a folder with WalkFolder (WalkFolderErr cleared first) or any other item with Touch.
+    RowResult TouchPath(const QString &path);
+
+private:
+    friend class FolderWalker;
+
+    // The two times of one item, from one RandomDate call per chosen date;
+    // false when no date is chosen.
+    bool nextTimes(struct timespec times[2]);
+    struct timespec fileTime(const DateTime &d);
+    void forgetFileTime() { m_cachedValid = false; }
+
+    // The specific date gives the same value for every item: its file time is
+    // worked out once per call.
+    bool m_cachedValid = false;
+    qint64 m_cachedSeconds = 0;
+    struct timespec m_cachedTime {};
+};
