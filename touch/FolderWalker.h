@@ -18,6 +18,9 @@ class TouchEngine;
 // child, or down from an open ancestor by name, and must prove to be the same
 // folder (device and inode), so a folder renamed or swapped for a link while
 // the walk runs cannot lead the walk out of the tree.
+//
+// A child's type comes from the listing; only folders (and entries of an
+// unknown type) are looked at before they are touched.
 class FolderWalker
 {
 public:
