@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QApplication>
+#include <QPointer>
+
+class MainWindow;
+
+// The application object: start-up, the main window, documents opened on
+// the program and launches handed over by a second start.
+class App : public QApplication
+{
+    Q_OBJECT
+
+public:
+    App(int &argc, char **argv);
+    ~App() override;
+
+    // The start-up handler: writes the settings' first-run defaults when no
+    // preferences file exists and clears the two process-wide flags.
+    void Event_Open();
+
+    // The main window, created and opened (placed, saved list loaded) on first use.
+    MainWindow *MainWindowInstance();
+
+    // A file or folder opened on the program: added to the list.
+    void OpenDocument(const QString &path);
+
+    // What a later launch hands over: its files (none for a bare launch).
+    // The main window is shown again and the files are added. Messages that
+    // arrive while the window is still opening wait until it is open.
+    void HandleLaunch(const QStringList &paths);
+
+private:
+    QPointer<MainWindow> m_mainWindow;
+    bool m_opening = false;
+    QList<QStringList> m_pending;
+};

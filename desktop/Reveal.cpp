@@ -1,0 +1,95 @@
+#include "Reveal.h"
+
+#include "FolderItem.h"
+#include "Launcher.h"
+
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QUrl>
+
+namespace {
+
+const QString FileManagerService = QStringLiteral("org.freedesktop.FileManager1");
+const QString FileManagerPath = QStringLiteral("/org/freedesktop/FileManager1");
+const QString FileManagerInterface = QStringLiteral("org.freedesktop.FileManager1");
+
+enum class CallResult { Shown, NoService, NoAnswer };
+
+QString startupId()
+{
+    // A launcher may pass a token so the file manager's window may take the focus.
+    QString id = qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
+    if (id.isEmpty())
+        id = qEnvironmentVariable("DESKTOP_STARTUP_ID");
+    return id;
+}
+
+CallResult callShowItems(const QString &path)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return CallResult::NoService;
+    // Fully encoded, so names with "#", "%", blanks, line breaks or non-ASCII
+    // letters reach the file manager as the very same item.
+    const QString uri = QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded());
+    QDBusMessage call = QDBusMessage::createMethodCall(FileManagerService, FileManagerPath,
+                                                       FileManagerInterface, QStringLiteral("ShowItems"));
+    call << QStringList{uri} << startupId();
+    // A service that is installed but not running is started by the bus on this call.
+    const QDBusMessage reply = bus.call(call, QDBus::Block, Reveal::CallTimeoutMs);
+    if (reply.type() == QDBusMessage::ReplyMessage)
+        return CallResult::Shown;
+    switch (QDBusError(reply).type()) {
+    case QDBusError::NoReply:
+    case QDBusError::Timeout:
+    case QDBusError::TimedOut:
+        // The file manager may still show the item; opening the folder as
+        // well would give the user two windows.
+        return CallResult::NoAnswer;
+    default:
+        return CallResult::NoService;
+    }
+}
+
+QString parentFolder(const QString &nativePath)
+{
+    const qsizetype cut = nativePath.lastIndexOf(PathSeparator);
+    if (cut <= 0)
+        return QString(PathSeparator);
+    return nativePath.left(cut);
+}
+
+bool reveal(const FolderItem &item)
+{
+    const QString path = item.NativePath();
+    switch (callShowItems(path)) {
+    case CallResult::Shown:
+        return true;
+    case CallResult::NoAnswer:
+        return false;
+    case CallResult::NoService:
+        break;
+    }
+    // No file manager service: the folder that holds the item is the nearest
+    // thing to showing it there.
+    return Launcher::OpenUrl(QUrl::fromLocalFile(parentFolder(path)));
+}
+
+} // namespace
+
+bool SupMisc::ShowFolderInFinder(const QString &path)
+{
+    const FolderItem item(path);
+    if (!item.IsValid())
+        return false;
+    return reveal(item);
+}
+
+bool SupMisc::ShowFileInFinder(const QString &path)
+{
+    const FolderItem item(path);
+    if (!item.Exists())
+        return false;
+    return reveal(item);
+}

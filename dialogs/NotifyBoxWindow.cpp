@@ -1,0 +1,7 @@
+#include "NotifyBoxWindow.h"
+
+NotifyBoxWindow::NotifyBoxWindow(QWidget *parent)
+    : NotifyWindow(parent)
+{
+    setObjectName(QStringLiteral("NotifyBoxWindow"));
+}

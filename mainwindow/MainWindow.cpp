@@ -1,0 +1,580 @@
+#include "MainWindow.h"
+
+#include "AddItemsDialog.h"
+#include "ItemListView.h"
+#include "MenuBar1.h"
+#include "Toolbar1.h"
+
+#include "AboutWindow.h"
+#include "Integration.h"
+#include "EventLoopYield.h"
+#include "FolderItem.h"
+#include "Globals.h"
+#include "ItemListModel.h"
+#include "ListFile.h"
+#include "MessageDialogs.h"
+#include "PrefsWindow.h"
+#include "Settings.h"
+#include "SpecialFolders.h"
+#include "SupMisc.h"
+#include "TouchEngine.h"
+#include "Launcher.h"
+#include "AppInfo.h"
+#include "DateText.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+using Settings::Key;
+
+namespace {
+
+constexpr int DesignedWidth = 460;
+constexpr int DesignedHeight = 320;
+constexpr int MinSize = 64;
+constexpr int MaxSize = 32000;
+
+std::function<QSize()> &availableSizeFunction()
+{
+    static std::function<QSize()> f;
+    return f;
+}
+
+QSize availableSize()
+{
+    if (const auto &f = availableSizeFunction())
+        return f();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        return screen->availableGeometry().size();
+    return QSize(DesignedWidth, DesignedHeight);
+}
+
+} // namespace
+
+void MainWindow::SetAvailableSizeFunction(std::function<QSize()> f) { availableSizeFunction() = std::move(f); }
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent)
+    , m_engine(std::make_unique<TouchEngine>())
+{
+    setObjectName(QStringLiteral("MainWindow"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setMinimumSize(MinSize, MinSize);
+    setMaximumSize(MaxSize, MaxSize);
+    resize(DesignedWidth, DesignedHeight);
+
+    m_model = new ItemListModel(this);
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(9, 0, 8, 4);
+    layout->setSpacing(0);
+
+    m_list = new ItemListView(central);
+    m_list->setModel(m_model);
+    layout->addWidget(m_list, 1);
+
+    QFont small = font();
+    small.setPointSizeF(qMax(7.0, small.pointSizeF() - 1.0));
+    m_stFile = new QLabel(tr("Filename"), central);
+    m_stFile->setObjectName(QStringLiteral("stFile"));
+    m_stFile->setFont(small);
+    m_stFile->setTextFormat(Qt::PlainText);
+    m_stFile->hide();
+    m_stCount = new QLabel(QStringLiteral("0"), central);
+    m_stCount->setObjectName(QStringLiteral("stCount"));
+    m_stCount->setFont(small);
+    m_stCount->setTextFormat(Qt::PlainText);
+    layout->addWidget(m_stFile);
+    layout->addWidget(m_stCount);
+    setCentralWidget(central);
+
+    m_menuBar = new MenuBar1(this);
+    setMenuBar(m_menuBar);
+    m_toolbar = new Toolbar1(this);
+    addToolBar(Qt::TopToolBarArea, m_toolbar);
+    m_list->SetContextMenu(m_menuBar->FileMenu());
+
+    createActions();
+    createShortcuts();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::createActions()
+{
+    auto item = [this](const char *name) { return m_menuBar->Item(QLatin1String(name)); };
+    connect(item("FileQuit"), &QAction::triggered, this, &MainWindow::_FileQuit_Action);
+    connect(item("FileAdd"), &QAction::triggered, this, &MainWindow::AddItems);
+    connect(item("FileRemove"), &QAction::triggered, this, &MainWindow::RemoveItems);
+    connect(item("FileRemovenonexistentitems"), &QAction::triggered, this, &MainWindow::RemoveItemsNonExist);
+    connect(item("FileOpen"), &QAction::triggered, this, &MainWindow::OpenItems);
+    connect(item("FileGoTo"), &QAction::triggered, this, &MainWindow::OpenInFinder);
+    connect(item("FileTouchAll"), &QAction::triggered, this, [this] { TouchItems(false); });
+    connect(item("FileTouchSelected"), &QAction::triggered, this, [this] { TouchItems(true); });
+    connect(item("HelpHelp"), &QAction::triggered, this, &MainWindow::DoHelp);
+    connect(item("HelpWebsite"), &QAction::triggered, this, &MainWindow::OpenWebsite);
+    connect(item("HelpAbout"), &QAction::triggered, this, &MainWindow::ShowAbout);
+    connect(item("HelpPreferences"), &QAction::triggered, this, &MainWindow::ShowPreferences);
+
+    connect(m_toolbar->btnAdd, &QAction::triggered, this, &MainWindow::AddItems);
+    connect(m_toolbar->btnRemove, &QAction::triggered, this, &MainWindow::RemoveItems);
+    connect(m_toolbar->btnStop, &QAction::triggered, this, &MainWindow::StopTouching);
+    connect(m_toolbar->btnGoTo, &QAction::triggered, this, &MainWindow::OpenInFinder);
+    connect(m_toolbar->btnOpen, &QAction::triggered, this, &MainWindow::OpenItems);
+    connect(m_toolbar->btnPrefs, &QAction::triggered, this, &MainWindow::ShowPreferences);
+    connect(m_toolbar->TouchAllItem(), &QAction::triggered, this, [this] { TouchItems(false); });
+    connect(m_toolbar->TouchSelectedItem(), &QAction::triggered, this, [this] { TouchItems(true); });
+
+    // Enabling is recomputed from the list and the touch flag whenever
+    // either changes, and again right before a menu shows, so a disabled
+    // command can never run from its shortcut.
+    auto refresh = [this] {
+        ToolbarStatus();
+        HandleMenuStatus();
+    };
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, refresh);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, refresh);
+    connect(m_model, &QAbstractItemModel::modelReset, this, refresh);
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, refresh);
+    connect(m_menuBar->FileMenu(), &QMenu::aboutToShow, this, &MainWindow::HandleMenuStatus);
+    connect(m_menuBar->HelpMenu(), &QMenu::aboutToShow, this, &MainWindow::HandleMenuStatus);
+    connect(m_toolbar->TouchMenu(), &QMenu::aboutToShow, this, &MainWindow::HandleMenuStatus);
+    connect(m_list, &ItemListView::ContextMenuAboutToShow, this, &MainWindow::HandleMenuStatus);
+
+    connect(m_list, &ItemListView::FilesDropped, this, &MainWindow::AddDroppedPaths);
+    connect(m_list, &ItemListView::RowsDragged, this, [this](const QList<int> &rows, int destination) {
+        m_model->MoveRowsTo(rows, destination);
+    });
+    connect(m_list, &QAbstractItemView::doubleClicked, this, &MainWindow::OpenInFinder);
+    refresh();
+}
+
+void MainWindow::createShortcuts()
+{
+    // Ctrl+W and Ctrl+M, with or without Shift, hide the window; hiding is
+    // not closing, and a new launch of the program shows it again.
+    for (const QKeySequence &seq : {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W),
+                                    QKeySequence(Qt::CTRL | Qt::Key_M), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)}) {
+        auto *shortcut = new QShortcut(seq, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, &QWidget::hide);
+    }
+}
+
+// ---------------------------------------------------------------- life cycle
+
+void MainWindow::Event_Open()
+{
+    DoTitle();
+    SetWindowPos();
+    show();
+    LoadList(0);
+    m_list->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::DoTitle() { setWindowTitle(tr("Stampwright")); }
+
+void MainWindow::SetWindowPos()
+{
+    const QSize avail = availableSize();
+    const int aw = avail.width();
+    const int ah = avail.height();
+    // Centring uses the size the window has now, before the stored size applies.
+    const int cl = int(aw / 2.0 - width() / 2.0);
+    const int ct = int(ah / 2.0 - height() / 2.0);
+
+    auto read = [](Key key, int fallback) {
+        const QString text = Settings::ReadText(key);
+        return text.isEmpty() ? qint64(fallback) : Settings::ParseInt(text);
+    };
+    qint64 left = read(Key::X, cl);
+    if (left < 0 || left > aw)
+        left = cl;
+    qint64 top = read(Key::Y, ct);
+    if (top < 0 || top > ah)
+        top = ct;
+    qint64 w = read(Key::W, MinSize);
+    if (w < 0 || w > aw)
+        w = MinSize;
+    qint64 h = read(Key::H, MinSize);
+    if (h < 0 || h > ah)
+        h = MinSize;
+    setGeometry(int(left), int(top), int(qMax<qint64>(w, MinSize)), int(qMax<qint64>(h, MinSize)));
+}
+
+bool MainWindow::Event_CancelClose() const { return Globals::Touching || m_loadingList; }
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (Event_CancelClose()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (!m_closed)
+        Event_Close();
+}
+
+void MainWindow::Event_Close()
+{
+    if (Globals::Touching)
+        return;
+    const QRect g = geometry();
+    Settings::WriteInt(Key::X, g.x());
+    Settings::WriteInt(Key::Y, g.y());
+    Settings::WriteInt(Key::W, g.width());
+    Settings::WriteInt(Key::H, g.height());
+    Settings::WriteText(Key::ColWidths,
+                        QStringLiteral("%1,%2").arg(m_list->columnWidth(0)).arg(m_list->columnWidth(1)));
+    m_closed = true;
+    DoQuit();
+}
+
+void MainWindow::DoQuit()
+{
+    if (Globals::Touching)
+        return;
+    Globals::SaveList(*m_model, Settings::ReadBool(Key::Save), [] { return Globals::AskUser(Globals::LongListQuestion()); });
+    // The Quit item ends the program, as a Ctrl+Q typed by the user would.
+    QMetaObject::invokeMethod(m_menuBar->Item(QStringLiteral("FileQuit")), &QAction::trigger, Qt::QueuedConnection);
+}
+
+void MainWindow::_FileQuit_Action()
+{
+    if (Globals::Touching || m_loadingList)
+        return;
+    // Quitting closes the main window first; its closing work runs once and
+    // comes back here through DoQuit, when the window is closed.
+    if (!m_closed) {
+        close();
+        return;
+    }
+    QCoreApplication::quit();
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        DoTitle();
+    QMainWindow::changeEvent(event);
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_columnsPlaced) {
+        m_columnsPlaced = true;
+        applyDesignedColumnWidths();
+    }
+}
+
+void MainWindow::applyDesignedColumnWidths()
+{
+    // The Name column takes three quarters of the list's width; Location the rest.
+    m_list->setColumnWidth(0, int(m_list->viewport()->width() * 0.75));
+}
+
+// ---------------------------------------------------------------- adding
+
+void MainWindow::AddItem(const FolderItem &item)
+{
+    if (Globals::Touching)
+        return;
+    if (m_model->AddItem(item) == ItemListModel::AddResult::Added)
+        UpdateCount();
+}
+
+void MainWindow::AddItems()
+{
+    if (Globals::Touching)
+        return;
+    if (InitialPickFolder.isEmpty())
+        InitialPickFolder = SpecialFolders::DocumentsFolder();
+    const QStringList chosen = AddItemsDialog::GetItems(this, InitialPickFolder);
+    if (chosen.isEmpty())
+        return;
+    for (const QString &path : chosen) {
+        const FolderItem item(path);
+        // The next dialog opens where this item lies, also when it was refused.
+        InitialPickFolder = SupMisc::GetFolderName(item.AbsolutePath(), true);
+        if (InitialPickFolder.isEmpty())
+            InitialPickFolder = QString(PathSeparator);
+        AddItem(item);
+        YieldToEventLoop();
+    }
+    ToolbarStatus();
+    UpdateCount();
+}
+
+void MainWindow::AddDroppedPaths(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        AddItem(FolderItem(path));
+        YieldToEventLoop();
+    }
+    ToolbarStatus();
+    UpdateCount();
+}
+
+void MainWindow::OpenDocument(const QString &path)
+{
+    const FolderItem item(path);
+    if (!item.Exists())
+        return;
+    AddItem(item);
+    ToolbarStatus();
+}
+
+// ---------------------------------------------------------------- removing
+
+void MainWindow::RemoveItems()
+{
+    if (m_model->rowCount() == 0)
+        return;
+    ::RemoveItems(*m_model, *m_list->selectionModel());
+    ToolbarStatus();
+    UpdateCount();
+}
+
+void MainWindow::RemoveItemsNonExist()
+{
+    ::RemoveItemsNonExist(*m_model);
+    ToolbarStatus();
+    UpdateCount();
+}
+
+void MainWindow::UpdateCount() { m_stCount->setText(ItemListModel::CountText(m_model->rowCount())); }
+
+void MainWindow::LoadList(int row)
+{
+    m_loadingList = true;
+    Globals::LoadList(*m_model, Settings::ReadBool(Key::Save));
+    m_loadingList = false;
+    const int rows = m_model->rowCount();
+    if (rows > 0) {
+        m_list->scrollToTop();
+        if (row != -1) {
+            if (row < 0 || row >= rows)
+                row = 0;
+            const QModelIndex index = m_model->index(row, 0);
+            m_list->selectionModel()->setCurrentIndex(
+                index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            m_list->scrollTo(index, QAbstractItemView::PositionAtTop);
+        }
+    }
+    ToolbarStatus();
+    UpdateCount();
+}
+
+// ---------------------------------------------------------------- command state
+
+int MainWindow::selectedCount() const
+{
+    int count = 0;
+    const QItemSelection selection = m_list->selectionModel()->selection();
+    for (const QItemSelectionRange &range : selection) {
+        if (range.left() == 0)
+            count += range.height();
+    }
+    return count;
+}
+
+int MainWindow::listIndex() const
+{
+    int first = -1;
+    const QItemSelection selection = m_list->selectionModel()->selection();
+    for (const QItemSelectionRange &range : selection) {
+        if (range.left() == 0 && (first < 0 || range.top() < first))
+            first = range.top();
+    }
+    return first;
+}
+
+bool MainWindow::isRowSelected(int row) const
+{
+    return m_list->selectionModel()->isRowSelected(row, QModelIndex());
+}
+
+void MainWindow::ToolbarStatus()
+{
+    const bool t = Globals::Touching;
+    const int n = m_model->rowCount();
+    const int s = selectedCount();
+    const bool hasIndex = listIndex() >= 0;
+    m_toolbar->btnAdd->setEnabled(!t);
+    m_toolbar->btnRemove->setEnabled(s >= 1 && !t);
+    m_toolbar->btnTouch->setEnabled(n >= 1 && !t);
+    m_toolbar->btnStop->setEnabled(t);
+    m_toolbar->btnOpen->setEnabled(hasIndex && !t);
+    m_toolbar->btnGoTo->setEnabled(hasIndex && !t);
+    m_toolbar->btnPrefs->setEnabled(!t);
+}
+
+void MainWindow::HandleMenuStatus()
+{
+    const bool t = Globals::Touching;
+    const int n = m_model->rowCount();
+    const int s = selectedCount();
+    auto set = [this](const char *name, bool enabled) { m_menuBar->Item(QLatin1String(name))->setEnabled(enabled); };
+    set("FileAdd", !t);
+    set("FileRemove", s >= 1 && !t);
+    set("FileTouchAll", n >= 1 && !t);
+    set("FileTouchSelected", s >= 1 && !t);
+    set("FileOpen", s >= 1 && !t);
+    set("FileGoTo", s >= 1 && !t);
+    set("FileRemovenonexistentitems", n >= 1 && !t);
+    set("FileQuit", !t);
+    set("HelpPreferences", !t);
+    m_toolbar->TouchSelectedItem()->setEnabled(s > 0);
+}
+
+// ---------------------------------------------------------------- touching
+
+QString MainWindow::touchQuestion(bool selectedOnly) const
+{
+    const QString start = tr("Are you sure you want to touch ");
+    QString what;
+    if (selectedOnly) {
+        const int s = selectedCount();
+        what = s == 1 ? tr("the item ") + SupMisc::QStr(m_model->Name(listIndex())) : tr("the selected items");
+    } else {
+        what = m_model->rowCount() == 1 ? tr("the item ") + SupMisc::QStr(m_model->Name(0)) : tr("ALL items");
+    }
+    return start + what + QStringLiteral("?");
+}
+
+void MainWindow::readTouchSettings(bool &remove)
+{
+    TouchEngine &e = *m_engine;
+    remove = Settings::ReadBool(Key::Remove);
+    e.prefWhat = qint32(Settings::ReadInt(Key::What));
+    const qint64 how = Settings::ReadInt(Key::How);
+    e.prefCurrent = how == 0;
+    e.prefSpecific = how == 1;
+    e.prefSpecificDate = Globals::DBDateTimeStrToDate(Settings::ReadText(Key::Date), Settings::ReadText(Key::Time));
+    const qint64 randomHow = Settings::ReadInt(Key::RandomHow);
+    e.prefAnyWay = randomHow == 0;
+    e.prefForward = randomHow == 1;
+    e.prefBackward = randomHow == 2;
+}
+
+void MainWindow::TouchItems(bool selectedOnly)
+{
+    if (Globals::Touching)
+        return;
+    if (m_model->rowCount() == 0)
+        return;
+    // "Touch selected" with nothing selected has nothing to touch.
+    if (selectedOnly && selectedCount() == 0)
+        return;
+    TouchEngine &e = *m_engine;
+    e.prefCreation = Settings::ReadBool(Key::Creation);
+    e.prefModified = Settings::ReadBool(Key::Modified);
+    if (!e.prefCreation && !e.prefModified) {
+        Globals::NotifyUser(tr("You must select which dates to modify in Preferences."), true);
+        return;
+    }
+    if (Settings::ReadBool(Key::ConfirmTouch) && !Globals::AskUser(touchQuestion(selectedOnly)))
+        return;
+
+    Globals::Aborted = false;
+    Globals::Touching = true;
+    ToolbarStatus();
+    HandleMenuStatus();
+
+    bool remove = false;
+    readTouchSettings(remove);
+
+    m_stCount->hide();
+    m_stFile->setText(tr("Touching items, please wait (or click on Stop to abort)..."));
+    m_stFile->show();
+
+    for (int i = 0; i < m_model->rowCount(); ++i) {
+        if (!selectedOnly || isRowSelected(i)) {
+            m_list->scrollTo(m_model->index(i, 0), QAbstractItemView::PositionAtTop);
+            const TouchEngine::RowResult result = e.TouchPath(m_model->PathOfRow(i));
+            if (result == TouchEngine::RowResult::Touched && remove && !Globals::Aborted)
+                m_model->SetMarker(i);
+        }
+        YieldToEventLoop();
+        if (Globals::Aborted)
+            break;
+    }
+
+    // Rows touched before a Stop leave the list too; the rest keep their
+    // name and location, and no row is left showing the marker.
+    if (remove) {
+        QList<int> marked;
+        for (int i = 0; i < m_model->rowCount(); ++i) {
+            if (m_model->IsMarked(i))
+                marked.append(i);
+        }
+        m_model->RemoveRows(marked);
+    }
+
+    m_stFile->hide();
+    m_stCount->show();
+    Globals::Touching = false;
+    Globals::Aborted = false;
+    ToolbarStatus();
+    HandleMenuStatus();
+    UpdateCount();
+}
+
+void MainWindow::StopTouching()
+{
+    if (Globals::Touching)
+        Globals::Aborted = true;
+}
+
+DateTime MainWindow::RandomDate() const { return m_engine->RandomDate(); }
+bool MainWindow::Touch(const FolderItem &item) { return m_engine->Touch(item); }
+void MainWindow::WalkFolder(const FolderItem &item) { m_engine->WalkFolder(item); }
+
+// ---------------------------------------------------------------- other programs
+
+void MainWindow::OpenItems()
+{
+    const int rows = m_model->rowCount();
+    for (int i = 0; i < rows && i < m_model->rowCount(); ++i) {
+        if (isRowSelected(i))
+            SupMisc::OpenItem(m_model->PathOfRow(i));
+        YieldToEventLoop();
+    }
+}
+
+void MainWindow::OpenInFinder()
+{
+    for (int i = 0; i < m_model->rowCount(); ++i) {
+        if (isRowSelected(i))
+            SupMisc::RevealItem(m_model->PathOfRow(i));
+        YieldToEventLoop();
+    }
+}
+
+void MainWindow::DoHelp()
+{
+    const Globals::HelpOutcome outcome = Globals::DoHelp();
+    if (outcome != Globals::HelpOutcome::Opened)
+        Globals::NotifyBox(Globals::HelpOutcomeText(outcome), true);
+}
+
+void MainWindow::OpenWebsite() { Launcher::OpenUrl(Launcher::WebAddressUrl(Globals::WebSiteAddress())); }
+
+void MainWindow::ShowPreferences()
+{
+    if (Globals::Touching)
+        return;
+    PrefsWindow::ShowModal(this);
+}
+
+void MainWindow::ShowAbout() { AboutWindow::ShowAbout(this); }

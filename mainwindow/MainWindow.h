@@ -1,0 +1,119 @@
+#pragma once
+
+#include "DateTime.h"
+
+#include <QMainWindow>
+#include <QSize>
+
+#include <functional>
+#include <memory>
+
+class FolderItem;
+class ItemListModel;
+class ItemListView;
+class MenuBar1;
+class QLabel;
+class Toolbar1;
+class TouchEngine;
+
+// The one document window: the item list, the toolbar, the menu bar and the
+// two status labels. It runs the commands; the work itself lives in the
+// GUI-free libraries (touch/, itemlist/, desktop/).
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The opening sequence: title, placement from the settings, the saved
+    // list with its first row selected, the keyboard focus in the list.
+    void Event_Open();
+
+    void DoTitle();
+    // Places and sizes the window from X, Y, W, H within the main screen.
+    void SetWindowPos();
+    // Saves the list and asks the application to quit through its Quit item.
+    void DoQuit();
+
+    // Adding: one item (refused while touching and for items already listed),
+    // the Add command's dialog, and paths dropped or opened on the program.
+    void AddItem(const FolderItem &item);
+    void AddItems();
+    void AddDroppedPaths(const QStringList &paths);
+    void OpenDocument(const QString &path);
+
+    void RemoveItems();
+    void RemoveItemsNonExist();
+    void UpdateCount();
+    void LoadList(int row);
+
+    void ToolbarStatus();
+    void HandleMenuStatus();
+
+    // The touch run over all rows, or over the selected rows only.
+    void TouchItems(bool selectedOnly);
+    // Asks a running touch run to stop at its next yield.
+    void StopTouching();
+
+    void OpenItems();
+    void OpenInFinder();
+    void DoHelp();
+    void OpenWebsite();
+    void ShowPreferences();
+    void ShowAbout();
+
+    // The touch engine's methods, under the window's names.
+    DateTime RandomDate() const;
+    bool Touch(const FolderItem &item);
+    void WalkFolder(const FolderItem &item);
+    TouchEngine &Engine() { return *m_engine; }
+
+    ItemListModel *Model() const { return m_model; }
+    ItemListView *Listbox1() const { return m_list; }
+    MenuBar1 *MenuBar() const { return m_menuBar; }
+    Toolbar1 *Toolbar() const { return m_toolbar; }
+    QLabel *stFile() const { return m_stFile; }
+    QLabel *stCount() const { return m_stCount; }
+
+    // The folder the Add dialog opens in next (empty until first used).
+    QString InitialPickFolder;
+
+    // True once the window has done its closing work (geometry, saved list).
+    bool IsClosed() const { return m_closed; }
+
+    // Test seam: the main screen's available size used by SetWindowPos.
+    static void SetAvailableSizeFunction(std::function<QSize()> f);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void createActions();
+    void createShortcuts();
+    // Refuses to close while touching (and while the list is being loaded).
+    bool Event_CancelClose() const;
+    // Stores the geometry and the column widths, then DoQuit.
+    void Event_Close();
+    void _FileQuit_Action();
+    void applyDesignedColumnWidths();
+    int selectedCount() const;
+    int listIndex() const;
+    bool isRowSelected(int row) const;
+    QString touchQuestion(bool selectedOnly) const;
+    void readTouchSettings(bool &remove);
+
+    std::unique_ptr<TouchEngine> m_engine;
+    ItemListModel *m_model = nullptr;
+    ItemListView *m_list = nullptr;
+    MenuBar1 *m_menuBar = nullptr;
+    Toolbar1 *m_toolbar = nullptr;
+    QLabel *m_stFile = nullptr;
+    QLabel *m_stCount = nullptr;
+    bool m_closed = false;
+    bool m_loadingList = false;
+    bool m_columnsPlaced = false;
+};

@@ -1,0 +1,161 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Starts the real program, offscreen, with a private home.
+class TstStartup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void firstStartWritesDefaultsSecondWritesNothing();
+    void secondLaunchHandsOverAndEnds();
+    void staleSocketDoesNotStopTheStart();
+
+private:
+    QProcessEnvironment environment() const;
+    QProcess *start(const QStringList &args = {});
+    QString prefsPath() const { return m_dir->filePath(QStringLiteral("home/.config/Brackenfold/stampwright.prefs")); }
+    QString runtimeDir() const { return m_dir->filePath(QStringLiteral("run")); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QList<QProcess *> m_processes;
+};
+
+void TstStartup::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("home/Documents"))));
+    QVERIFY(QDir().mkpath(runtimeDir()));
+    QFile::setPermissions(runtimeDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void TstStartup::cleanup()
+{
+    for (QProcess *p : std::as_const(m_processes)) {
+        p->kill();
+        p->waitForFinished(5000);
+        delete p;
+    }
+    m_processes.clear();
+    m_dir.reset();
+}
+
+QProcessEnvironment TstStartup::environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), m_dir->filePath(QStringLiteral("home")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir->filePath(QStringLiteral("home/.config")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    return env;
+}
+
+QProcess *TstStartup::start(const QStringList &args)
+{
+    auto *p = new QProcess;
+    m_processes.append(p);
+    p->setProcessEnvironment(environment());
+    p->setProcessChannelMode(QProcess::ForwardedChannels);
+    p->start(QStringLiteral(STAMPWRIGHT_BINARY), args);
+    return p;
+}
+
+static bool waitFor(const std::function<bool()> &condition, int ms = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > ms)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+void TstStartup::firstStartWritesDefaultsSecondWritesNothing()
+{
+    QProcess *first = start();
+    QVERIFY(first->waitForStarted());
+    QVERIFY(waitFor([this] {
+        QFile f(prefsPath());
+        return f.open(QIODevice::ReadOnly) && f.readAll().count('\n') == 15;
+    }));
+    QFile f(prefsPath());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    QStringList keys;
+    for (const QByteArray &line : lines) {
+        if (!line.isEmpty())
+            keys.append(QString::fromUtf8(line.left(line.indexOf('='))));
+    }
+    QCOMPARE(keys, (QStringList {"X", "Y", "W", "H", "ColWidths", "ConfirmTouch", "Remove", "Save", "What", "How",
+                                 "RandomHow", "Date", "Time", "Creation", "Modified"}));
+    QCOMPARE(lines.at(0), QByteArray("X=-1"));
+    QCOMPARE(lines.at(4), QByteArray("ColWidths=55%,25%,*"));
+    f.close();
+    first->kill();
+    first->waitForFinished();
+
+    // Change a setting by hand; the next start leaves the file as it is.
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QByteArray content = f.readAll().replace("Remove=False", "Remove=True");
+    f.close();
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+    f.close();
+    const QDateTime before = QFileInfo(prefsPath()).lastModified();
+    QProcess *second = start();
+    QVERIFY(second->waitForStarted());
+    QTest::qWait(1500);
+    QCOMPARE(second->state(), QProcess::Running);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), content);
+    QCOMPARE(QFileInfo(prefsPath()).lastModified(), before);
+}
+
+void TstStartup::secondLaunchHandsOverAndEnds()
+{
+    QProcess *first = start();
+    QVERIFY(first->waitForStarted());
+    QVERIFY(waitFor([this] { return QFileInfo::exists(runtimeDir() + QStringLiteral("/stampwright.socket")); }));
+    QFile file(m_dir->filePath(QStringLiteral("home/a file")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QProcess *second = start({file.fileName()});
+    QVERIFY(second->waitForFinished(10000));
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->exitCode(), 0);
+    QCOMPARE(first->state(), QProcess::Running);
+}
+
+void TstStartup::staleSocketDoesNotStopTheStart()
+{
+    // A program that died left its socket behind.
+    QProcess *first = start();
+    QVERIFY(first->waitForStarted());
+    const QString socket = runtimeDir() + QStringLiteral("/stampwright.socket");
+    QVERIFY(waitFor([&] { return QFileInfo::exists(socket); }));
+    first->kill();
+    first->waitForFinished();
+    QVERIFY(QFileInfo::exists(socket));
+
+    QProcess *next = start();
+    QVERIFY(next->waitForStarted());
+    QTest::qWait(1500);
+    QCOMPARE(next->state(), QProcess::Running);
+    // It is the running instance now: a later launch hands over to it.
+    QProcess *later = start();
+    QVERIFY(later->waitForFinished(10000));
+    QCOMPARE(later->exitCode(), 0);
+    QCOMPARE(next->state(), QProcess::Running);
+}
+
+QTEST_GUILESS_MAIN(TstStartup)
+#include "tst_startup.moc"

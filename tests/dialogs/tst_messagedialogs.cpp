@@ -1,0 +1,377 @@
+#include "AskWindow.h"
+#include "MessageDialogs.h"
+#include "NotifyWindow.h"
+#include "Pictures.h"
+#include "SpecialFolders.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// What a hook saw of a dialog while it was on screen.
+struct Seen {
+    QString className;
+    QString objectName;
+    QString title;
+    QString message;
+    QSize size;
+    QRect messageRect;
+    QList<QRect> buttonRects;
+    bool visible = false;
+    bool modal = false;
+    Qt::WindowFlags flags;
+    QImage icon;
+    int buttonPushed = 0;
+};
+
+Seen look(QDialog *dialog)
+{
+    Seen s;
+    s.className = QString::fromLatin1(dialog->metaObject()->className());
+    s.objectName = dialog->objectName();
+    s.title = dialog->windowTitle();
+    s.size = dialog->size();
+    s.visible = dialog->isVisible();
+    s.modal = dialog->isModal();
+    s.flags = dialog->windowFlags();
+    if (auto *msg = dialog->findChild<QLabel *>(QStringLiteral("stMsg"))) {
+        s.message = msg->text();
+        s.messageRect = msg->geometry();
+    }
+    if (auto *canvas = dialog->findChild<QLabel *>(QStringLiteral("Canvas1")))
+        s.icon = canvas->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    for (QPushButton *b : dialog->findChildren<QPushButton *>())
+        s.buttonRects.append(b->geometry());
+    if (auto *ask = qobject_cast<AskWindow *>(dialog))
+        s.buttonPushed = ask->ButtonPushed();
+    return s;
+}
+
+void click(QDialog *dialog, const char *name)
+{
+    auto *button = dialog->findChild<QPushButton *>(QString::fromLatin1(name));
+    QVERIFY2(button, name);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+QImage iconFile(const QString &name)
+{
+    return QImage(SpecialFolders::ResourcesFolder() + QLatin1Char('/') + name).convertToFormat(QImage::Format_ARGB32);
+}
+
+enum class Notice { User, Box };
+
+void notify(Notice which, const QString &message, bool alert)
+{
+    if (which == Notice::User)
+        Globals::NotifyUser(message, alert);
+    else
+        Globals::NotifyBox(message, alert);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Notice)
+
+class TestMessageDialogs : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        for (const char *name : {"035.png", "002.png", "006.png"})
+            QVERIFY2(!iconFile(QString::fromLatin1(name)).isNull(), name);
+        // The two notice icons must differ, or the icon checks prove nothing.
+        QVERIFY(iconFile(QStringLiteral("002.png")) != iconFile(QStringLiteral("006.png")));
+    }
+
+    void cleanup()
+    {
+        MessageDialogs::Reset();
+        SpecialFolders::SetResourcesFolder(QString());
+        Pictures::Forget();
+    }
+
+    void askUser_data()
+    {
+        QTest::addColumn<QByteArray>("button");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<int>("pushed");
+        QTest::newRow("Yes") << QByteArray("btnYes") << true << 1;
+        QTest::newRow("No") << QByteArray("btnNo") << false << 2;
+    }
+
+    void askUser()
+    {
+        QFETCH(QByteArray, button);
+        QFETCH(bool, answer);
+        QFETCH(int, pushed);
+
+        const QString message = QStringLiteral("Touch 3 items? <b>not markup</b>");
+        Seen before;
+        int after = 0;
+        MessageDialogs::SetShownHook([&](QDialog *d) {
+            before = look(d);
+            click(d, button.constData());
+            after = qobject_cast<AskWindow *>(d)->ButtonPushed();
+        });
+        QCOMPARE(Globals::AskUser(message), answer);
+
+        QCOMPARE(before.className, QStringLiteral("AskWindow"));
+        QVERIFY(before.visible);
+        QVERIFY(before.modal);
+        QCOMPARE(before.title, QStringLiteral("Stampwright"));
+        QCOMPARE(before.message, message);
+        QCOMPARE(before.buttonPushed, -1);
+        QCOMPARE(before.size, QSize(387, 114));
+        QCOMPARE(before.icon, iconFile(QStringLiteral("035.png")));
+        QVERIFY(!(before.flags & Qt::WindowCloseButtonHint));
+        QVERIFY(!(before.flags & Qt::WindowMinMaxButtonsHint));
+        QCOMPARE(after, pushed);
+    }
+
+    // Every question starts unanswered in a window of its own.
+    void askUserFreshWindowEachTime()
+    {
+        QList<QPointer<QDialog>> windows;
+        QList<int> startedWith;
+        QList<bool> earlierStillAlive;
+        int call = 0;
+        MessageDialogs::SetShownHook([&](QDialog *d) {
+            earlierStillAlive.append(!windows.isEmpty() && !windows.last().isNull());
+            windows.append(d);
+            startedWith.append(qobject_cast<AskWindow *>(d)->ButtonPushed());
+            click(d, call++ == 0 ? "btnYes" : "btnNo");
+        });
+        QCOMPARE(Globals::AskUser(QStringLiteral("first")), true);
+        QCOMPARE(Globals::AskUser(QStringLiteral("second")), false);
+        QCOMPARE(startedWith, QList<int>({-1, -1}));
+        QCOMPARE(earlierStillAlive, QList<bool>({false, false}));
+    }
+
+    void askIgnoresKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+    }
+
+    // Return and Escape answer nothing, whether the window or a button has the focus.
+    void askIgnoresKeys()
+    {
+        QFETCH(int, key);
+        bool openAfterKeys = false;
+        int pushedAfterKeys = 0;
+        MessageDialogs::SetShownHook([&](QDialog *d) {
+            QTest::keyClick(d, Qt::Key(key));
+            for (const char *name : {"btnYes", "btnNo"}) {
+                auto *b = d->findChild<QPushButton *>(QString::fromLatin1(name));
+                b->setFocus();
+                QTest::keyClick(b, Qt::Key(key));
+            }
+            openAfterKeys = d->isVisible();
+            pushedAfterKeys = qobject_cast<AskWindow *>(d)->ButtonPushed();
+            click(d, "btnYes");
+        });
+        QCOMPARE(Globals::AskUser(QStringLiteral("Keys?")), true);
+        QVERIFY(openAfterKeys);
+        QCOMPARE(pushedAfterKeys, -1);
+    }
+
+    // Without a close box the window manager may still ask to close: refused.
+    void askRefusesClose()
+    {
+        bool openAfterClose = false;
+        MessageDialogs::SetShownHook([&](QDialog *d) {
+            d->close();
+            openAfterClose = d->isVisible();
+            click(d, "btnNo");
+        });
+        QCOMPARE(Globals::AskUser(QStringLiteral("Close?")), false);
+        QVERIFY(openAfterClose);
+    }
+
+    void noticeReturnPressesOk_data()
+    {
+        QTest::addColumn<Notice>("which");
+        QTest::addColumn<QString>("className");
+        QTest::newRow("NotifyUser") << Notice::User << QStringLiteral("NotifyWindow");
+        QTest::newRow("NotifyBox") << Notice::Box << QStringLiteral("NotifyBoxWindow");
+    }
+
+    void noticeReturnPressesOk()
+    {
+        QFETCH(Notice, which);
+        QFETCH(QString, className);
+        Seen before;
+        bool closedByReturn = false;
+        int result = -1;
+        MessageDialogs::SetShownHook([&](QDialog *d) {
+            before = look(d);
+            QTest::keyClick(d, Qt::Key_Return);
+            closedByReturn = !d->isVisible();
+            result = d->result();
+        });
+        notify(which, QStringLiteral("Please select at least one date to modify."), true);
+
+        QCOMPARE(before.className, className);
+        QCOMPARE(before.objectName, className);
+        QVERIFY(before.modal);
+        QCOMPARE(before.title, QStringLiteral("Stampwright"));
+        QCOMPARE(before.message, QStringLiteral("Please select at least one date to modify."));
+        QCOMPARE(before.size, QSize(387, 146));
+        QVERIFY(!(before.flags & Qt::WindowCloseButtonHint));
+        QVERIFY(closedByReturn);
+        QCOMPARE(result, int(QDialog::Accepted));
+    }
+
+    void noticeIcon_data()
+    {
+        QTest::addColumn<Notice>("which");
+        QTest::addColumn<bool>("alert");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("NotifyUser alert") << Notice::User << true << QStringLiteral("002.png");
+        QTest::newRow("NotifyUser info") << Notice::User << false << QStringLiteral("006.png");
+        QTest::newRow("NotifyBox alert") << Notice::Box << true << QStringLiteral("002.png");
+        QTest::newRow("NotifyBox info") << Notice::Box << false << QStringLiteral("006.png");
+    }
+
+    void noticeIcon()
+    {
+        QFETCH(Notice, which);
+        QFETCH(bool, alert);
+        QFETCH(QString, file);
+        Seen seen;
+        MessageDialogs::SetShownHook([&](QDialog *d) {
+            seen = look(d);
+            click(d, "btnOk");
+        });
+        notify(which, QStringLiteral("Icon"), alert);
+        QCOMPARE(seen.icon, iconFile(file));
+    }
+
+    // Without the resources folder every dialog works, with an empty canvas;
+    // the icon appears once its file is there.
+    void missingResourcesFolder()
+    {
+        QTemporaryDir empty;
+        QVERIFY(empty.isValid());
+        SpecialFolders::SetResourcesFolder(empty.path());
+        Pictures::Forget();
+
+        QList<Seen> seen;
+        MessageDialogs::SetShownHook([&](QDialog *d) {
+            seen.append(look(d));
+            click(d, qobject_cast<AskWindow *>(d) ? "btnYes" : "btnOk");
+        });
+        QCOMPARE(Globals::AskUser(QStringLiteral("No icon?")), true);
+        Globals::NotifyUser(QStringLiteral("No icon"), true);
+        Globals::NotifyBox(QStringLiteral("No icon"), false);
+        QCOMPARE(seen.size(), 3);
+        for (const Seen &s : seen) {
+            QVERIFY2(s.icon.isNull(), qPrintable(s.className));
+            QVERIFY(s.visible);
+        }
+
+        SpecialFolders::SetResourcesFolder(QString());
+        QVERIFY(QFile::copy(SpecialFolders::ResourcesFolder() + QStringLiteral("/002.png"), empty.filePath(QStringLiteral("002.png"))));
+        SpecialFolders::SetResourcesFolder(empty.path());
+        Globals::NotifyUser(QStringLiteral("Icon back"), true);
+        QCOMPARE(seen.size(), 4);
+        QCOMPARE(seen.last().icon, iconFile(QStringLiteral("002.png")));
+    }
+
+    void longMessageKeepsSize_data()
+    {
+        QTest::addColumn<int>("which"); // 0 question, 1 notice, 2 notice box
+        QTest::addColumn<QSize>("windowSize");
+        QTest::addColumn<QSize>("labelSize");
+        QTest::newRow("AskUser") << 0 << QSize(387, 114) << QSize(287, 48);
+        QTest::newRow("NotifyUser") << 1 << QSize(387, 146) << QSize(287, 80);
+        QTest::newRow("NotifyBox") << 2 << QSize(387, 146) << QSize(287, 80);
+    }
+
+    // A message far longer than the label is cut off: the window, the label and
+    // the buttons keep their places.
+    void longMessageKeepsSize()
+    {
+        QFETCH(int, which);
+        QFETCH(QSize, windowSize);
+        QFETCH(QSize, labelSize);
+
+        QString message;
+        for (int i = 0; i < 120; ++i)
+            message += QStringLiteral("The list holds many items and this sentence goes on. ");
+        int neededHeight = 0;
+        Seen seen;
+        MessageDialogs::SetShownHook([&](QDialog *d) {
+            seen = look(d);
+            auto *msg = d->findChild<QLabel *>(QStringLiteral("stMsg"));
+            neededHeight = msg->heightForWidth(msg->width());
+            click(d, which == 0 ? "btnNo" : "btnOk");
+        });
+        if (which == 0)
+            Globals::AskUser(message);
+        else
+            notify(which == 1 ? Notice::User : Notice::Box, message, true);
+
+        QVERIFY2(neededHeight > labelSize.height() * 4, "the message should overflow its label");
+        QCOMPARE(seen.message, message);
+        QCOMPARE(seen.size, windowSize);
+        QCOMPARE(seen.messageRect.size(), labelSize);
+        const QRect window(QPoint(0, 0), windowSize);
+        QVERIFY(window.contains(seen.messageRect));
+        QVERIFY(!seen.buttonRects.isEmpty());
+        for (const QRect &b : seen.buttonRects) {
+            QVERIFY(window.contains(b));
+            QVERIFY(b.top() > seen.messageRect.bottom());
+        }
+    }
+
+    // The scripted answers the other windows' tests use: real dialogs, pressed
+    // in order, and every message recorded.
+    void scriptedAnswers()
+    {
+        MessageDialogs::SetNextAnswers({true, false});
+        QCOMPARE(Globals::AskUser(QStringLiteral("one")), true);
+        Globals::NotifyUser(QStringLiteral("notice"), true);
+        QCOMPARE(Globals::AskUser(QStringLiteral("two")), false);
+        QCOMPARE(Globals::AskUser(QStringLiteral("three")), false); // the answers ran out
+        Globals::NotifyBox(QStringLiteral("box"), false);
+
+        const QList<MessageDialogs::Message> got = MessageDialogs::TakeMessages();
+        QCOMPARE(got.size(), 5);
+        using K = MessageDialogs::Kind;
+        const QList<K> kinds{K::Question, K::Notice, K::Question, K::Question, K::NoticeBox};
+        const QStringList texts{QStringLiteral("one"), QStringLiteral("notice"), QStringLiteral("two"),
+                                QStringLiteral("three"), QStringLiteral("box")};
+        for (int i = 0; i < got.size(); ++i) {
+            QVERIFY(got[i].kind == kinds[i]);
+            QCOMPARE(got[i].text, texts[i]);
+        }
+        QCOMPARE(got[1].alert, true);
+        QCOMPARE(got[4].alert, false);
+        QVERIFY(MessageDialogs::TakeMessages().isEmpty());
+    }
+
+    // A hook that presses nothing still lets the caller go on: the question
+    // counts as unanswered.
+    void hookLeavingDialogOpen()
+    {
+        int shown = 0;
+        MessageDialogs::SetShownHook([&](QDialog *) { ++shown; });
+        QCOMPARE(Globals::AskUser(QStringLiteral("Nobody answers")), false);
+        Globals::NotifyUser(QStringLiteral("Nobody reads"), true);
+        QCOMPARE(shown, 2);
+    }
+};
+
+QTEST_MAIN(TestMessageDialogs)
+#include "tst_messagedialogs.moc"

@@ -1,0 +1,620 @@
+#include "AddItemsDialog.h"
+#include "EventLoopYield.h"
+#include "FileTimes.h"
+#include "FolderItem.h"
+#include "Globals.h"
+#include "ItemListModel.h"
+#include "ItemListView.h"
+#include "MainWindow.h"
+#include "MenuBar1.h"
+#include "MessageDialogs.h"
+#include "Settings.h"
+#include "SpecialFolders.h"
+#include "Toolbar1.h"
+
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QtTest>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+using Settings::Key;
+
+namespace {
+
+// An old date every fixture item starts with, so a touch is plain to see.
+constexpr time_t OldTime = 1000000000; // 2001-09-09
+
+struct Times {
+    qint64 access = 0;
+    qint64 modified = 0;
+};
+
+Times timesOf(const QString &path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {qint64(st.st_atim.tv_sec), qint64(st.st_mtim.tv_sec)};
+}
+
+bool isOld(const QString &path)
+{
+    const Times t = timesOf(path);
+    return t.access == OldTime && t.modified == OldTime;
+}
+
+void makeOld(const QString &path)
+{
+    struct timespec ts[2] = {{OldTime, 0}, {OldTime, 0}};
+    QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), ts, AT_SYMLINK_NOFOLLOW) == 0);
+}
+
+} // namespace
+
+class TstMainWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void enablingRules_data();
+    void enablingRules();
+    void disabledShortcutDoesNotRun();
+    void touchQuestion_data();
+    void touchQuestion();
+    void noDateChosenShowsNoticeOnly();
+    void touchAllWithRemove();
+    void touchSelectedThreeOfTen();
+    void stopAfterNthYield();
+    void setWindowPos_data();
+    void setWindowPos();
+    void closeRefusedWhileTouching();
+    void closingWorkRunsOnceOnQuit();
+    void ctrlWAndCtrlMHide_data();
+    void ctrlWAndCtrlMHide();
+    void dropsAddFilesAndFolders();
+    void dropWhileTouchingAddsNothing();
+    void addDialogTakesFilesAndFolders();
+    void loadListSelectsFirstRow();
+
+private:
+    QString makeFile(const QString &relative, const QByteArray &content = "x");
+    QString makeFolder(const QString &relative);
+    void writeTouchSettings(bool confirm, bool remove, int how = 1);
+    MainWindow *newWindow();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void TstMainWindow::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QDir(m_dir->path()).mkpath(QStringLiteral("config"));
+    QDir(m_dir->path()).mkpath(QStringLiteral("docs"));
+    QDir(m_dir->path()).mkpath(QStringLiteral("data"));
+    SpecialFolders::SetPreferencesFolder(m_dir->filePath(QStringLiteral("config")));
+    SpecialFolders::SetDocumentsFolder(m_dir->filePath(QStringLiteral("docs")));
+    Settings::WriteDefaultsIfMissing(DateTime::FromParts(2010, 3, 5, 14, 15));
+    Globals::Touching = false;
+    Globals::Aborted = false;
+    SetYieldHook([] { QCoreApplication::processEvents(); });
+    MessageDialogs::Reset();
+    MessageDialogs::SetNextAnswers({});
+    MainWindow::SetAvailableSizeFunction([] { return QSize(1000, 800); });
+}
+
+void TstMainWindow::cleanup()
+{
+    m_window.reset();
+    FileTimes::ClearInjectedFailures();
+    MessageDialogs::Reset();
+    SetYieldHook({});
+    AddItemsDialog::SetDriver({});
+    MainWindow::SetAvailableSizeFunction({});
+    Globals::Touching = false;
+    Globals::Aborted = false;
+    m_dir.reset();
+}
+
+QString TstMainWindow::makeFile(const QString &relative, const QByteArray &content)
+{
+    const QString path = m_dir->filePath(QStringLiteral("data/") + relative);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write(content);
+    f.close();
+    makeOld(path);
+    return path;
+}
+
+QString TstMainWindow::makeFolder(const QString &relative)
+{
+    const QString path = m_dir->filePath(QStringLiteral("data/") + relative);
+    QDir().mkpath(path);
+    return path;
+}
+
+void TstMainWindow::writeTouchSettings(bool confirm, bool remove, int how)
+{
+    Settings::WriteBool(Key::ConfirmTouch, confirm);
+    Settings::WriteBool(Key::Remove, remove);
+    Settings::WriteBool(Key::Creation, true);
+    Settings::WriteBool(Key::Modified, true);
+    Settings::WriteInt(Key::What, 0);
+    Settings::WriteInt(Key::How, how);
+    Settings::WriteText(Key::Date, QStringLiteral("24-12-2009"));
+    Settings::WriteText(Key::Time, QStringLiteral("18:30"));
+}
+
+MainWindow *TstMainWindow::newWindow()
+{
+    m_window = std::make_unique<MainWindow>();
+    m_window->Event_Open();
+    return m_window.get();
+}
+
+// ------------------------------------------------------------------ enabling
+
+void TstMainWindow::enablingRules_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<bool>("touching");
+    // Commands listed in "on" are enabled, every other one of the list is disabled.
+    QTest::addColumn<QStringList>("on");
+
+    const QStringList always {"FileAdd", "FileQuit", "HelpPreferences", "btnAdd", "btnPrefs"};
+    QTest::newRow("empty list") << 0 << 0 << false << always;
+    QTest::newRow("rows, no selection")
+        << 3 << 0 << false
+        << (always + QStringList {"FileTouchAll", "FileRemovenonexistentitems", "btnTouch"});
+    QTest::newRow("rows and a selection")
+        << 3 << 2 << false
+        << (always
+            + QStringList {"FileTouchAll", "FileRemovenonexistentitems", "btnTouch", "FileRemove", "FileTouchSelected",
+                           "FileOpen", "FileGoTo", "btnRemove", "btnOpen", "btnGoTo", "TouchMenuSelected"});
+    QTest::newRow("during a run") << 3 << 2 << true << QStringList {"btnStop", "TouchMenuSelected"};
+}
+
+void TstMainWindow::enablingRules()
+{
+    QFETCH(int, rows);
+    QFETCH(int, selected);
+    QFETCH(bool, touching);
+    QFETCH(QStringList, on);
+
+    MainWindow *w = newWindow();
+    for (int i = 0; i < rows; ++i)
+        w->AddItem(FolderItem(makeFile(QStringLiteral("f%1").arg(i))));
+    for (int i = 0; i < selected; ++i)
+        w->Listbox1()->selectionModel()->select(w->Model()->index(i, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    Globals::Touching = touching;
+    w->ToolbarStatus();
+    w->HandleMenuStatus();
+
+    Toolbar1 *t = w->Toolbar();
+    const QList<QPair<QString, QAction *>> commands {
+        {"FileAdd", w->MenuBar()->Item("FileAdd")},
+        {"FileRemove", w->MenuBar()->Item("FileRemove")},
+        {"FileTouchAll", w->MenuBar()->Item("FileTouchAll")},
+        {"FileTouchSelected", w->MenuBar()->Item("FileTouchSelected")},
+        {"FileOpen", w->MenuBar()->Item("FileOpen")},
+        {"FileGoTo", w->MenuBar()->Item("FileGoTo")},
+        {"FileRemovenonexistentitems", w->MenuBar()->Item("FileRemovenonexistentitems")},
+        {"FileQuit", w->MenuBar()->Item("FileQuit")},
+        {"HelpPreferences", w->MenuBar()->Item("HelpPreferences")},
+        {"btnAdd", t->btnAdd},
+        {"btnRemove", t->btnRemove},
+        {"btnTouch", t->btnTouch},
+        {"btnStop", t->btnStop},
+        {"btnOpen", t->btnOpen},
+        {"btnGoTo", t->btnGoTo},
+        {"btnPrefs", t->btnPrefs},
+        {"TouchMenuSelected", t->TouchSelectedItem()},
+    };
+    for (const auto &[name, action] : commands) {
+        QVERIFY2(action, qPrintable(name));
+        QVERIFY2(action->isEnabled() == on.contains(name), qPrintable(name));
+    }
+    // Help, Website and About stay available in every state.
+    for (const char *name : {"HelpHelp", "HelpWebsite", "HelpAbout"})
+        QVERIFY2(w->MenuBar()->Item(QLatin1String(name))->isEnabled(), name);
+    Globals::Touching = false;
+}
+
+void TstMainWindow::disabledShortcutDoesNotRun()
+{
+    MainWindow *w = newWindow();
+    w->AddItem(FolderItem(makeFile("a")));
+    w->AddItem(FolderItem(makeFile("b")));
+    w->Listbox1()->clearSelection();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    // Ctrl+- with nothing selected: Remove is disabled and removes nothing.
+    QTest::keyClick(w->Listbox1(), Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(w->Model()->rowCount(), 2);
+    // With a row selected the same key removes it.
+    w->Listbox1()->selectionModel()->select(w->Model()->index(0, 0),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTest::keyClick(w->Listbox1(), Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(w->Model()->rowCount(), 1);
+    QCOMPARE(w->Model()->Name(0), QStringLiteral("b"));
+}
+
+// ------------------------------------------------------------------ the touch run
+
+void TstMainWindow::touchQuestion_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<bool>("selectedOnly");
+    QTest::addColumn<QString>("question");
+
+    QTest::newRow("all, several rows") << 3 << QList<int> {} << false << "Are you sure you want to touch ALL items?";
+    QTest::newRow("all, one row, not selected")
+        << 1 << QList<int> {} << false << "Are you sure you want to touch the item \"f0\"?";
+    QTest::newRow("selected, several") << 4 << QList<int> {1, 3} << true << "Are you sure you want to touch the selected items?";
+    QTest::newRow("selected, one") << 4 << QList<int> {2} << true << "Are you sure you want to touch the item \"f2\"?";
+}
+
+void TstMainWindow::touchQuestion()
+{
+    QFETCH(int, rows);
+    QFETCH(QList<int>, selected);
+    QFETCH(bool, selectedOnly);
+    QFETCH(QString, question);
+
+    writeTouchSettings(true, false);
+    MainWindow *w = newWindow();
+    QStringList paths;
+    for (int i = 0; i < rows; ++i) {
+        paths.append(makeFile(QStringLiteral("f%1").arg(i)));
+        w->AddItem(FolderItem(paths.last()));
+    }
+    w->Listbox1()->clearSelection();
+    for (int row : selected)
+        w->Listbox1()->selectionModel()->select(w->Model()->index(row, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    MessageDialogs::SetNextAnswers({false});
+    w->TouchItems(selectedOnly);
+    const QList<MessageDialogs::Message> asked = MessageDialogs::TakeMessages();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first().kind, MessageDialogs::Kind::Question);
+    QCOMPARE(asked.first().text, question);
+    // No: nothing was touched and no run started.
+    for (const QString &p : paths)
+        QVERIFY(isOld(p));
+    QVERIFY(!Globals::Touching);
+}
+
+void TstMainWindow::noDateChosenShowsNoticeOnly()
+{
+    writeTouchSettings(true, false);
+    Settings::WriteBool(Key::Creation, false);
+    Settings::WriteBool(Key::Modified, false);
+    MainWindow *w = newWindow();
+    const QString file = makeFile("a");
+    w->AddItem(FolderItem(file));
+    bool sawTouching = false;
+    SetYieldHook([&sawTouching] { sawTouching = sawTouching || Globals::Touching; });
+    w->TouchItems(false);
+    const QList<MessageDialogs::Message> shown = MessageDialogs::TakeMessages();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().kind, MessageDialogs::Kind::Notice);
+    QVERIFY(shown.first().alert);
+    QCOMPARE(shown.first().text, QStringLiteral("You must select which dates to modify in Preferences."));
+    QVERIFY(!sawTouching);
+    QVERIFY(isOld(file));
+}
+
+void TstMainWindow::touchAllWithRemove()
+{
+    writeTouchSettings(false, true);
+    MainWindow *w = newWindow();
+    const QString a = makeFile("a");
+    const QString gone = makeFile("gone");
+    const QString locked = makeFile("locked");
+    const QString folder = makeFolder("tree");
+    const QString inside = makeFile("tree/inside");
+    makeOld(folder);
+    const QString d = makeFile("d");
+    for (const QString &p : {a, gone, locked, folder, d})
+        w->AddItem(FolderItem(p));
+    QCOMPARE(w->Model()->rowCount(), 5);
+    QVERIFY(QFile::remove(gone));
+    QVERIFY(FileTimes::InjectFailure(locked, EPERM));
+
+    w->TouchItems(false);
+
+    QCOMPARE(w->Model()->rowCount(), 2);
+    QCOMPARE(w->Model()->PathOfRow(0), gone);
+    QCOMPARE(w->Model()->PathOfRow(1), locked);
+    QCOMPARE(w->stCount()->text(), QStringLiteral("2 items in list (check Preferences prior to touching)"));
+    QVERIFY(w->stCount()->isVisible());
+    QVERIFY(!w->stFile()->isVisible());
+    QVERIFY(!Globals::Touching);
+    const qint64 want = DateTime::FromParts(2009, 12, 24, 18, 30).ToTimespec().tv_sec;
+    for (const QString &p : {a, folder, inside, d}) {
+        const Times t = timesOf(p);
+        QVERIFY2(t.modified - t.modified % 60 == want, qPrintable(p));
+        QVERIFY2(t.access - t.access % 60 == want, qPrintable(p));
+    }
+    QVERIFY(isOld(locked));
+    QVERIFY(MessageDialogs::TakeMessages().isEmpty()); // no summary
+}
+
+void TstMainWindow::touchSelectedThreeOfTen()
+{
+    writeTouchSettings(true, false);
+    MainWindow *w = newWindow();
+    QStringList paths;
+    for (int i = 0; i < 10; ++i) {
+        paths.append(makeFile(QStringLiteral("f%1").arg(i)));
+        w->AddItem(FolderItem(paths.last()));
+    }
+    w->Listbox1()->clearSelection();
+    for (int row : {1, 4, 8})
+        w->Listbox1()->selectionModel()->select(w->Model()->index(row, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    MessageDialogs::SetNextAnswers({true});
+    w->TouchItems(true);
+    QCOMPARE(MessageDialogs::TakeMessages().first().text,
+             QStringLiteral("Are you sure you want to touch the selected items?"));
+    for (int i = 0; i < 10; ++i)
+        QVERIFY2(isOld(paths[i]) == !QList<int>({1, 4, 8}).contains(i), qPrintable(paths[i]));
+    QCOMPARE(w->Model()->rowCount(), 10); // Remove is off
+}
+
+void TstMainWindow::stopAfterNthYield()
+{
+    writeTouchSettings(false, true);
+    MainWindow *w = newWindow();
+    const QString folder = makeFolder("big");
+    QStringList files;
+    for (int i = 0; i < 40; ++i)
+        files.append(makeFile(QStringLiteral("big/f%1").arg(i, 2, 10, QLatin1Char('0'))));
+    makeOld(folder);
+    const QString after = makeFile("after");
+    w->AddItem(FolderItem(folder));
+    w->AddItem(FolderItem(after));
+
+    // The Stop button is pressed during the 10th yield: the folder and nine
+    // of its files were touched before it, nothing after it.
+    int yields = 0;
+    bool stopWasEnabled = false;
+    SetYieldHook([&] {
+        if (++yields == 10) {
+            stopWasEnabled = w->Toolbar()->btnStop->isEnabled();
+            w->Toolbar()->btnStop->trigger();
+        }
+        QCoreApplication::processEvents();
+    });
+    w->TouchItems(false);
+
+    QVERIFY(stopWasEnabled);
+    int touched = isOld(folder) ? 0 : 1;
+    for (const QString &f : files)
+        touched += isOld(f) ? 0 : 1;
+    QCOMPARE(touched, 10);
+    QVERIFY(isOld(after));
+    // The stopped folder was not fully touched: both rows stay, unmarked.
+    QCOMPARE(w->Model()->rowCount(), 2);
+    QVERIFY(!w->Model()->IsMarked(0) && !w->Model()->IsMarked(1));
+    QVERIFY(!Globals::Touching && !Globals::Aborted);
+    QVERIFY(w->stCount()->isVisible() && !w->stFile()->isVisible());
+    QVERIFY(!w->Toolbar()->btnStop->isEnabled());
+    QVERIFY(w->Toolbar()->btnTouch->isEnabled());
+
+    // A new run is possible and finishes: every row leaves the list.
+    SetYieldHook([] { QCoreApplication::processEvents(); });
+    w->TouchItems(false);
+    QCOMPARE(w->Model()->rowCount(), 0);
+    QVERIFY(!isOld(after));
+}
+
+// ------------------------------------------------------------------ placement and closing
+
+void TstMainWindow::setWindowPos_data()
+{
+    QTest::addColumn<QString>("x");
+    QTest::addColumn<QString>("y");
+    QTest::addColumn<QString>("w");
+    QTest::addColumn<QString>("h");
+    QTest::addColumn<QRect>("expected");
+    // The available screen is 1000 x 800; the designed size 460 x 320 centres at 270, 240.
+    QTest::newRow("first run") << "-1" << "-1" << "460" << "320" << QRect(270, 240, 460, 320);
+    QTest::newRow("stored") << "10" << "20" << "500" << "400" << QRect(10, 20, 500, 400);
+    QTest::newRow("X beyond the screen") << "1200" << "20" << "500" << "400" << QRect(270, 20, 500, 400);
+    QTest::newRow("X on a screen to the left") << "-300" << "20" << "300" << "200" << QRect(270, 20, 300, 200);
+    QTest::newRow("Y empty centres from the designed height") << "10" << "" << "300" << "600" << QRect(10, 240, 300, 600);
+    QTest::newRow("W wider than the screen") << "10" << "20" << "5000" << "300" << QRect(10, 20, 64, 300);
+    QTest::newRow("H empty") << "10" << "20" << "300" << "" << QRect(10, 20, 300, 64);
+    QTest::newRow("right part off screen stays") << "900" << "700" << "460" << "320" << QRect(900, 700, 460, 320);
+    QTest::newRow("not a number reads as 0") << "abc" << "0" << "460" << "320" << QRect(0, 0, 460, 320);
+}
+
+void TstMainWindow::setWindowPos()
+{
+    QFETCH(QString, x);
+    QFETCH(QString, y);
+    QFETCH(QString, w);
+    QFETCH(QString, h);
+    QFETCH(QRect, expected);
+    Settings::WriteText(Key::X, x);
+    Settings::WriteText(Key::Y, y);
+    Settings::WriteText(Key::W, w);
+    Settings::WriteText(Key::H, h);
+    MainWindow window;
+    window.SetWindowPos();
+    QCOMPARE(window.geometry(), expected);
+}
+
+void TstMainWindow::closeRefusedWhileTouching()
+{
+    MainWindow *w = newWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    Settings::WriteText(Key::X, QStringLiteral("-1"));
+    Globals::Touching = true;
+    QVERIFY(!w->close());
+    QVERIFY(w->isVisible());
+    QVERIFY(!w->IsClosed());
+    QCOMPARE(Settings::ReadText(Key::X), QStringLiteral("-1"));
+    // Quitting is refused too.
+    w->MenuBar()->Item("FileQuit")->trigger();
+    QVERIFY(w->isVisible());
+    Globals::Touching = false;
+}
+
+void TstMainWindow::closingWorkRunsOnceOnQuit()
+{
+    Settings::WriteBool(Key::Save, true);
+    MainWindow *w = newWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->AddItem(FolderItem(makeFile("kept")));
+    w->setGeometry(33, 44, 400, 300);
+    int quitTriggers = 0;
+    QAction *quit = w->MenuBar()->Item("FileQuit");
+    connect(quit, &QAction::triggered, this, [&quitTriggers] { ++quitTriggers; });
+    // Ctrl+Q: the window closes first, does its closing work, and asks for
+    // the quit once more, which then ends the program.
+    quit->trigger();
+    QVERIFY(w->IsClosed());
+    QVERIFY(!w->isVisible());
+    QTRY_COMPARE(quitTriggers, 2);
+    QTest::qWait(50);
+    QCOMPARE(quitTriggers, 2);
+    QCOMPARE(Settings::ReadText(Key::X), QStringLiteral("33"));
+    QCOMPARE(Settings::ReadText(Key::W), QStringLiteral("400"));
+    QFile list(m_dir->filePath("docs/Stampwright.items"));
+    QVERIFY(list.open(QIODevice::ReadOnly));
+    QCOMPARE(list.readAll(), (m_dir->filePath("data/kept") + "\n").toUtf8());
+}
+
+void TstMainWindow::ctrlWAndCtrlMHide_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("hides");
+    QTest::newRow("Ctrl+W") << int(Qt::Key_W) << int(Qt::ControlModifier) << true;
+    QTest::newRow("Ctrl+Shift+M") << int(Qt::Key_M) << int(Qt::ControlModifier | Qt::ShiftModifier) << true;
+    QTest::newRow("Ctrl+M") << int(Qt::Key_M) << int(Qt::ControlModifier) << true;
+    QTest::newRow("W alone") << int(Qt::Key_W) << int(Qt::NoModifier) << false;
+}
+
+void TstMainWindow::ctrlWAndCtrlMHide()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, hides);
+    MainWindow *w = newWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QTest::keyClick(w->Listbox1(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(w->isHidden(), hides);
+    QVERIFY(!w->IsClosed());
+}
+
+// ------------------------------------------------------------------ adding
+
+static void dropUrls(QWidget *target, const QList<QUrl> &urls)
+{
+    auto *mime = new QMimeData;
+    mime->setUrls(urls);
+    const QPoint pos = target->rect().center();
+    QDragEnterEvent enter(pos, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QDropEvent drop(pos, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    delete mime;
+}
+
+void TstMainWindow::dropsAddFilesAndFolders()
+{
+    MainWindow *w = newWindow();
+    const QString file = makeFile("dropped.txt");
+    const QString folder = makeFolder("dropped folder");
+    dropUrls(w->Listbox1()->viewport(),
+             {QUrl::fromLocalFile(file), QUrl(QStringLiteral("https://example.org/x")),
+              QUrl::fromLocalFile(m_dir->filePath("data/vanished")), QUrl::fromLocalFile(folder + "/"),
+              QUrl::fromLocalFile(file)});
+    QCOMPARE(w->Model()->rowCount(), 2);
+    QCOMPARE(w->Model()->PathOfRow(0), file);
+    QCOMPARE(w->Model()->PathOfRow(1), folder);
+    QCOMPARE(w->stCount()->text(), QStringLiteral("2 items in list (check Preferences prior to touching)"));
+    QVERIFY(w->Toolbar()->btnTouch->isEnabled());
+}
+
+void TstMainWindow::dropWhileTouchingAddsNothing()
+{
+    MainWindow *w = newWindow();
+    Globals::Touching = true;
+    dropUrls(w->Listbox1()->viewport(), {QUrl::fromLocalFile(makeFile("late"))});
+    QCOMPARE(w->Model()->rowCount(), 0);
+    Globals::Touching = false;
+}
+
+void TstMainWindow::addDialogTakesFilesAndFolders()
+{
+    const QString start = makeFolder("pick");
+    const QString file = makeFile("pick/a file.txt");
+    const QString folder = makeFolder("pick/a folder");
+    makeFile("pick/not chosen");
+    MainWindow *w = newWindow();
+    w->InitialPickFolder = start;
+    QString seenTitle;
+    AddItemsDialog::SetDriver([&](AddItemsDialog *dialog) {
+        seenTitle = dialog->windowTitle();
+        auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        QVERIFY(view);
+        auto *fsModel = qobject_cast<QFileSystemModel *>(view->model());
+        QVERIFY(fsModel);
+        QTRY_VERIFY(fsModel->index(file).isValid() && fsModel->index(folder).isValid());
+        view->selectionModel()->clearSelection();
+        view->selectionModel()->select(fsModel->index(file), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        view->selectionModel()->select(fsModel->index(folder), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        dialog->accept();
+    });
+    w->AddItems();
+    QCOMPARE(seenTitle, QStringLiteral("Add files/folders"));
+    QCOMPARE(w->Model()->rowCount(), 2);
+    QStringList added {w->Model()->PathOfRow(0), w->Model()->PathOfRow(1)};
+    added.sort();
+    QCOMPARE(added, (QStringList {file, folder}));
+    QCOMPARE(w->InitialPickFolder, start);
+}
+
+void TstMainWindow::loadListSelectsFirstRow()
+{
+    Settings::WriteBool(Key::Save, true);
+    const QString a = makeFile("la");
+    const QString b = makeFile("lb");
+    QFile list(m_dir->filePath("docs/Stampwright.items"));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write((a + "\n" + b + "\n").toUtf8());
+    list.close();
+    MainWindow *w = newWindow();
+    QCOMPARE(w->Model()->rowCount(), 2);
+    QVERIFY(w->Listbox1()->selectionModel()->isRowSelected(0, {}));
+    QVERIFY(!w->Listbox1()->selectionModel()->isRowSelected(1, {}));
+    QCOMPARE(w->stCount()->text(), QStringLiteral("2 items in list (check Preferences prior to touching)"));
+    // Loading looked at the items without changing their dates.
+    QVERIFY(isOld(a) && isOld(b));
+}
+
+QTEST_MAIN(TstMainWindow)
+#include "tst_mainwindow.moc"
