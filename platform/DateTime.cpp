@@ -159,6 +159,13 @@ struct timespec DateTime::ToTimespec() const
     // time; of two right ones (an overlap) the earlier is the first occurrence.
     const long before = offsetAt(wall - SecondsPerDay);
     const long after = offsetAt(wall + SecondsPerDay);
+    struct timespec ts {};
+    if (before == after) {
+        // One offset all around (nearly every time): whether or not the time
+        // reads back, the answer below would be wall - before.
+        ts.tv_sec = time_t(wall - before);
+        return ts;
+    }
     std::optional<qint64> best;
     for (long off : {before, after}) {
         const qint64 t = wall - off;
@@ -167,7 +174,6 @@ struct timespec DateTime::ToTimespec() const
     }
     // No candidate: the zone skips this time. Reading it with the offset in
     // force before the gap lands the same distance past the gap's end.
-    struct timespec ts {};
     ts.tv_sec = time_t(best ? *best : wall - before);
     ts.tv_nsec = 0;
     return ts;

@@ -67,20 +67,27 @@ int checkStored(int dirfd, const char *name, int fd, const struct stat &before, 
 
 } // namespace
 
-int FileTimes::SetAt(int dirfd, const char *name, const struct stat &before, const struct timespec times[2])
+int FileTimes::SetAt(int dirfd, const char *name, const struct timespec times[2], const struct stat *before)
 {
+    const bool farTime = mayBeClamped(times[0]) || mayBeClamped(times[1]);
+    struct stat own {};
+    if (!before && (farTime || !injected().empty())) {
+        if (::fstatat(dirfd, name, &own, AT_SYMLINK_NOFOLLOW) != 0)
+            return errno;
+        before = &own;
+    }
     if (!injected().empty()) {
-        if (const int error = injectedError(before))
+        if (const int error = injectedError(*before))
             return error;
     }
     // No-follow: a symbolic link is an item of its own; its target, which may
     // lie anywhere, is never changed.
     if (::utimensat(dirfd, name, times, AT_SYMLINK_NOFOLLOW) != 0)
         return errno;
-    return checkStored(dirfd, name, -1, before, times);
+    return farTime ? checkStored(dirfd, name, -1, *before, times) : 0;
 }
 
-int FileTimes::SetOnFd(int fd, const struct stat &before, const struct timespec times[2])
+int FileTimes::SetOnFd(int fd, const struct timespec times[2], const struct stat &before)
 {
     if (!injected().empty()) {
         if (const int error = injectedError(before))

@@ -12,12 +12,13 @@ namespace FileTimes {
 
 // Sets the times of `name` relative to the open folder `dirfd` (or an
 // absolute path with AT_FDCWD), never following a final symbolic link.
-// Either time may be UTIME_OMIT. `before` is the item's own status, read just
-// before; it names the item for the test seam and gives the times to put back
-// when the file system could not store the asked ones. Returns 0 or an errno value.
-int SetAt(int dirfd, const char *name, const struct stat &before, const struct timespec times[2]);
+// Either time may be UTIME_OMIT. `before`, the item's own status read just
+// before, may be null: the item is then looked at only when that is needed
+// (an injected failure, or a time the file system might not store, whose old
+// value must be put back). Returns 0 or an errno value.
+int SetAt(int dirfd, const char *name, const struct timespec times[2], const struct stat *before);
 // The same for a folder held open as `fd`.
-int SetOnFd(int fd, const struct stat &before, const struct timespec times[2]);
+int SetOnFd(int fd, const struct timespec times[2], const struct stat &before);
 
 // Test seam: setting the times of the item now at `path` (looked at without
 // following links) fails with `error`, as on an item the user may not change.

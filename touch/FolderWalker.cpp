@@ -64,7 +64,7 @@ bool FolderWalker::Run(const QByteArray &path)
     if (::fstatat(AT_FDCWD, path.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
     if (!S_ISDIR(st.st_mode)) {
-        touchItem(AT_FDCWD, path.constData(), st);
+        touchItem(AT_FDCWD, path.constData(), &st);
         return !m_failed;
     }
     m_buffer.resize(64 * 1024);
@@ -84,6 +84,14 @@ bool FolderWalker::Run(const QByteArray &path)
             continue;
         }
         const char *name = top.child();
+        const unsigned char type = top.childType();
+        if (type != DT_DIR && type != DT_UNKNOWN) {
+            // A file, link, socket, FIFO or device by its listed type: its
+            // times are set without looking at it first, which would cost as
+            // much again as setting them. Its mode is never changed.
+            touchItem(top.fd, name, nullptr);
+            continue;
+        }
         struct stat child {};
         if (::fstatat(top.fd, name, &child, AT_SYMLINK_NOFOLLOW) != 0) {
             // Gone, or no longer reachable, since the folder was listed.
@@ -93,21 +101,20 @@ bool FolderWalker::Run(const QByteArray &path)
         if (S_ISDIR(child.st_mode))
             enter(top.fd, name, child);
         else
-            touchItem(top.fd, name, child);
+            touchItem(top.fd, name, &child);
     }
     return !m_failed;
 }
 
-void FolderWalker::touchItem(int dirfd, const char *name, const struct stat &st)
+void FolderWalker::touchItem(int dirfd, const char *name, const struct stat *st)
 {
     // Files, links, sockets, FIFOs and device nodes are touched by name and
     // never opened: opening a FIFO would block, and a link leads elsewhere.
-    if (m_engine.prefWhat == 2 && !S_ISDIR(st.st_mode))
-        return;
-    if (m_engine.prefWhat == 1 && S_ISDIR(st.st_mode))
+    const bool folder = st && S_ISDIR(st->st_mode);
+    if ((m_engine.prefWhat == 2 && !folder) || (m_engine.prefWhat == 1 && folder))
         return;
     struct timespec times[2];
-    if (m_engine.nextTimes(times) && FileTimes::SetAt(dirfd, name, st, times) != 0)
+    if (m_engine.nextTimes(times) && FileTimes::SetAt(dirfd, name, times, st) != 0)
         m_failed = true;
 }
 
@@ -163,7 +170,7 @@ void FolderWalker::enter(int parentFd, const char *name, const struct stat &st)
         // A folder that may not be read can still have its own dates set;
         // anything else (gone, swapped for a link) is left alone.
         if (error == EACCES)
-            touchItem(parentFd, name, st);
+            touchItem(parentFd, name, &st);
         return;
     }
     if (!widened && !sameFolder(fd, st.st_dev, st.st_ino)) {
@@ -185,7 +192,7 @@ void FolderWalker::enter(int parentFd, const char *name, const struct stat &st)
         m_failed = true;
     // Through the open folder itself: no name is looked up again.
     struct timespec times[2];
-    if (m_engine.prefWhat != 1 && m_engine.nextTimes(times) && FileTimes::SetOnFd(fd, st, times) != 0)
+    if (m_engine.prefWhat != 1 && m_engine.nextTimes(times) && FileTimes::SetOnFd(fd, times, st) != 0)
         m_failed = true;
     m_levels.push_back(std::move(level));
     ++m_open;
@@ -210,6 +217,7 @@ bool FolderWalker::list(Level &level)
             if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
                 continue;
             level.starts.push_back(unsigned(level.names.size()));
+            level.names.push_back(char(entry->d_type));
             level.names.append(name, std::strlen(name) + 1);
         }
     }

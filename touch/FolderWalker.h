@@ -18,6 +18,9 @@ class TouchEngine;
 // child, or down from an open ancestor by name, and must prove to be the same
 // folder (device and inode), so a folder renamed or swapped for a link while
 // the walk runs cannot lead the walk out of the tree.
+//
+// A child's type comes from the listing; only folders (and entries of an
+// unknown type) are looked at before they are touched.
 class FolderWalker
 {
 public:
@@ -38,14 +41,16 @@ private:
         bool widened = false;   // u+rx added for the walk, to be put back
         bool lost = false;      // could not be opened again as the same folder
         int fd = -1;            // -1 while outside the window
-        std::string names;      // the children's names, each ending in NUL
+        std::string names;      // per child: its type as listed (DT_...), its name, NUL
         std::vector<unsigned> starts;
         size_t next = 0;        // children still to walk; the one being walked is at `next`
-        const char *child() const { return names.data() + starts[next]; }
+        const char *child() const { return names.data() + starts[next] + 1; }
+        unsigned char childType() const { return static_cast<unsigned char>(names[starts[next]]); }
     };
 
     void enter(int parentFd, const char *name, const struct stat &st);
-    void touchItem(int dirfd, const char *name, const struct stat &st);
+    // `st` is null for an item whose listed type says it is no folder.
+    void touchItem(int dirfd, const char *name, const struct stat *st);
     void leave();
     void reopen(size_t index);
     int rewalk(size_t index);

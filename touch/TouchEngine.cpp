@@ -22,9 +22,15 @@ DateTime TouchEngine::RandomDate() const
     // The month's length before the time of day below may carry into the next month.
     int m = SupDate::MaxDaysInMonth(d.Month(), d.Year());
 
-    d.SetHour(d.Hour() + RandomSource::Draw(0, 23));
-    d.SetMinute(d.Minute() + RandomSource::Draw(1, 59));
-    d.SetSecond(RandomSource::Draw(1, 59));
+    // hour := hour + draw(0, 23); minute := minute + draw(1, 59); second :=
+    // draw(1, 59). On a normalised value, adding to the hour or the minute
+    // moves it by whole hours or minutes, carries included, and the second
+    // is set within its minute: done on the seconds count, as this runs
+    // twice per item of a walk.
+    d.SetTotalSeconds(d.TotalSeconds() + 3600 * qint64(RandomSource::Draw(0, 23)));
+    d.SetTotalSeconds(d.TotalSeconds() + 60 * qint64(RandomSource::Draw(1, 59)));
+    const qint64 second = ((d.TotalSeconds() % 60) + 60) % 60;
+    d.SetTotalSeconds(d.TotalSeconds() - second + RandomSource::Draw(1, 59));
 
     // Each part is assigned on its own and normalised at once, in this
     // order: a day the drawn month lacks carries into the month after.
@@ -109,7 +115,7 @@ bool TouchEngine::Touch(const FolderItem &item)
     if (!nextTimes(times))
         return true;
     // Both times in one call: a failure leaves both as they were.
-    return FileTimes::SetAt(AT_FDCWD, path.constData(), st, times) == 0;
+    return FileTimes::SetAt(AT_FDCWD, path.constData(), times, &st) == 0;
 }
 
 void TouchEngine::WalkFolder(const FolderItem &item)

@@ -147,13 +147,22 @@ inline void removeTree(const QByteArray &root)
 // An item that even root may not change, where the file system allows it.
 inline bool makeImmutable(const QString &path)
 {
-    if (QProcess::execute(u"chattr"_qs, {u"+i"_qs, path}) != 0)
+    QProcess chattr;
+    chattr.setStandardErrorFile(QProcess::nullDevice());
+    chattr.start(u"chattr"_qs, {u"+i"_qs, path});
+    if (!chattr.waitForFinished() || chattr.exitStatus() != QProcess::NormalExit || chattr.exitCode() != 0)
         return false;
     QProcess lsattr;
     lsattr.start(u"lsattr"_qs, {u"-d"_qs, path});
     lsattr.waitForFinished();
     return lsattr.readAllStandardOutput().split(' ').value(0).contains('i');
 }
-inline void makeMutable(const QString &path) { QProcess::execute(u"chattr"_qs, {u"-i"_qs, path}); }
+inline void makeMutable(const QString &path)
+{
+    QProcess chattr;
+    chattr.setStandardErrorFile(QProcess::nullDevice());
+    chattr.start(u"chattr"_qs, {u"-i"_qs, path});
+    chattr.waitForFinished();
+}
 
 } // namespace TouchTest

@@ -70,10 +70,16 @@ bool buildChain(const QByteArray &root, int depth, int files, mode_t folderMode,
         if (::mkdirat(fd, "d", 0755) != 0 || ::fchownat(fd, "d", owner, owner, 0) != 0)
             return false;
         const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (::fchmodat(fd, "d", folderMode, 0) != 0)
-            return false;
         ::close(fd);
         fd = next;
+    }
+    // The modes from the bottom up, so an owner who is not root could build it.
+    for (int level = depth; fd >= 0 && level > 0; --level) {
+        const int parent = ::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = parent;
+        if (fd < 0 || ::fchmodat(fd, "d", folderMode, 0) != 0)
+            return false;
     }
     if (fd < 0)
         return false;
@@ -98,6 +104,9 @@ int wrongInChain(const QByteArray &root, int depth, int files, mode_t folderMode
         if (::fstatat(fd, "d", &st, AT_SYMLINK_NOFOLLOW) != 0 || !hasBothDates(st)
             || (st.st_mode & 07777) != folderMode)
             ++wrong;
+        // An owner who is not root must open the folder up to look inside.
+        if (::geteuid() != 0 && (folderMode & 0500) != 0500)
+            ::fchmodat(fd, "d", folderMode | 0500, 0);
         const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ::close(fd);
         fd = next;
@@ -334,10 +343,14 @@ void TstFolderWalk::modesComeBackExactly()
     const int rc = asNobody ? runAsNobody(walk) : walk();
     QCOMPARE(rc == -1 ? walk() : rc, 0); // not root: this process is the owner already
 
+    // Parents come before their children: an owner who is not root opens
+    // each folder up after reading it, to read what it holds.
     for (const auto &[rel, mode] : items) {
         const struct stat st = lstatOf(path(rel));
         QCOMPARE(st.st_mode & 07777, mode);
         QVERIFY2(hasBothDates(st), qPrintable(rel));
+        if (::geteuid() != 0 && S_ISDIR(st.st_mode) && (mode & 0500) != 0500)
+            ::chmod(bytes(rel).constData(), mode | 0500);
     }
 }
 

@@ -54,6 +54,7 @@ private Q_SLOTS:
 
 private:
     QTemporaryDir *m_dir = nullptr;
+    QStringList m_immutable;
     QString path(const QString &name) const { return m_dir->filePath(name); }
 };
 
@@ -65,6 +66,9 @@ void TstTouchEngine::init()
 
 void TstTouchEngine::cleanup()
 {
+    for (const QString &p : std::as_const(m_immutable))
+        makeMutable(p);
+    m_immutable.clear();
     Clock::SetNowFunction({});
     FileTimes::ClearInjectedFailures();
     delete m_dir;
@@ -269,7 +273,9 @@ void TstTouchEngine::failuresLeaveTheItemAsItWas()
     bool immutable = false;
     if (kind.startsWith(u"immutable")) {
         immutable = makeImmutable(itemPath);
-        if (!immutable) // the file system refuses the flag: the seam stands in
+        if (immutable)
+            m_immutable << itemPath;
+        else // the file system refuses the flag: the seam stands in
             QVERIFY(FileTimes::InjectFailure(itemPath, EPERM));
     } else if (kind == u"seam") {
         QVERIFY(FileTimes::InjectFailure(itemPath, EPERM));
@@ -282,8 +288,6 @@ void TstTouchEngine::failuresLeaveTheItemAsItWas()
 
     const bool ok = e.Touch(FolderItem(itemPath));
     const struct stat after = lstatOf(item);
-    if (immutable)
-        makeMutable(itemPath);
 
     if (kind == u"far date" && ok) {
         // A file system that stores year 9999 (tmpfs, btrfs) rightly succeeds.
