@@ -1,5 +1,7 @@
 #include "ItemListModel.h"
 
+#include "CombinePictureMask.h"
+
 #include "EventLoopYield.h"
 #include "Globals.h"
 #include "SupMisc.h"
@@ -325,6 +327,9 @@ QIcon ItemListModel::IconOf(const Row &row) const
         icon = themeIcon({type.iconName(), type.genericIconName(), QStringLiteral("text-x-generic")},
                          false);
     }
+    // The row's picture: 16 by 16 pixels, the icon with its transparency.
+    const QImage picture = icon.pixmap(16, 16).toImage().scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    icon = QIcon(QPixmap::fromImage(Globals::CombinePictureMask(picture, Globals::MaskOf(picture))));
     m_icons.insert(row.iconKey, icon);
     return icon;
 }

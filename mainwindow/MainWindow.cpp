@@ -80,6 +80,10 @@ MainWindow::MainWindow(QWidget *parent)
 
     m_list = new ItemListView(central);
     m_list->setModel(m_model);
+    // Clicking a heading sorts by location and name; the list starts in the
+    // order the rows were added.
+    m_list->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_list->setSortingEnabled(true);
     layout->addWidget(m_list, 1);
 
     QFont small = font();

@@ -1,6 +1,10 @@
 #include "DateTime.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -55,11 +59,76 @@ qint64 wallOf(time_t t, long *gmtoff = nullptr)
            + tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
 }
 
-long offsetAt(qint64 t)
+std::atomic<int> zoneGeneration {0};
+
+long offsetAtSlow(qint64 t)
 {
     long off = 0;
     wallOf(time_t(t), &off);
     return off;
+}
+
+// The zone's UTC offsets from 1901 to 2100 as a list of changes, worked out
+// once per TZ setting, so that turning a local time into a file time (twice
+// per item of a walk with random dates) costs a binary search instead of two
+// calls into the C library. Offsets are sampled every 6 hours and each change
+// is pinned to the second by bisection; two changes within 6 hours of each
+// other would be missed, which no zone's rules have in this range.
+class ZoneOffsets
+{
+public:
+    long At(qint64 t)
+    {
+        refreshIfZoneChanged();
+        if (t < First || t >= Last || m_starts.empty())
+            return offsetAtSlow(t);
+        const auto it = std::upper_bound(m_starts.begin(), m_starts.end(), t);
+        return m_offsets[size_t(it - m_starts.begin()) - 1];
+    }
+
+private:
+    static constexpr qint64 First = -2147483648LL; // December 1901
+    static constexpr qint64 Last = 4102444800LL;   // 1 January 2100
+    static constexpr qint64 Step = 6 * 3600;
+
+    void refreshIfZoneChanged()
+    {
+        const int generation = zoneGeneration.load(std::memory_order_relaxed);
+        if (m_built && generation == m_generation)
+            return;
+        m_generation = generation;
+        m_built = true;
+        m_starts.clear();
+        m_offsets.clear();
+        long off = offsetAtSlow(First);
+        m_starts.push_back(First);
+        m_offsets.push_back(off);
+        for (qint64 t = First + Step; t < Last + Step; t += Step) {
+            const long next = offsetAtSlow(t);
+            if (next == off)
+                continue;
+            qint64 lo = t - Step; // still the old offset
+            qint64 hi = t;        // already the new one
+            while (hi - lo > 1) {
+                const qint64 mid = lo + (hi - lo) / 2;
+                (offsetAtSlow(mid) == off ? lo : hi) = mid;
+            }
+            m_starts.push_back(hi);
+            m_offsets.push_back(next);
+            off = next;
+        }
+    }
+
+    bool m_built = false;
+    int m_generation = 0;
+    std::vector<qint64> m_starts;
+    std::vector<long> m_offsets;
+};
+
+long offsetAt(qint64 t)
+{
+    static thread_local ZoneOffsets offsets;
+    return offsets.At(t);
 }
 
 } // namespace
@@ -183,3 +252,15 @@ DateTime DateTime::FromUnixSeconds(qint64 unixSeconds)
 {
     return FromTotalSeconds(wallOf(time_t(unixSeconds)) - OriginDays * SecondsPerDay);
 }
+
+void DateTime::SetTimeZone(const QByteArray &zone)
+{
+    if (zone.isEmpty())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+    tzset();
+    zoneGeneration.fetch_add(1, std::memory_order_relaxed);
+}
+
+int DateTime::TimeZoneGeneration() { return zoneGeneration.load(std::memory_order_relaxed); }

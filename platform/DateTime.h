@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QtGlobal>
 #include <compare>
 #include <ctime>
@@ -45,6 +46,13 @@ public:
     struct timespec ToTimespec() const;
     // The local wall-clock time of a file time, in the process's time zone.
     static DateTime FromUnixSeconds(qint64 unixSeconds);
+
+    // Sets the process's time zone (TZ; an empty name restores the system's)
+    // and forgets what was worked out for the old one. The zone is read once
+    // and kept, as the C library keeps it: this is the only way to change it.
+    static void SetTimeZone(const QByteArray &zone);
+    // Counts the calls of SetTimeZone, so caches of local time know when to start over.
+    static int TimeZoneGeneration();
 
     friend bool operator==(const DateTime &, const DateTime &) = default;
     friend auto operator<=>(const DateTime &, const DateTime &) = default;

@@ -35,9 +35,15 @@ DateTime TouchEngine::RandomDate() const
     // Each part is assigned on its own and normalised at once, in this
     // order: a day the drawn month lacks carries into the month after.
     if (prefAnyWay) {
-        d.SetYear(RandomSource::Draw(Globals::MinYear(), Globals::MaxYear()));
-        d.SetDay(RandomSource::Draw(1, 28));
-        d.SetMonth(RandomSource::Draw(1, 12));
+        // Year, then day, then month, each normalised at once: a 29 February
+        // that meets a plain year carries into March, but the day and month
+        // assigned next replace it, and a day of 1 to 28 exists in every
+        // month, so the result is exactly the drawn date at d's time of day.
+        const int year = RandomSource::Draw(Globals::MinYear(), Globals::MaxYear());
+        const int day = RandomSource::Draw(1, 28);
+        const int month = RandomSource::Draw(1, 12);
+        const qint64 timeOfDay = ((d.TotalSeconds() % 86400) + 86400) % 86400;
+        d = DateTime::FromTotalSeconds(DateTime::FromParts(year, month, day).TotalSeconds() + timeOfDay);
     } else if (prefForward) {
         int D = d.Day();
         int M = d.Month();

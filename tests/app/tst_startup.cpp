@@ -14,6 +14,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void firstStartWritesDefaultsSecondWritesNothing();
+    void badPreferencesFileStillStarts_data();
+    void badPreferencesFileStillStarts();
     void secondLaunchHandsOverAndEnds();
     void staleSocketDoesNotStopTheStart();
 
@@ -118,6 +120,34 @@ void TstStartup::firstStartWritesDefaultsSecondWritesNothing()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), content);
     QCOMPARE(QFileInfo(prefsPath()).lastModified(), before);
+}
+
+void TstStartup::badPreferencesFileStillStarts_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("binary") << QByteArray("\x00\xff\xfe=\x01\n\x80\x81\x00X=\x00\n", 14);
+    QTest::newRow("5 MB line") << QByteArray(5 * 1024 * 1024, 'k') + "=v\nX=10\n";
+    QTest::newRow("line without =") << QByteArray("X=10\nnonsense\nW=300\n");
+    QTest::newRow("duplicate keys") << QByteArray("X=10\nX=20\nSave=True\nSave=False\n");
+}
+
+void TstStartup::badPreferencesFileStillStarts()
+{
+    QFETCH(QByteArray, content);
+    QVERIFY(QDir().mkpath(QFileInfo(prefsPath()).absolutePath()));
+    QFile f(prefsPath());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+    QProcess *p = start();
+    QVERIFY(p->waitForStarted());
+    QVERIFY(waitFor([this] { return QFileInfo::exists(runtimeDir() + QStringLiteral("/stampwright.socket")); }));
+    QTest::qWait(300);
+    QCOMPARE(p->state(), QProcess::Running);
+    // The file exists, so start-up writes nothing into it.
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll() == content);
 }
 
 void TstStartup::secondLaunchHandsOverAndEnds()

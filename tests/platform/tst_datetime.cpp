@@ -19,6 +19,8 @@ private Q_SLOTS:
     void timeZoneGapAndOverlap_data();
     void timeZoneGapAndOverlap();
     void roundTripThroughFileTime();
+    void fileTimesAgreeWithTheCLibrary_data();
+    void fileTimesAgreeWithTheCLibrary();
     void seamsReplaceClockAndDraws();
 };
 
@@ -105,14 +107,9 @@ void TstDateTime::timeZoneGapAndOverlap()
     QFETCH(QString, wall);
     QFETCH(qint64, unix);
     const QByteArray oldTz = qgetenv("TZ");
-    qputenv("TZ", "Europe/Berlin");
-    tzset();
+    DateTime::SetTimeZone("Europe/Berlin");
     const qint64 got = parse(wall).ToTimespec().tv_sec;
-    if (oldTz.isNull())
-        qunsetenv("TZ");
-    else
-        qputenv("TZ", oldTz);
-    tzset();
+    DateTime::SetTimeZone(oldTz);
     QCOMPARE(got, unix);
 }
 
@@ -122,6 +119,60 @@ void TstDateTime::roundTripThroughFileTime()
     QCOMPARE(DateTime::FromUnixSeconds(d.ToTimespec().tv_sec), d);
     const DateTime early = DateTime::FromParts(1904, 1, 1);
     QCOMPARE(DateTime::FromUnixSeconds(early.ToTimespec().tv_sec), early);
+}
+
+void TstDateTime::fileTimesAgreeWithTheCLibrary_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    for (const char *zone : {"Europe/Berlin", "America/New_York", "Australia/Lord_Howe", "Asia/Kathmandu",
+                             "America/Sao_Paulo", "UTC"})
+        QTest::newRow(zone) << QByteArray(zone);
+}
+
+// Over wall times from 1902 to 2099, every time that stands exactly once on
+// the zone's clock converts to that one moment, also in zones whose rules
+// changed often or whose summer time moves by half an hour. The answer is
+// found independently: every offset in force within two days either side is
+// tried, and the moments that read back as the same wall time are counted.
+void TstDateTime::fileTimesAgreeWithTheCLibrary()
+{
+    QFETCH(QByteArray, zone);
+    const QByteArray oldTz = qgetenv("TZ");
+    DateTime::SetTimeZone(zone);
+    const qint64 originToUnix = DateTime::FromParts(1970, 1, 1).TotalSeconds();
+    int compared = 0;
+    quint32 seed = 12345;
+    for (int i = 0; i < 3000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const qint64 spread = qint64(seed % 6250000u) * 1000; // about 198 years in seconds
+        const DateTime d = DateTime::FromTotalSeconds(DateTime::FromParts(1902, 1, 1).TotalSeconds() + spread);
+        const qint64 wall = d.TotalSeconds() - originToUnix; // wall clock seconds as if UTC
+        QSet<long> offsets;
+        for (qint64 probe = wall - 2 * 86400; probe <= wall + 2 * 86400; probe += 3 * 3600) {
+            const time_t t = time_t(probe);
+            struct tm tm {};
+            localtime_r(&t, &tm);
+            offsets.insert(tm.tm_gmtoff);
+        }
+        QList<qint64> moments;
+        for (long off : offsets) {
+            const qint64 t = wall - off;
+            if (DateTime::FromUnixSeconds(t) == d)
+                moments.append(t);
+        }
+        if (moments.size() != 1)
+            continue;
+        ++compared;
+        if (d.ToTimespec().tv_sec != moments.first())
+            QFAIL(qPrintable(QStringLiteral("%1: %2 gives %3, not %4")
+                                 .arg(QString::fromLatin1(zone))
+                                 .arg(QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", d.Year(), d.Month(), d.Day(),
+                                                        d.Hour(), d.Minute(), d.Second()))
+                                 .arg(qint64(d.ToTimespec().tv_sec))
+                                 .arg(moments.first())));
+    }
+    DateTime::SetTimeZone(oldTz);
+    QVERIFY(compared > 2900);
 }
 
 void TstDateTime::seamsReplaceClockAndDraws()

@@ -358,9 +358,7 @@ void TstTouchEngine::touchPathPerRow()
 void TstTouchEngine::localTimeAcrossDaylightSaving()
 {
     const QByteArray oldTz = qgetenv("TZ");
-    const bool hadTz = qEnvironmentVariableIsSet("TZ");
-    qputenv("TZ", "Europe/Berlin");
-    ::tzset();
+    DateTime::SetTimeZone("Europe/Berlin");
     const QByteArray file = enc(path(u"file"_qs));
     QVERIFY(makeFile(file));
 
@@ -376,11 +374,7 @@ void TstTouchEngine::localTimeAcrossDaylightSaving()
     const bool autumn = e.Touch(FolderItem(path(u"file"_qs)));
     const time_t autumnTime = lstatOf(file).st_mtim.tv_sec;
 
-    if (hadTz)
-        qputenv("TZ", oldTz);
-    else
-        qunsetenv("TZ");
-    ::tzset();
+    DateTime::SetTimeZone(oldTz);
     QVERIFY(spring);
     QVERIFY(autumn);
     QCOMPARE(qint64(springTime), Q_INT64_C(1616895000)); // 01:30 UTC

@@ -1,0 +1,119 @@
+// How responsive the window stays during a long touch run, and how soon Stop
+// takes effect. Builds 100,000 files (as 100,000 rows, and again as 100
+// folders of 1,000), runs the real Touch all of the main window with the
+// program's own throttled yield, and measures from a timer on the event loop:
+//  - the longest gap between two turns of the event loop during the run,
+//  - the time from the Stop command to the end of the run.
+// Offscreen; not run by ctest. Usage: bench_touch_run_stop [files]
+#include "EventLoopYield.h"
+#include "FolderItem.h"
+#include "Globals.h"
+#include "GuiYield.h"
+#include "ItemListModel.h"
+#include "MainWindow.h"
+#include "MessageDialogs.h"
+#include "Settings.h"
+#include "SpecialFolders.h"
+#include "Toolbar1.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+using Settings::Key;
+
+namespace {
+
+void makeFiles(const QString &root, int folders, int perFolder, QStringList *files, QStringList *dirs)
+{
+    for (int d = 0; d < folders; ++d) {
+        const QString dir = QStringLiteral("%1/d%2").arg(root).arg(d);
+        QDir().mkpath(dir);
+        dirs->append(dir);
+        for (int i = 0; i < perFolder; ++i) {
+            const QString f = QStringLiteral("%1/f%2").arg(dir).arg(i);
+            const int fd = ::open(QFile::encodeName(f).constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+            ::close(fd);
+            files->append(f);
+        }
+    }
+}
+
+struct Result {
+    qint64 runMs = 0;
+    qint64 maxGapMs = 0;
+    qint64 stopToEndMs = -1;
+};
+
+Result measure(const QStringList &rows, int stopAfterMs)
+{
+    MainWindow w;
+    w.Event_Open();
+    for (const QString &p : rows)
+        w.AddItem(FolderItem(p));
+    w.ToolbarStatus();
+
+    Result r;
+    QElapsedTimer clock;
+    qint64 lastTurn = 0;
+    qint64 stopAt = -1;
+    // A zero-interval timer fires on every turn of the event loop.
+    QTimer turns;
+    turns.setInterval(0);
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        if (Globals::Touching)
+            r.maxGapMs = std::max(r.maxGapMs, now - lastTurn);
+        lastTurn = now;
+        if (stopAfterMs >= 0 && stopAt < 0 && Globals::Touching && now >= stopAfterMs) {
+            stopAt = now;
+            w.Toolbar()->btnStop->trigger();
+        }
+    });
+    clock.start();
+    turns.start();
+    w.TouchItems(false);
+    r.runMs = clock.elapsed();
+    if (stopAt >= 0)
+        r.stopToEndMs = r.runMs - stopAt;
+    turns.stop();
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int total = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+
+    QTemporaryDir dir;
+    SpecialFolders::SetPreferencesFolder(dir.filePath(QStringLiteral("config")));
+    SpecialFolders::SetDocumentsFolder(dir.filePath(QStringLiteral("docs")));
+    Settings::WriteDefaultsIfMissing(DateTime::FromParts(2010, 1, 1));
+    Settings::WriteBool(Key::ConfirmTouch, false);
+    Settings::WriteInt(Key::How, 1);
+    InstallGuiYieldHook();
+
+    QStringList files, dirs;
+    makeFiles(dir.filePath(QStringLiteral("tree")), 100, total / 100, &files, &dirs);
+
+    std::printf("%d files; the program's throttled yield; offscreen\n", total);
+    std::printf("%-34s %10s %14s %14s\n", "run", "total ms", "max gap ms", "stop->end ms");
+    auto report = [](const char *name, const Result &r) {
+        std::printf("%-34s %10lld %14lld %14lld\n", name, qint64(r.runMs), qint64(r.maxGapMs), qint64(r.stopToEndMs));
+    };
+    report("rows = files, to the end", measure(files, -1));
+    report("rows = files, Stop after 300 ms", measure(files, 300));
+    report("rows = 100 folders, to the end", measure(dirs, -1));
+    report("rows = 100 folders, Stop at 300 ms", measure(dirs, 300));
+    return 0;
+}
