@@ -108,7 +108,9 @@ ItemListModel::AddResult ItemListModel::AddItem(const FolderItem &given)
     FolderItem item = given;
     if (item.NativePath().contains(QString(2, PathSeparator)))
         item = FolderItem(collapseSeparators(item.NativePath()));
-    if (!item.Exists())
+    // Only files, folders and links become rows; a socket, FIFO or device
+    // node inside a listed folder is still touched with the folder.
+    if (!item.Exists() || item.IsSpecial())
         return AddResult::NotListable;
     // A name that was not valid UTF-8 comes back with replacement characters
     // (or unpaired surrogates); such a text may name another item, so it is

@@ -24,7 +24,7 @@ public:
         Added,       // a row was appended
         Duplicate,   // a row already stands for the item's path
         Refused,     // a touch run is in progress
-        NotListable, // the item does not exist or its path is not valid text
+        NotListable, // no such item, a socket, FIFO or device node, or a path that is not valid text
     };
 
     // The text that overwrites both cells of a touched row.

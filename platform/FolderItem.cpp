@@ -27,6 +27,7 @@ FolderItem::FolderItem(const QString &path)
     m_exists = true;
     m_directory = S_ISDIR(st.st_mode);
     m_symlink = S_ISLNK(st.st_mode);
+    m_special = S_ISSOCK(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode);
     m_length = qint64(st.st_size);
 }
 

@@ -22,6 +22,8 @@ public:
     bool Exists() const { return m_exists; }
     bool Directory() const { return m_directory; }
     bool IsSymLink() const { return m_symlink; }
+    // A socket, FIFO or device node: an item, but neither a file nor a folder.
+    bool IsSpecial() const { return m_special; }
     // The last component of the path ("" for the root).
     QString DisplayName() const;
     // The absolute path; a folder's ends with the separator.
@@ -38,5 +40,6 @@ private:
     bool m_exists = false;
     bool m_directory = false;
     bool m_symlink = false;
+    bool m_special = false;
     qint64 m_length = 0;
 };

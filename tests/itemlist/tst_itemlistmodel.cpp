@@ -94,9 +94,6 @@ void TstItemListModel::addBuildsRow_data()
     // A link is an item of its own, also when it points at a folder or nowhere.
     QTest::newRow("link to folder") << "link-folder" << "Docs/link" << false;
     QTest::newRow("dangling link") << "link-none" << "Docs/dangling" << false;
-    // Special files can be touched like any other item.
-    QTest::newRow("fifo") << "fifo" << "Docs/pipe" << false;
-    QTest::newRow("socket") << "socket" << "Docs/sock" << false;
 }
 
 void TstItemListModel::addBuildsRow()
@@ -115,10 +112,6 @@ void TstItemListModel::addBuildsRow()
         QVERIFY(MakeDir(at(QStringLiteral("Target"))) && MakeSymLink(at(QStringLiteral("Target")), path));
     else if (kind == QLatin1String("link-none"))
         QVERIFY(MakeSymLink(at(QStringLiteral("nowhere")), path));
-    else if (kind == QLatin1String("fifo"))
-        QVERIFY(MakeFifo(path));
-    else if (kind == QLatin1String("socket"))
-        QVERIFY(MakeSocket(path));
 
     ItemListModel m;
     QSignalSpy inserted(&m, &QAbstractItemModel::rowsInserted);
@@ -206,6 +199,11 @@ void TstItemListModel::notListable_data()
     QTest::newRow("non-UTF-8 name") << QByteArray("bad\xff.txt") << "*decoded";
     QTest::newRow("non-UTF-8 name beside its look-alike") << QByteArray("bad\xff.txt") << "*look-alike";
     QTest::newRow("relative path") << QByteArray() << "*relative";
+    // Neither a file nor a folder: no row (inside a listed folder they are
+    // still touched with it).
+    QTest::newRow("fifo") << QByteArray() << "*fifo";
+    QTest::newRow("socket") << QByteArray() << "*socket";
+    QTest::newRow("device node") << QByteArray() << "*device";
 }
 
 void TstItemListModel::notListable()
@@ -225,6 +223,14 @@ void TstItemListModel::notListable()
         full = QFile::decodeName(dir + create);
         QVERIFY(full.contains(QChar::ReplacementCharacter));
         QVERIFY(MakeFile(full)); // a real file whose name holds U+FFFD
+    } else if (path == QLatin1String("*fifo")) {
+        full = at(QStringLiteral("pipe"));
+        QVERIFY(MakeFifo(full));
+    } else if (path == QLatin1String("*socket")) {
+        full = at(QStringLiteral("sock"));
+        QVERIFY(MakeSocket(full));
+    } else if (path == QLatin1String("*device")) {
+        full = QStringLiteral("/dev/null");
     } else if (path == QLatin1String("*relative")) {
         QVERIFY(MakeFile(at(QStringLiteral("rel"))));
         QDir::setCurrent(m_dir.path());

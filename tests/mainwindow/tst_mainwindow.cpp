@@ -550,7 +550,8 @@ void TstMainWindow::dropsAddFilesAndFolders()
     const QString folder = makeFolder("dropped folder");
     dropUrls(w->Listbox1()->viewport(),
              {QUrl::fromLocalFile(file), QUrl(QStringLiteral("https://example.org/x")),
-              QUrl::fromLocalFile(m_dir->filePath("data/vanished")), QUrl::fromLocalFile(folder + "/"),
+              QUrl::fromLocalFile(m_dir->filePath("data/vanished")), QUrl::fromLocalFile(QStringLiteral("/dev/null")),
+              QUrl::fromLocalFile(folder + "/"),
               QUrl::fromLocalFile(file)});
     QCOMPARE(w->Model()->rowCount(), 2);
     QCOMPARE(w->Model()->PathOfRow(0), file);
