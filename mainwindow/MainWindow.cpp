@@ -548,8 +548,7 @@ void MainWindow::WalkFolder(const FolderItem &item) { m_engine->WalkFolder(item)
 
 void MainWindow::OpenItems()
 {
-    const int rows = m_model->rowCount();
-    for (int i = 0; i < rows && i < m_model->rowCount(); ++i) {
+    for (int i = 0; i < m_model->rowCount(); ++i) {
         if (isRowSelected(i))
             SupMisc::OpenItem(m_model->PathOfRow(i));
         YieldToEventLoop();
