@@ -6,11 +6,14 @@
 #include "Toolbar1.h"
 
 #include "AboutWindow.h"
-#include "Integration.h"
+#include "AppInfo.h"
+#include "DateText.h"
 #include "EventLoopYield.h"
 #include "FolderItem.h"
 #include "Globals.h"
+#include "Integration.h"
 #include "ItemListModel.h"
+#include "Launcher.h"
 #include "ListFile.h"
 #include "MessageDialogs.h"
 #include "PrefsWindow.h"
@@ -18,12 +21,8 @@
 #include "SpecialFolders.h"
 #include "SupMisc.h"
 #include "TouchEngine.h"
-#include "Launcher.h"
-#include "AppInfo.h"
-#include "DateText.h"
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
