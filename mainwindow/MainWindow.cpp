@@ -6,11 +6,14 @@
 #include "Toolbar1.h"
 
 #include "AboutWindow.h"
-#include "Integration.h"
+#include "AppInfo.h"
+#include "DateText.h"
 #include "EventLoopYield.h"
 #include "FolderItem.h"
 #include "Globals.h"
+#include "Integration.h"
 #include "ItemListModel.h"
+#include "Launcher.h"
 #include "ListFile.h"
 #include "MessageDialogs.h"
 #include "PrefsWindow.h"
@@ -18,12 +21,8 @@
 #include "SpecialFolders.h"
 #include "SupMisc.h"
 #include "TouchEngine.h"
-#include "Launcher.h"
-#include "AppInfo.h"
-#include "DateText.h"
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -548,8 +547,7 @@ void MainWindow::WalkFolder(const FolderItem &item) { m_engine->WalkFolder(item)
 
 void MainWindow::OpenItems()
 {
-    const int rows = m_model->rowCount();
-    for (int i = 0; i < rows && i < m_model->rowCount(); ++i) {
+    for (int i = 0; i < m_model->rowCount(); ++i) {
         if (isRowSelected(i))
             SupMisc::OpenItem(m_model->PathOfRow(i));
         YieldToEventLoop();

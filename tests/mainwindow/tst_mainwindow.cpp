@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -88,6 +90,8 @@ private Q_SLOTS:
     void dropWhileTouchingAddsNothing();
     void addDialogTakesFilesAndFolders();
     void loadListSelectsFirstRow();
+    void editItemsActOnTheFocusedField();
+    void contextMenuIsTheFileMenu();
 
 private:
     QString makeFile(const QString &relative, const QByteArray &content = "x");
@@ -615,6 +619,67 @@ void TstMainWindow::loadListSelectsFirstRow()
     QCOMPARE(w->stCount()->text(), QStringLiteral("2 items in list (check Preferences prior to touching)"));
     // Loading looked at the items without changing their dates.
     QVERIFY(isOld(a) && isOld(b));
+}
+
+void TstMainWindow::editItemsActOnTheFocusedField()
+{
+    // A window with the menu bar and a text field, as a dialog with fields has.
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *bar = new MenuBar1(&window);
+    auto *field = new QLineEdit(QStringLiteral("24-12-2009"), &window);
+    auto *list = new QTreeView(&window);
+    layout->setMenuBar(bar);
+    layout->addWidget(field);
+    layout->addWidget(list);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    list->setFocus();
+    QTRY_VERIFY(list->hasFocus());
+    for (const char *name : {"EditUndo", "EditCut", "EditCopy", "EditPaste", "EditClear", "EditSelectAll"})
+        QVERIFY2(!bar->Item(QLatin1String(name))->isEnabled(), name);
+
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    QVERIFY(bar->Item("EditSelectAll")->isEnabled());
+    bar->Item("EditSelectAll")->trigger();
+    QCOMPARE(field->selectedText(), QStringLiteral("24-12-2009"));
+    bar->Item("EditCut")->trigger();
+    QCOMPARE(field->text(), QString());
+    bar->Item("EditUndo")->trigger();
+    QCOMPARE(field->text(), QStringLiteral("24-12-2009"));
+    // Ctrl+A reaches the same command while the field has the focus.
+    field->deselect();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(field->selectedText(), QStringLiteral("24-12-2009"));
+}
+
+void TstMainWindow::contextMenuIsTheFileMenu()
+{
+    MainWindow *w = newWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->AddItem(FolderItem(makeFile("a")));
+    w->AddItem(FolderItem(makeFile("b")));
+    w->Listbox1()->selectionModel()->select(w->Model()->index(0, 0),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QWidget *shown = nullptr;
+    bool removeEnabled = false;
+    QTimer::singleShot(100, this, [&] {
+        shown = QApplication::activePopupWidget();
+        removeEnabled = w->MenuBar()->Item("FileRemove")->isEnabled();
+        if (shown)
+            shown->close();
+    });
+    // A right-click on the second row leaves the selection as it was.
+    const QPoint onSecond = w->Listbox1()->visualRect(w->Model()->index(1, 0)).center();
+    QTest::mouseClick(w->Listbox1()->viewport(), Qt::RightButton, {}, onSecond);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, onSecond, w->Listbox1()->viewport()->mapToGlobal(onSecond));
+    QCoreApplication::sendEvent(w->Listbox1()->viewport(), &event);
+    QCOMPARE(shown, w->MenuBar()->FileMenu());
+    QVERIFY(removeEnabled);
+    QVERIFY(w->Listbox1()->selectionModel()->isRowSelected(0, {}));
+    QVERIFY(!w->Listbox1()->selectionModel()->isRowSelected(1, {}));
 }
 
 QTEST_MAIN(TstMainWindow)
