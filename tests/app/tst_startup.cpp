@@ -18,6 +18,7 @@ private Q_SLOTS:
     void badPreferencesFileStillStarts();
     void secondLaunchHandsOverAndEnds();
     void staleSocketDoesNotStopTheStart();
+    void manualAndIconsBesideTheProgram();
 
 private:
     QProcessEnvironment environment() const;
@@ -185,6 +186,21 @@ void TstStartup::staleSocketDoesNotStopTheStart()
     QVERIFY(later->waitForFinished(10000));
     QCOMPARE(later->exitCode(), 0);
     QCOMPARE(next->state(), QProcess::Running);
+}
+
+// Help opens Resources/help.pdf beside the program's folder, and the toolbar
+// and dialogs load their pictures from the same folder.
+void TstStartup::manualAndIconsBesideTheProgram()
+{
+    const QString resources = QFileInfo(QStringLiteral(STAMPWRIGHT_BINARY)).absolutePath() + QStringLiteral("/../Resources/");
+    QFile manual(resources + QStringLiteral("help.pdf"));
+    QVERIFY(manual.open(QIODevice::ReadOnly));
+    const QByteArray pdf = manual.readAll();
+    QVERIFY(pdf.startsWith("%PDF-"));
+    QVERIFY(pdf.contains("/Type /Page"));
+    for (const char *icon : {"48.png", "32.png", "035.png", "002.png", "006.png", "078.png", "076.png", "058.png",
+                             "113.png", "072.png", "121.png"})
+        QVERIFY2(QFileInfo(resources + QLatin1String(icon)).size() > 0, icon);
 }
 
 QTEST_GUILESS_MAIN(TstStartup)
