@@ -36,8 +36,10 @@ CallResult callShowItems(const QString &path)
     QDBusMessage call = QDBusMessage::createMethodCall(FileManagerService, FileManagerPath,
                                                        FileManagerInterface, QStringLiteral("ShowItems"));
     call << QStringList{uri} << startupId();
-    // A service that is installed but not running is started by the bus on this call.
-    const QDBusMessage reply = bus.call(call, QDBus::Block, Reveal::CallTimeoutMs);
+    // A service that is installed but not running is started by the bus on
+    // this call, which can take seconds: the window goes on repainting and
+    // taking input meanwhile.
+    const QDBusMessage reply = bus.call(call, QDBus::BlockWithGui, Reveal::CallTimeoutMs);
     if (reply.type() == QDBusMessage::ReplyMessage)
         return CallResult::Shown;
     switch (QDBusError(reply).type()) {

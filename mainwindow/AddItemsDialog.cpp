@@ -43,6 +43,9 @@ AddItemsDialog::AddItemsDialog(QWidget *parent, const QString &startFolder)
     setOption(QFileDialog::ShowDirsOnly, false);
     setAcceptMode(QFileDialog::AcceptOpen);
     setLabelText(QFileDialog::Accept, tr("Open"));
+    setLabelText(QFileDialog::FileName, tr("Name:"));
+    setLabelText(QFileDialog::FileType, tr("Show:"));
+    setNameFilter(tr("Files and folders (*)"));
     for (QAbstractItemView *view : findChildren<QAbstractItemView *>(QRegularExpression(QStringLiteral("^(listView|treeView)$"))))
         view->setSelectionMode(QAbstractItemView::ExtendedSelection);
 }
