@@ -114,6 +114,24 @@ void ItemListView::mousePressEvent(QMouseEvent *event)
     QTreeView::mousePressEvent(event);
 }
 
+QItemSelectionModel::SelectionFlags ItemListView::selectionCommand(const QModelIndex &index, const QEvent *event) const
+{
+    const QItemSelectionModel::SelectionFlags flags = QTreeView::selectionCommand(index, event);
+    const bool byMouse = event && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
+                                   || event->type() == QEvent::MouseMove);
+    if (!byMouse || !selectionModel() || !selectionModel()->hasSelection())
+        return flags;
+    // The user cannot deselect the last selected row: a click beside the rows
+    // or a Ctrl+click on the only selected row leaves the selection as it is.
+    if (!index.isValid())
+        return QItemSelectionModel::NoUpdate;
+    if ((flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+        && selectionModel()->isRowSelected(index.row(), index.parent())
+        && selectionModel()->selectedRows().size() == 1)
+        return QItemSelectionModel::NoUpdate;
+    return flags;
+}
+
 void ItemListView::contextMenuEvent(QContextMenuEvent *event)
 {
     if (!m_contextMenu)

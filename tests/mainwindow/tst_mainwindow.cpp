@@ -92,6 +92,7 @@ private Q_SLOTS:
     void loadListSelectsFirstRow();
     void editItemsActOnTheFocusedField();
     void contextMenuIsTheFileMenu();
+    void lastSelectedRowStaysSelected();
 
 private:
     QString makeFile(const QString &relative, const QByteArray &content = "x");
@@ -680,6 +681,36 @@ void TstMainWindow::contextMenuIsTheFileMenu()
     QVERIFY(removeEnabled);
     QVERIFY(w->Listbox1()->selectionModel()->isRowSelected(0, {}));
     QVERIFY(!w->Listbox1()->selectionModel()->isRowSelected(1, {}));
+}
+
+void TstMainWindow::lastSelectedRowStaysSelected()
+{
+    MainWindow *w = newWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    for (const char *name : {"a", "b", "c"})
+        w->AddItem(FolderItem(makeFile(QLatin1String(name))));
+    QWidget *viewport = w->Listbox1()->viewport();
+    auto centre = [w](int row) { return w->Listbox1()->visualRect(w->Model()->index(row, 0)).center(); };
+    auto selected = [w] {
+        QList<int> rows;
+        for (int i = 0; i < w->Model()->rowCount(); ++i) {
+            if (w->Listbox1()->selectionModel()->isRowSelected(i, {}))
+                rows.append(i);
+        }
+        return rows;
+    };
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, centre(1));
+    QCOMPARE(selected(), QList<int>({1}));
+    // Ctrl+click on the only selected row, and a click below the rows, keep it.
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, centre(1));
+    QCOMPARE(selected(), QList<int>({1}));
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(10, viewport->height() - 5));
+    QCOMPARE(selected(), QList<int>({1}));
+    // With two selected, Ctrl+click takes one away as usual.
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, centre(2));
+    QCOMPARE(selected(), QList<int>({1, 2}));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, centre(1));
+    QCOMPARE(selected(), QList<int>({2}));
 }
 
 QTEST_MAIN(TstMainWindow)
