@@ -56,6 +56,7 @@ echo target > "$D/outside/target"
 ln -s "$D/outside/target" "$D/tree/link"
 echo f > "$D/gone.txt"
 echo g > "$D/locked.txt"
+echo h > "$D/late.txt"
 chattr +i "$D/locked.txt" 2>/dev/null && HAVE_LOCK=1 || HAVE_LOCK=0
 touch -h -d '2001-02-03 04:05:06' "$D/outside/target"
 target_before=$(stat -c '%X %Y' "$D/outside/target")
@@ -74,6 +75,10 @@ sleep 0.5
 
 # An item that is gone by the time of touching stays in the list.
 rm "$D/gone.txt"
+
+# A second launch hands its file to the running program and ends at once.
+(cd "$D" && timeout 10 "$PROGRAM" late.txt) || fail "the second launch did not hand over and end"
+sleep 0.3
 
 xdotool windowfocus --sync "$window" || xdotool windowfocus "$window"
 xdotool key --clearmodifiers ctrl+t
@@ -118,7 +123,7 @@ check_date() {
   [ "$a" = "$want" ] || fail "access time of $path is $a, not $want"
   [ "$m" = "$want" ] || fail "modification time of $path is $m, not $want"
 }
-for p in plain.txt "read only.txt" tree tree/one tree/sub tree/sub/two tree/sub/deeper tree/sub/deeper/three; do
+for p in plain.txt "read only.txt" late.txt tree tree/one tree/sub tree/sub/two tree/sub/deeper tree/sub/deeper/three; do
   check_date "$D/$p"
 done
 # The link itself was touched; its target was left alone.
