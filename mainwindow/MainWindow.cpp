@@ -195,22 +195,17 @@ void MainWindow::SetWindowPos()
     const int cl = int(aw / 2.0 - width() / 2.0);
     const int ct = int(ah / 2.0 - height() / 2.0);
 
-    auto read = [](Key key, int fallback) {
+    // A value missing from the settings, below 0 or beyond the available
+    // area falls back: the centred position, or the minimum size.
+    auto placed = [](Key key, int fallback, int limit) {
         const QString text = Settings::ReadText(key);
-        return text.isEmpty() ? qint64(fallback) : Settings::ParseInt(text);
+        const qint64 value = text.isEmpty() ? qint64(fallback) : Settings::ParseInt(text);
+        return value < 0 || value > limit ? qint64(fallback) : value;
     };
-    qint64 left = read(Key::X, cl);
-    if (left < 0 || left > aw)
-        left = cl;
-    qint64 top = read(Key::Y, ct);
-    if (top < 0 || top > ah)
-        top = ct;
-    qint64 w = read(Key::W, MinSize);
-    if (w < 0 || w > aw)
-        w = MinSize;
-    qint64 h = read(Key::H, MinSize);
-    if (h < 0 || h > ah)
-        h = MinSize;
+    const qint64 left = placed(Key::X, cl, aw);
+    const qint64 top = placed(Key::Y, ct, ah);
+    const qint64 w = placed(Key::W, MinSize, aw);
+    const qint64 h = placed(Key::H, MinSize, ah);
     setGeometry(int(left), int(top), int(qMax<qint64>(w, MinSize)), int(qMax<qint64>(h, MinSize)));
 }
 
