@@ -28,7 +28,10 @@ stampwright_install_packages() {
 stampwright_build() {
   local root
   root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-  cmake -S "$root" -B "$root/build" -G Ninja
+  # ccache, where installed, makes rebuilds of other checkouts cheap.
+  local launcher=()
+  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  cmake -S "$root" -B "$root/build" -G Ninja "${launcher[@]}"
   cmake --build "$root/build" --parallel "$(nproc)"
 }
 

@@ -3,6 +3,7 @@
 #include "LinkLabel.h"
 #include "MessageDialogs.h"
 #include "SpecialFolders.h"
+#include "SamePicture.h"
 #include "Launcher.h"
 
 #include <QDesktopServices>
@@ -102,7 +103,7 @@ private Q_SLOTS:
             seen.emailCursor = email->cursor().shape();
             seen.urlCursor = url->cursor().shape();
             seen.windowCursor = d->cursor().shape();
-            seen.icon = d->findChild<QLabel *>(QStringLiteral("Canvas1"))->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+            seen.icon = d->findChild<QLabel *>(QStringLiteral("Canvas1"))->pixmap().toImage();
             seen.okDefault = ok->isDefault() || ok->autoDefault();
             seen.closeBox = d->windowFlags() & Qt::WindowCloseButtonHint;
             seen.minMax = d->windowFlags() & Qt::WindowMinMaxButtonsHint;
@@ -134,7 +135,7 @@ private Q_SLOTS:
         QCOMPARE(seen.emailCursor, Qt::PointingHandCursor);
         QCOMPARE(seen.urlCursor, Qt::PointingHandCursor);
         QCOMPARE(seen.windowCursor, Qt::ArrowCursor);
-        QCOMPARE(seen.icon, QImage(SpecialFolders::ResourcesFolder() + QStringLiteral("/48.png")).convertToFormat(QImage::Format_ARGB32));
+        QVERIFY_SAME_PICTURE(seen.icon, QImage(SpecialFolders::ResourcesFolder() + QStringLiteral("/48.png")));
         QVERIFY(!seen.okDefault);
         QVERIFY(seen.closedByOk);
     }

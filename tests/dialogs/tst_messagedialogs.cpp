@@ -3,6 +3,7 @@
 #include "NotifyWindow.h"
 #include "Pictures.h"
 #include "SpecialFolders.h"
+#include "SamePicture.h"
 
 #include <QFile>
 #include <QLabel>
@@ -44,7 +45,7 @@ Seen look(QDialog *dialog)
         s.messageRect = msg->geometry();
     }
     if (auto *canvas = dialog->findChild<QLabel *>(QStringLiteral("Canvas1")))
-        s.icon = canvas->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        s.icon = canvas->pixmap().toImage();
     for (QPushButton *b : dialog->findChildren<QPushButton *>())
         s.buttonRects.append(b->geometry());
     if (auto *ask = qobject_cast<AskWindow *>(dialog))
@@ -61,7 +62,7 @@ void click(QDialog *dialog, const char *name)
 
 QImage iconFile(const QString &name)
 {
-    return QImage(SpecialFolders::ResourcesFolder() + QLatin1Char('/') + name).convertToFormat(QImage::Format_ARGB32);
+    return QImage(SpecialFolders::ResourcesFolder() + QLatin1Char('/') + name);
 }
 
 enum class Notice { User, Box };
@@ -130,7 +131,7 @@ private Q_SLOTS:
         QCOMPARE(before.message, message);
         QCOMPARE(before.buttonPushed, -1);
         QCOMPARE(before.size, QSize(387, 114));
-        QCOMPARE(before.icon, iconFile(QStringLiteral("035.png")));
+        QVERIFY_SAME_PICTURE(before.icon, iconFile(QStringLiteral("035.png")));
         QVERIFY(!(before.flags & Qt::WindowCloseButtonHint));
         QVERIFY(!(before.flags & Qt::WindowMinMaxButtonsHint));
         QCOMPARE(after, pushed);
@@ -254,7 +255,7 @@ private Q_SLOTS:
             click(d, "btnOk");
         });
         notify(which, QStringLiteral("Icon"), alert);
-        QCOMPARE(seen.icon, iconFile(file));
+        QVERIFY_SAME_PICTURE(seen.icon, iconFile(file));
     }
 
     // Without the resources folder every dialog works, with an empty canvas;
@@ -285,7 +286,7 @@ private Q_SLOTS:
         SpecialFolders::SetResourcesFolder(empty.path());
         Globals::NotifyUser(QStringLiteral("Icon back"), true);
         QCOMPARE(seen.size(), 4);
-        QCOMPARE(seen.last().icon, iconFile(QStringLiteral("002.png")));
+        QVERIFY_SAME_PICTURE(seen.last().icon, iconFile(QStringLiteral("002.png")));
     }
 
     void longMessageKeepsSize_data()

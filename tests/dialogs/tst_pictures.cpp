@@ -1,5 +1,6 @@
 #include "Pictures.h"
 #include "SpecialFolders.h"
+#include "SamePicture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -49,8 +50,7 @@ private Q_SLOTS:
         QVERIFY2(QFile::exists(path), qPrintable(path));
         const QPixmap shown = picture();
         QCOMPARE(shown.size(), QSize(size, size));
-        QCOMPARE(shown.toImage().convertToFormat(QImage::Format_ARGB32),
-                 QImage(path).convertToFormat(QImage::Format_ARGB32));
+        QVERIFY_SAME_PICTURE(shown.toImage(), QImage(path));
         QVERIFY(shown.hasAlphaChannel());
         QCOMPARE(shown.toImage().pixelColor(0, 0).alpha(), 0);
     }
