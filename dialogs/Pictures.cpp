@@ -3,6 +3,7 @@
 #include "SpecialFolders.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QHash>
 
 namespace {
@@ -11,19 +12,46 @@ QHash<QString, QPixmap> &kept()
     static QHash<QString, QPixmap> pictures;
     return pictures;
 }
-} // namespace
 
-QPixmap Pictures::Load(const QString &fileName)
+// The highest ratio of the screens: a picture drawn for it is scaled down
+// cleanly on a screen with a lower one.
+qreal screenRatio() { return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0; }
+
+QPixmap readKept(const QString &fileName, qreal ratio)
 {
     const auto found = kept().constFind(fileName);
     if (found != kept().constEnd())
         return *found;
-    const QPixmap picture(QDir(SpecialFolders::ResourcesFolder()).filePath(fileName), "PNG");
+    QPixmap picture(QDir(SpecialFolders::ResourcesFolder()).filePath(fileName), "PNG");
     // A missing or unreadable file is not kept: it may appear later (an
     // install finishing, a test preparing its folder).
-    if (!picture.isNull())
-        kept().insert(fileName, picture);
+    if (picture.isNull())
+        return picture;
+    picture.setDevicePixelRatio(ratio);
+    kept().insert(fileName, picture);
     return picture;
+}
+} // namespace
+
+QString Pictures::DoubleSizeName(const QString &fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0)
+        return fileName + QStringLiteral("@2x");
+    return fileName.left(dot) + QStringLiteral("@2x") + fileName.mid(dot);
+}
+
+QPixmap Pictures::Load(const QString &fileName) { return Load(fileName, screenRatio()); }
+
+QPixmap Pictures::Load(const QString &fileName, qreal devicePixelRatio)
+{
+    if (devicePixelRatio > 1.0) {
+        const QPixmap sharp = readKept(DoubleSizeName(fileName), 2.0);
+        if (!sharp.isNull())
+            return sharp;
+        // Without the double-size drawing the plain one serves, scaled up.
+    }
+    return readKept(fileName, 1.0);
 }
 
 void Pictures::Forget() { kept().clear(); }

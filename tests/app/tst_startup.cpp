@@ -5,6 +5,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 // Starts the real program, offscreen, with a private home.
 class TstStartup : public QObject
 {
@@ -25,6 +30,7 @@ private:
     QProcess *start(const QStringList &args = {});
     QString prefsPath() const { return m_dir->filePath(QStringLiteral("home/.config/Brackenfold/stampwright.prefs")); }
     QString runtimeDir() const { return m_dir->filePath(QStringLiteral("run")); }
+    bool instanceClaimed() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QList<QProcess *> m_processes;
@@ -82,6 +88,19 @@ static bool waitFor(const std::function<bool()> &condition, int ms = 10000)
     return true;
 }
 
+// Whether a started program holds the lock that makes it the running
+// instance; the kernel drops it when that program ends.
+bool TstStartup::instanceClaimed() const
+{
+    const QByteArray path = QFile::encodeName(runtimeDir() + QStringLiteral("/stampwright.socket.lock"));
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
 void TstStartup::firstStartWritesDefaultsSecondWritesNothing()
 {
     QProcess *first = start();
@@ -116,7 +135,13 @@ void TstStartup::firstStartWritesDefaultsSecondWritesNothing()
     const QDateTime before = QFileInfo(prefsPath()).lastModified();
     QProcess *second = start();
     QVERIFY(second->waitForStarted());
-    QTest::qWait(1500);
+    // A later launch is answered from the running program's event loop, which
+    // it enters after its start-up work: once the hand-over is done, so is
+    // everything the second start would do to the file.
+    QVERIFY(waitFor([this] { return instanceClaimed(); }));
+    QProcess *third = start();
+    QVERIFY(third->waitForFinished(10000));
+    QCOMPARE(third->exitCode(), 0);
     QCOMPARE(second->state(), QProcess::Running);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), content);
@@ -179,8 +204,7 @@ void TstStartup::staleSocketDoesNotStopTheStart()
 
     QProcess *next = start();
     QVERIFY(next->waitForStarted());
-    QTest::qWait(1500);
-    QCOMPARE(next->state(), QProcess::Running);
+    QVERIFY(waitFor([this] { return instanceClaimed(); }));
     // It is the running instance now: a later launch hands over to it.
     QProcess *later = start();
     QVERIFY(later->waitForFinished(10000));
@@ -199,8 +223,12 @@ void TstStartup::manualAndIconsBesideTheProgram()
     QVERIFY(pdf.startsWith("%PDF-"));
     QVERIFY(pdf.contains("/Type /Page"));
     for (const char *icon : {"48.png", "32.png", "035.png", "002.png", "006.png", "078.png", "076.png", "058.png",
-                             "113.png", "072.png", "121.png"})
-        QVERIFY2(QFileInfo(resources + QLatin1String(icon)).size() > 0, icon);
+                             "113.png", "072.png", "121.png"}) {
+        const QString name = QLatin1String(icon);
+        QVERIFY2(QFileInfo(resources + name).size() > 0, icon);
+        // With the drawing for screens scaled to 200%.
+        QVERIFY2(QFileInfo(resources + QString(name).replace(QStringLiteral(".png"), QStringLiteral("@2x.png"))).size() > 0, icon);
+    }
 }
 
 QTEST_GUILESS_MAIN(TstStartup)

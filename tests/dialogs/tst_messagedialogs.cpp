@@ -65,6 +65,13 @@ QImage iconFile(const QString &name)
     return QImage(SpecialFolders::ResourcesFolder() + QLatin1Char('/') + name);
 }
 
+// The file a dialog shows on this screen: the double-size drawing where the
+// screen is scaled (the tests also run at 200%).
+QImage shownIconFile(const QString &name)
+{
+    return iconFile(qApp->devicePixelRatio() > 1 ? Pictures::DoubleSizeName(name) : name);
+}
+
 enum class Notice { User, Box };
 
 void notify(Notice which, const QString &message, bool alert)
@@ -131,7 +138,7 @@ private Q_SLOTS:
         QCOMPARE(before.message, message);
         QCOMPARE(before.buttonPushed, -1);
         QCOMPARE(before.size, QSize(387, 114));
-        QVERIFY_SAME_PICTURE(before.icon, iconFile(QStringLiteral("035.png")));
+        QVERIFY_SAME_PICTURE(before.icon, shownIconFile(QStringLiteral("035.png")));
         QVERIFY(!(before.flags & Qt::WindowCloseButtonHint));
         QVERIFY(!(before.flags & Qt::WindowMinMaxButtonsHint));
         QCOMPARE(after, pushed);
@@ -255,7 +262,7 @@ private Q_SLOTS:
             click(d, "btnOk");
         });
         notify(which, QStringLiteral("Icon"), alert);
-        QVERIFY_SAME_PICTURE(seen.icon, iconFile(file));
+        QVERIFY_SAME_PICTURE(seen.icon, shownIconFile(file));
     }
 
     // Without the resources folder every dialog works, with an empty canvas;
@@ -286,6 +293,7 @@ private Q_SLOTS:
         SpecialFolders::SetResourcesFolder(empty.path());
         Globals::NotifyUser(QStringLiteral("Icon back"), true);
         QCOMPARE(seen.size(), 4);
+        // Only the plain file is there, so it serves at any scale.
         QVERIFY_SAME_PICTURE(seen.last().icon, iconFile(QStringLiteral("002.png")));
     }
 

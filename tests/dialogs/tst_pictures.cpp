@@ -9,6 +9,9 @@
 using PictureFn = QPixmap (*)();
 Q_DECLARE_METATYPE(PictureFn)
 
+// A file of the resources folder in use.
+QString resource(const QString &file) { return SpecialFolders::ResourcesFolder() + QLatin1Char('/') + file; }
+
 class TestPictures : public QObject
 {
     Q_OBJECT
@@ -39,20 +42,117 @@ private Q_SLOTS:
     }
 
     // Each constant shows its own file from the resources folder, at its size,
-    // with a transparent background.
+    // with a transparent background (the double-size file where the screen
+    // is scaled).
     void eachConstantReadsItsFile()
     {
         QFETCH(PictureFn, picture);
         QFETCH(QString, file);
         QFETCH(int, size);
 
-        const QString path = SpecialFolders::ResourcesFolder() + QLatin1Char('/') + file;
-        QVERIFY2(QFile::exists(path), qPrintable(path));
         const QPixmap shown = picture();
-        QCOMPARE(shown.size(), QSize(size, size));
+        const QString path = resource(shown.devicePixelRatio() > 1 ? Pictures::DoubleSizeName(file) : file);
+        QVERIFY2(QFile::exists(path), qPrintable(path));
+        QCOMPARE(shown.deviceIndependentSize(), QSizeF(size, size));
         QVERIFY_SAME_PICTURE(shown.toImage(), QImage(path));
         QVERIFY(shown.hasAlphaChannel());
         QCOMPARE(shown.toImage().pixelColor(0, 0).alpha(), 0);
+    }
+
+    void doubleSizeFiles_data() { eachConstantReadsItsFile_data(); }
+
+    // Beside each picture lies its drawing at twice the size, made at that
+    // size: not the small one with every pixel doubled.
+    void doubleSizeFiles()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, size);
+
+        const QString path = resource(Pictures::DoubleSizeName(file));
+        const QImage twice(path);
+        QVERIFY2(!twice.isNull(), qPrintable(path));
+        QCOMPARE(twice.size(), QSize(2 * size, 2 * size));
+        QVERIFY(twice.hasAlphaChannel());
+        QCOMPARE(twice.pixelColor(0, 0).alpha(), 0);
+        bool finerThanDoubledPixels = false;
+        for (int y = 0; y < twice.height() && !finerThanDoubledPixels; y += 2) {
+            for (int x = 0; x < twice.width() && !finerThanDoubledPixels; x += 2) {
+                const QRgb p = twice.pixel(x, y);
+                finerThanDoubledPixels = twice.pixel(x + 1, y) != p || twice.pixel(x, y + 1) != p
+                    || twice.pixel(x + 1, y + 1) != p;
+            }
+        }
+        QVERIFY(finerThanDoubledPixels);
+    }
+
+    void ratioChoosesTheFile_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<bool>("doubled");
+        QTest::newRow("100%") << qreal(1.0) << false;
+        QTest::newRow("125%") << qreal(1.25) << true;
+        QTest::newRow("200%") << qreal(2.0) << true;
+        QTest::newRow("300%") << qreal(3.0) << true;
+    }
+
+    // A scaled screen gets the double-size drawing, marked so that it takes
+    // the same room as the plain one.
+    void ratioChoosesTheFile()
+    {
+        QFETCH(qreal, ratio);
+        QFETCH(bool, doubled);
+
+        const QPixmap shown = Pictures::Load(QStringLiteral("002.png"), ratio);
+        QCOMPARE(shown.devicePixelRatio(), doubled ? 2.0 : 1.0);
+        QCOMPARE(shown.deviceIndependentSize(), QSizeF(48, 48));
+        QCOMPARE(shown.size(), doubled ? QSize(96, 96) : QSize(48, 48));
+        QVERIFY_SAME_PICTURE(shown.toImage(),
+                             QImage(resource(doubled ? QStringLiteral("002@2x.png") : QStringLiteral("002.png"))));
+        // Both sizes are kept side by side.
+        QCOMPARE(Pictures::Load(QStringLiteral("002.png"), 1.0).size(), QSize(48, 48));
+        QCOMPARE(Pictures::Load(QStringLiteral("002.png"), 2.0).size(), QSize(96, 96));
+    }
+
+    void doubleSizeName_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("twice");
+        QTest::newRow("picture") << "006.png" << "006@2x.png";
+        QTest::newRow("two dots") << "a.b.png" << "a.b@2x.png";
+        QTest::newRow("no suffix") << "icon" << "icon@2x";
+    }
+
+    void doubleSizeName()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, twice);
+        QCOMPARE(Pictures::DoubleSizeName(file), twice);
+    }
+
+    // Without its double-size drawing a scaled screen gets the plain picture;
+    // the drawing is used once it is there, and kept like the plain one.
+    void doubleSizeMissingTriedAgain()
+    {
+        const QString plain = resource(QStringLiteral("006.png"));
+        const QString twice = resource(QStringLiteral("006@2x.png"));
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QFile::copy(plain, dir.filePath(QStringLiteral("006.png"))));
+        SpecialFolders::SetResourcesFolder(dir.path());
+
+        QPixmap shown = Pictures::Load(QStringLiteral("006.png"), 2.0);
+        QCOMPARE(shown.size(), QSize(48, 48));
+        QCOMPARE(shown.devicePixelRatio(), 1.0);
+
+        QVERIFY(QFile::copy(twice, dir.filePath(QStringLiteral("006@2x.png"))));
+        shown = Pictures::Load(QStringLiteral("006.png"), 2.0);
+        QCOMPARE(shown.size(), QSize(96, 96));
+        QCOMPARE(shown.devicePixelRatio(), 2.0);
+
+        QVERIFY(QFile::remove(dir.filePath(QStringLiteral("006.png"))));
+        QVERIFY(QFile::remove(dir.filePath(QStringLiteral("006@2x.png"))));
+        QCOMPARE(Pictures::Load(QStringLiteral("006.png"), 2.0).size(), QSize(96, 96));
+        QCOMPARE(Pictures::Load(QStringLiteral("006.png"), 1.0).size(), QSize(48, 48));
     }
 
     // A picture read once is kept: it survives its file going away.

@@ -97,18 +97,21 @@ eval "$(xdotool getwindowgeometry --shell "$dialog")"
 # Yes stands at 195,74 (80 x 20) in the question window.
 xdotool mousemove --sync $((X + 235)) $((Y + 84)) click 1
 
-# Wait until the run has given the plain file its date.
+# Wait until the run has given the last row, the handed-over file, its date.
 want=$(date -d '2009-12-24 18:30' +%Y-%m-%dT%H:%M)
 for _ in $(seq 1 100); do
-  [ "$(date -d "@$(stat -c %Y "$D/plain.txt")" +%Y-%m-%dT%H:%M)" = "$want" ] && break
+  [ "$(date -d "@$(stat -c %Y "$D/late.txt")" +%Y-%m-%dT%H:%M)" = "$want" ] && break
   sleep 0.1
 done
-sleep 0.5
 
-xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-xdotool key --clearmodifiers ctrl+q
-for _ in $(seq 1 100); do
+# The program ignores Quit while a run is still finishing, so ask again until
+# it has ended.
+for i in $(seq 1 100); do
   kill -0 "$PID" 2>/dev/null || break
+  if [ $((i % 10)) = 1 ]; then
+    xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window" 2>/dev/null || true
+    xdotool key --clearmodifiers ctrl+q 2>/dev/null || true
+  fi
   sleep 0.1
 done
 kill -0 "$PID" 2>/dev/null && fail "the program did not quit on Ctrl+Q"

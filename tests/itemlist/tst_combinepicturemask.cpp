@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <cstdlib>
+
 class TstCombinePictureMask : public QObject
 {
     Q_OBJECT
@@ -16,15 +18,19 @@ void TstCombinePictureMask::maskGivesTransparency_data()
 {
     QTest::addColumn<QColor>("maskColour");
     QTest::addColumn<int>("alpha");
-    QTest::newRow("black keeps the pixel") << QColor(Qt::black) << 255;
-    QTest::newRow("white clears it") << QColor(Qt::white) << 0;
-    QTest::newRow("grey half") << QColor(128, 128, 128) << 127;
+    QTest::addColumn<int>("tolerance");
+    QTest::newRow("black keeps the pixel") << QColor(Qt::black) << 255 << 0;
+    QTest::newRow("white clears it") << QColor(Qt::white) << 0 << 0;
+    // The grey level of a mask pixel comes from Qt's colour conversion, whose
+    // rounding may differ by a step between CPUs.
+    QTest::newRow("grey half") << QColor(128, 128, 128) << 127 << 1;
 }
 
 void TstCombinePictureMask::maskGivesTransparency()
 {
     QFETCH(QColor, maskColour);
     QFETCH(int, alpha);
+    QFETCH(int, tolerance);
     QImage icon(16, 16, QImage::Format_RGB32);
     icon.fill(QColor(200, 10, 20));
     QImage mask(16, 16, QImage::Format_RGB32);
@@ -33,7 +39,7 @@ void TstCombinePictureMask::maskGivesTransparency()
     QCOMPARE(out.size(), QSize(16, 16));
     QCOMPARE(out.depth(), 32);
     const QRgb px = out.pixel(5, 9);
-    QCOMPARE(qAlpha(px), alpha);
+    QVERIFY2(std::abs(qAlpha(px) - alpha) <= tolerance, qPrintable(QString::number(qAlpha(px))));
     QCOMPARE(qRed(px), 200);
     QCOMPARE(qGreen(px), 10);
 }

@@ -666,12 +666,17 @@ void TstMainWindow::contextMenuIsTheFileMenu()
                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     QWidget *shown = nullptr;
     bool removeEnabled = false;
-    QTimer::singleShot(100, this, [&] {
-        shown = QApplication::activePopupWidget();
+    // Closes the menu once it is open, however long opening takes.
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        QWidget *popup = QApplication::activePopupWidget();
+        if (!popup)
+            return;
+        shown = popup;
         removeEnabled = w->MenuBar()->Item("FileRemove")->isEnabled();
-        if (shown)
-            shown->close();
+        popup->close();
     });
+    poll.start(10);
     // A right-click on the second row leaves the selection as it was.
     const QPoint onSecond = w->Listbox1()->visualRect(w->Model()->index(1, 0)).center();
     QTest::mouseClick(w->Listbox1()->viewport(), Qt::RightButton, {}, onSecond);
