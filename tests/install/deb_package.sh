@@ -24,6 +24,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 [[ "$(field Homepage)" == https://* ]] || fail "Homepage: $(field Homepage)"
 [ -n "$(field Description)" ] || fail "no Description"
+if field Description | awk 'length > 80 { found = 1 } END { exit !found }'; then fail "a Description line is longer than 80"; fi
 depends=$(field Depends)
 depended=$(tr ',' '\n' <<<"$depends" | awk '{ print $1 }')
 for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 libqt6network6; do
@@ -34,13 +35,14 @@ contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
 for f in ./usr/bin/stampwright "./usr/share/applications/$APP_ID.desktop" \
          "./usr/share/metainfo/$APP_ID.metainfo.xml" ./usr/share/stampwright/help.pdf \
          ./usr/share/stampwright/48.png "./usr/share/icons/hicolor/256x256/apps/$APP_ID.png" \
-         "./usr/share/icons/hicolor/scalable/apps/$APP_ID.svg"; do
+         "./usr/share/icons/hicolor/scalable/apps/$APP_ID.svg" ./usr/share/doc/stampwright/copyright; do
   grep -qxF "$f" <<<"$contents" || fail "the package lacks $f"
 done
 while IFS= read -r f; do
   case "$f" in
     ./ | ./usr/ | ./usr/bin/ | ./usr/share/ | ./usr/bin/stampwright) ;;
     ./usr/share/applications/* | ./usr/share/metainfo/* | ./usr/share/stampwright/* | ./usr/share/icons/*) ;;
+    ./usr/share/doc/ | ./usr/share/doc/stampwright/ | ./usr/share/doc/stampwright/copyright) ;;
     *) fail "the package holds $f" ;;
   esac
 done <<<"$contents"

@@ -35,6 +35,7 @@ expected=(
   share/metainfo/$APP_ID.metainfo.xml
   share/icons/hicolor/scalable/apps/$APP_ID.svg
   share/stampwright/help.pdf
+  share/doc/stampwright/copyright
 )
 for n in 16 24 32 48 64 128 256; do
   expected+=("share/icons/hicolor/${n}x${n}/apps/$APP_ID.png")
@@ -49,6 +50,7 @@ done
 while IFS= read -r f; do
   case "$f" in
     bin/stampwright | share/applications/"$APP_ID".desktop | share/metainfo/"$APP_ID".metainfo.xml) ;;
+    share/doc/stampwright/copyright) ;;
     share/stampwright/*.png | share/stampwright/help.pdf) ;;
     share/icons/hicolor/*/apps/"$APP_ID".png | share/icons/hicolor/scalable/apps/"$APP_ID".svg) ;;
     *) fail "unexpected file installed: $f" ;;
