@@ -4,6 +4,10 @@
 #include "Globals.h"
 #include "MainWindow.h"
 #include "Settings.h"
+#include "SpecialFolders.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 App::App(int &argc, char **argv)
     : QApplication(argc, argv)
@@ -11,13 +15,37 @@ App::App(int &argc, char **argv)
     setApplicationName(QStringLiteral("Stampwright"));
     setOrganizationName(QStringLiteral("Brackenfold"));
     setApplicationVersion(QStringLiteral(STAMPWRIGHT_VERSION_TEXT));
-    setDesktopFileName(QStringLiteral("stampwright"));
+    // Wayland finds the window's icon and name through the desktop entry.
+    setDesktopFileName(Id());
+    // Said once at start, so a broken install shows in the log.
+    const QString problem = SpecialFolders::ResourcesProblem();
+    if (!problem.isEmpty())
+        qWarning("%s", qPrintable(problem));
+    // Windows and dialogs without an icon of their own take this one (X11).
+    setWindowIcon(ApplicationIcon());
     // The program ends through its Quit command only: a hidden main window
     // keeps it running.
     setQuitOnLastWindowClosed(false);
 }
 
 App::~App() { delete m_mainWindow; }
+
+QString App::Id() { return QStringLiteral(STAMPWRIGHT_APP_ID); }
+
+QIcon App::ApplicationIcon()
+{
+    QIcon fallback;
+    const QString folder = SpecialFolders::ResourcesFolder();
+    if (!folder.isEmpty()) {
+        for (const char *name : {"32.png", "48.png"}) {
+            // addFile() also takes "name@2x.png" when it is there.
+            const QString file = QDir(folder).filePath(QLatin1String(name));
+            if (QFileInfo(file).isFile())
+                fallback.addFile(file);
+        }
+    }
+    return QIcon::fromTheme(Id(), fallback);
+}
 
 void App::Event_Open()
 {

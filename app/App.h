@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QIcon>
 #include <QPointer>
 
 class MainWindow;
@@ -14,6 +15,14 @@ class App : public QApplication
 public:
     App(int &argc, char **argv);
     ~App() override;
+
+    // The application id (reverse DNS of the maker's domain): the name of the
+    // desktop entry, the metainfo and the themed icon.
+    static QString Id();
+
+    // The window icon of every window: the icon theme's picture for the id
+    // (installed into hicolor), else the resources' 32 and 48 pixel pictures.
+    static QIcon ApplicationIcon();
 
     // The start-up handler: writes the settings' first-run defaults when no
     // preferences file exists and clears the two process-wide flags.

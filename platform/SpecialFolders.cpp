@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace {
@@ -40,9 +41,30 @@ QString SpecialFolders::ResourcesFolder()
 {
     if (!resourcesOverride().isEmpty())
         return resourcesOverride();
-    QDir dir(QCoreApplication::applicationDirPath());
-    dir.cdUp();
-    return dir.filePath(QStringLiteral("Resources"));
+    // applicationDirPath() is absolute (read from /proc/self/exe), so neither
+    // candidate can land in the current folder. Without it there is no answer.
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    if (programFolder.isEmpty() || QDir::isRelativePath(programFolder))
+        return QString();
+    const QDir dir(programFolder);
+    const QString installed = QDir::cleanPath(dir.filePath(QStringLiteral(STAMPWRIGHT_INSTALLED_RESOURCES)));
+    const QString buildTree = QDir::cleanPath(dir.filePath(QStringLiteral("../Resources")));
+    if (!QFileInfo(installed).isDir() && QFileInfo(buildTree).isDir())
+        return buildTree;
+    return installed;
+}
+
+QString SpecialFolders::ResourcesProblem()
+{
+    const QString folder = ResourcesFolder();
+    if (folder.isEmpty())
+        return QStringLiteral("stampwright: the program's folder is unknown, so its resources cannot be found");
+    if (!QFileInfo(folder).isDir())
+        return QStringLiteral("stampwright: resources folder %1 is missing: no pictures and no user manual").arg(folder);
+    const QString manual = QDir(folder).filePath(QStringLiteral("help.pdf"));
+    if (!QFileInfo(manual).isFile())
+        return QStringLiteral("stampwright: user manual %1 is missing").arg(manual);
+    return QString();
 }
 
 void SpecialFolders::SetPreferencesFolder(const QString &path) { prefsOverride() = path; }

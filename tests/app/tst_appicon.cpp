@@ -1,0 +1,146 @@
+#include "App.h"
+#include "AboutWindow.h"
+#include "AskWindow.h"
+#include "Calendar.h"
+#include "MainWindow.h"
+#include "NotifyBoxWindow.h"
+#include "NotifyWindow.h"
+#include "PrefsWindow.h"
+#include "SamePicture.h"
+#include "Settings.h"
+#include "SpecialFolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using WindowFactory = QWidget *(*)();
+Q_DECLARE_METATYPE(WindowFactory)
+
+// The program's identity towards the desktop: the desktop file name and the
+// icon every window shows. Runs inside the real App.
+class TstAppIcon : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        QVERIFY(QDir(m_home.path()).mkpath(QStringLiteral("config")));
+        QVERIFY(QDir(m_home.path()).mkpath(QStringLiteral("docs")));
+        SpecialFolders::SetPreferencesFolder(m_home.filePath(QStringLiteral("config")));
+        SpecialFolders::SetDocumentsFolder(m_home.filePath(QStringLiteral("docs")));
+        Settings::WriteDefaultsIfMissing(DateTime::FromParts(2010, 3, 5, 14, 15));
+        m_themeSearchPaths = QIcon::themeSearchPaths();
+        m_themeName = QIcon::themeName();
+    }
+
+    void cleanup()
+    {
+        SpecialFolders::SetResourcesFolder(QString());
+        QIcon::setThemeSearchPaths(m_themeSearchPaths);
+        QIcon::setThemeName(m_themeName);
+    }
+
+    // Wayland matches windows to the desktop entry by this name.
+    void desktopFileNameIsTheId()
+    {
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral(STAMPWRIGHT_APP_ID));
+        QCOMPARE(App::Id(), QStringLiteral(STAMPWRIGHT_APP_ID));
+    }
+
+    void applicationIcon_data()
+    {
+        QTest::addColumn<bool>("inTheme");
+        QTest::addColumn<bool>("inResources");
+        QTest::newRow("installed theme icon wins") << true << true;
+        QTest::newRow("resources without the theme icon") << false << true;
+        QTest::newRow("theme icon without resources") << true << false;
+        QTest::newRow("neither") << false << false;
+    }
+
+    void applicationIcon()
+    {
+        QFETCH(bool, inTheme);
+        QFETCH(bool, inResources);
+        QTemporaryDir theme;
+        QVERIFY(theme.isValid());
+        // A picture unlike the resources' drawings, so its source shows.
+        QImage themed(48, 48, QImage::Format_ARGB32);
+        themed.fill(QColor(200, 30, 40));
+        if (inTheme) {
+            const QString apps = theme.filePath(QStringLiteral("hicolor/48x48/apps"));
+            QVERIFY(QDir().mkpath(apps));
+            QVERIFY(themed.save(apps + QLatin1Char('/') + App::Id() + QStringLiteral(".png")));
+            QFile index(theme.filePath(QStringLiteral("hicolor/index.theme")));
+            QVERIFY(index.open(QIODevice::WriteOnly));
+            index.write("[Icon Theme]\nName=Hicolor\nDirectories=48x48/apps\n\n"
+                        "[48x48/apps]\nSize=48\nContext=Applications\nType=Threshold\n");
+        }
+        QIcon::setThemeSearchPaths({theme.path()});
+        QIcon::setThemeName(QStringLiteral("hicolor"));
+        QTemporaryDir emptyResources;
+        if (!inResources)
+            SpecialFolders::SetResourcesFolder(emptyResources.path());
+        const QString resources = SpecialFolders::ResourcesFolder();
+
+        const QIcon icon = App::ApplicationIcon();
+        if (inTheme) {
+            QCOMPARE(icon.name(), App::Id());
+            QVERIFY_SAME_PICTURE(icon.pixmap(QSize(48, 48), 1.0).toImage(), themed);
+        } else if (inResources) {
+            QVERIFY(icon.name().isEmpty());
+            const QList<QSize> sizes = icon.availableSizes();
+            QVERIFY(sizes.contains(QSize(32, 32)));
+            QVERIFY(sizes.contains(QSize(48, 48)));
+            QVERIFY_SAME_PICTURE(icon.pixmap(QSize(32, 32), 1.0).toImage(), QImage(resources + QStringLiteral("/32.png")));
+            QVERIFY_SAME_PICTURE(icon.pixmap(QSize(48, 48), 1.0).toImage(), QImage(resources + QStringLiteral("/48.png")));
+        } else {
+            QVERIFY(icon.isNull());
+        }
+    }
+
+    // Each window and dialog shows the application's icon (none sets another).
+    void everyWindowShowsTheApplicationIcon_data()
+    {
+        QTest::addColumn<WindowFactory>("make");
+        QTest::newRow("MainWindow") << WindowFactory([]() -> QWidget * { return new MainWindow; });
+        QTest::newRow("PrefsWindow") << WindowFactory([]() -> QWidget * { return new PrefsWindow; });
+        QTest::newRow("Calendar") << WindowFactory([]() -> QWidget * { return new Calendar; });
+        QTest::newRow("AboutWindow") << WindowFactory([]() -> QWidget * { return new AboutWindow; });
+        QTest::newRow("AskWindow") << WindowFactory([]() -> QWidget * { return new AskWindow; });
+        QTest::newRow("NotifyWindow") << WindowFactory([]() -> QWidget * { return new NotifyWindow; });
+        QTest::newRow("NotifyBoxWindow") << WindowFactory([]() -> QWidget * { return new NotifyBoxWindow; });
+    }
+
+    void everyWindowShowsTheApplicationIcon()
+    {
+        QFETCH(WindowFactory, make);
+        const QIcon appIcon = QApplication::windowIcon();
+        QVERIFY(!appIcon.isNull());
+        const std::unique_ptr<QWidget> window(make());
+        QVERIFY(window->isWindow());
+        QCOMPARE(window->windowIcon().cacheKey(), appIcon.cacheKey());
+    }
+
+private:
+    QTemporaryDir m_home;
+    QStringList m_themeSearchPaths;
+    QString m_themeName;
+};
+
+int main(int argc, char *argv[])
+{
+    App app(argc, argv);
+    TstAppIcon test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_appicon.moc"

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Makes the Debian package from the build into a temporary folder and checks
+# its name, its control fields (the libraries found by dpkg-shlibdeps among
+# them) and that it holds the installed layout below /usr and nothing else.
+# Usage (ctest runs it): deb_package.sh BUILD_DIR APP_ID VERSION
+set -euo pipefail
+
+BUILD=$(readlink -f "$1")
+APP_ID=$2
+VERSION=$3
+WORK=$(mktemp -d /tmp/stampwright-deb.XXXXXX)
+trap 'rm -rf "$WORK"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cpack -G DEB --config "$BUILD/CPackConfig.cmake" -B "$WORK" >"$WORK/cpack.log" 2>&1 \
+  || { cat "$WORK/cpack.log" >&2; fail "cpack failed"; }
+deb="$WORK/stampwright_${VERSION}_$(dpkg --print-architecture).deb"
+[ -f "$deb" ] || { ls "$WORK" >&2; fail "no $(basename "$deb")"; }
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = stampwright ] || fail "Package: $(field Package)"
+[ "$(field Version)" = "$VERSION" ] || fail "Version: $(field Version)"
+[ "$(field Section)" = utils ] || fail "Section: $(field Section)"
+[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+[[ "$(field Homepage)" == https://* ]] || fail "Homepage: $(field Homepage)"
+[ -n "$(field Description)" ] || fail "no Description"
+if field Description | awk 'length > 80 { found = 1 } END { exit !found }'; then fail "a Description line is longer than 80"; fi
+depends=$(field Depends)
+depended=$(tr ',' '\n' <<<"$depends" | awk '{ print $1 }')
+for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 libqt6network6; do
+  grep -qxF "$lib" <<<"$depended" || fail "Depends lacks $lib: $depends"
+done
+
+contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
+for f in ./usr/bin/stampwright "./usr/share/applications/$APP_ID.desktop" \
+         "./usr/share/metainfo/$APP_ID.metainfo.xml" ./usr/share/stampwright/help.pdf \
+         ./usr/share/stampwright/48.png "./usr/share/icons/hicolor/256x256/apps/$APP_ID.png" \
+         "./usr/share/icons/hicolor/scalable/apps/$APP_ID.svg" ./usr/share/doc/stampwright/copyright; do
+  grep -qxF "$f" <<<"$contents" || fail "the package lacks $f"
+done
+while IFS= read -r f; do
+  case "$f" in
+    ./ | ./usr/ | ./usr/bin/ | ./usr/share/ | ./usr/bin/stampwright) ;;
+    ./usr/share/applications/* | ./usr/share/metainfo/* | ./usr/share/stampwright/* | ./usr/share/icons/*) ;;
+    ./usr/share/doc/ | ./usr/share/doc/stampwright/ | ./usr/share/doc/stampwright/copyright) ;;
+    *) fail "the package holds $f" ;;
+  esac
+done <<<"$contents"
+# The program is stripped and its files are not writable by others.
+if dpkg-deb -c "$deb" | awk '{ print $1 }' | grep -q '^.\{8\}w'; then fail "a file writable by everyone"; fi
+
+echo "Debian package: all checks passed"
