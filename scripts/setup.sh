@@ -7,6 +7,7 @@ STAMPWRIGHT_PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev qt6-qpa-plugins
   xvfb xauth xdotool x11-utils dbus e2fsprogs util-linux tzdata locales
+  poppler-utils fonts-dejavu-core
 )
 
 stampwright_install_packages() {
