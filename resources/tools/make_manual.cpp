@@ -75,6 +75,17 @@ void fail(const char *what)
     std::exit(1);
 }
 
+// The offscreen platform says, for every popup and raised window, that it
+// cannot do what a screen does; those notes would only bury the build's own.
+void quietHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtCriticalMsg && type != QtFatalMsg
+        && (message.startsWith(QLatin1String("This plugin does not support"))
+            || message.contains(QLatin1String("XDG_RUNTIME_DIR"))))
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
 void settle()
 {
     for (int i = 0; i < 5; ++i)
@@ -505,6 +516,7 @@ private:
 int main(int argc, char **argv)
 {
     qputenv("QT_SCALE_FACTOR", QByteArray::number(PictureScale));
+    qInstallMessageHandler(quietHandler);
     QApplication app(argc, argv);
     if (argc != 4) {
         std::fprintf(stderr, "usage: make_manual SOURCE.html ICONS_FOLDER OUTPUT.pdf\n");
