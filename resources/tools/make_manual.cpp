@@ -424,9 +424,14 @@ private:
                 Q_UNUSED(nextTop);
                 if (pageOf(top) == pageOf(nextBottom - 1))
                     continue;
-                if (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+                // Headings just above go along: a chapter heading followed by a
+                // section heading moves as one.
+                QTextBlock first = block;
+                while (first.previous().isValid() && first.previous().blockFormat().headingLevel() > 0)
+                    first = first.previous();
+                if (first.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
                     continue;
-                m_breaks.append(block.blockNumber());
+                m_breaks.append(first.blockNumber());
                 moved = true;
                 break; // everything below moves: look again
             }
