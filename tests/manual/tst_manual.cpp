@@ -73,6 +73,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void hasSeveralPagesAndThePictures();
+    void contentsPointToTheirPages();
     void namesWhatTheProgramShows_data();
     void namesWhatTheProgramShows();
 
@@ -129,6 +130,53 @@ void TstManual::hasSeveralPagesAndThePictures()
     // The icon, the main window, its File menu, two notices, Preferences
     // twice, the calendar and the About window.
     QVERIFY2(pictures >= 9, qPrintable(QStringLiteral("%1 pictures").arg(pictures)));
+}
+
+void TstManual::contentsPointToTheirPages()
+{
+    auto pageLines = [](int page) {
+        const QString n = QString::number(page);
+        QStringList lines;
+        const QStringList raw = runTool(QStringLiteral("pdftotext"),
+                                        {QStringLiteral("-f"), n, QStringLiteral("-l"), n, QStringLiteral("-raw"),
+                                         QStringLiteral("-enc"), QStringLiteral("UTF-8"), ManualPath,
+                                         QStringLiteral("-")})
+                                    .split(u'\n');
+        for (const QString &line : raw)
+            lines.append(line.normalized(QString::NormalizationForm_KC).simplified());
+        return lines;
+    };
+
+    // The contents follow their title on the first page: a heading and its
+    // page number a line; a long heading wraps, its number on a line of its own.
+    const QStringList first = pageLines(1);
+    const qsizetype start = first.indexOf(QStringLiteral("Contents"));
+    QVERIFY(start >= 0);
+    static const QRegularExpression entry(QStringLiteral("^(?:(.*\\S)\\s+)?(\\d+)$"));
+    QList<std::pair<QString, int>> entries;
+    QString pending;
+    for (qsizetype i = start + 1; i < first.size(); ++i) {
+        const QString line = first.at(i);
+        if (line.isEmpty() || line == QLatin1String("1"))
+            continue;
+        const QRegularExpressionMatch m = entry.match(line);
+        if (!m.hasMatch()) {
+            pending += line + u' ';
+            continue;
+        }
+        entries.append({QString(pending + m.captured(1)).trimmed(), m.captured(2).toInt()});
+        pending.clear();
+    }
+    QVERIFY2(entries.size() >= 20, qPrintable(QStringLiteral("%1 entries").arg(entries.size())));
+    QVERIFY(entries.constFirst().second >= 2);
+
+    int previous = 0;
+    for (const auto &[heading, page] : std::as_const(entries)) {
+        QVERIFY2(page >= previous, qPrintable(heading));
+        QVERIFY2(pageLines(page).contains(heading),
+                 qPrintable(QStringLiteral("\"%1\" is not on page %2").arg(heading).arg(page)));
+        previous = page;
+    }
 }
 
 void TstManual::namesWhatTheProgramShows_data()
