@@ -9,7 +9,6 @@
 // stale. The HTML names them as <img src="shot:NAME">; the page layout, the
 // table of contents (at <!--contents-->), the running head and the page
 // numbers are made here.
-#include "AboutWindow.h"
 #include "AppInfo.h"
 #include "Calendar.h"
 #include "Clock.h"
@@ -20,7 +19,6 @@
 #include "MainWindow.h"
 #include "MenuBar1.h"
 #include "MessageDialogs.h"
-#include "PrefsWindow.h"
 #include "Settings.h"
 #include "SpecialFolders.h"
 
@@ -42,9 +40,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 using Settings::Key;
@@ -332,6 +330,7 @@ public:
             if (same && round > 0)
                 return;
         }
+        fail("the page numbers of the contents do not settle");
     }
 
     void Print()
@@ -418,10 +417,8 @@ private:
                 const QTextBlock next = block.next();
                 if (!next.isValid())
                     continue;
-                const auto [top, ownBottom] = firstLine(block);
-                Q_UNUSED(ownBottom);
-                const auto [nextTop, nextBottom] = firstLine(next);
-                Q_UNUSED(nextTop);
+                const double top = firstLine(block).first;
+                const double nextBottom = firstLine(next).second;
                 if (pageOf(top) == pageOf(nextBottom - 1))
                     continue;
                 // Headings just above go along: a chapter heading followed by a
