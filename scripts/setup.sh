@@ -8,6 +8,7 @@ STAMPWRIGHT_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev qt6-qpa-plugins
   xvfb xauth xdotool x11-utils dbus e2fsprogs util-linux tzdata locales
   dpkg-dev file desktop-file-utils appstream
+  poppler-utils fonts-dejavu-core
 )
 
 stampwright_install_packages() {
