@@ -207,7 +207,7 @@ void ItemListModel::RemoveRows(QList<int> rows)
         // One removal per run of neighbouring rows.
         int first = last;
         ++i;
-        while (i < rows.size() && rows.at(i) == first - 1) {
+        while (i < rows.size() && first > 0 && rows.at(i) == first - 1) {
             first = rows.at(i);
             ++i;
         }

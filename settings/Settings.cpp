@@ -110,7 +110,11 @@ bool Settings::WriteDefaultsIfMissing(const DateTime &now)
     // keys, is left alone and the missing keys read as empty text.
     if (!SupPrefs::PrefFileName().isEmpty())
         return false;
+    // All keys in one write: a first start cut short must not leave a file
+    // that exists, and so is never completed, but lacks some keys.
+    QList<std::pair<QString, QString>> defaults;
     for (const Entry &e : Table)
-        SupPrefs::PutPref(QString::fromLatin1(e.name), defaultText(e, now));
+        defaults.append({QString::fromLatin1(e.name), defaultText(e, now)});
+    SupPrefs::PutPrefs(defaults);
     return true;
 }

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -146,46 +147,52 @@ QString SupPrefs::GetPref(const QString &key)
     return {};
 }
 
-void SupPrefs::PutPref(const QString &key, const QString &value)
+void SupPrefs::PutPref(const QString &key, const QString &value) { PutPrefs({{key, value}}); }
+
+void SupPrefs::PutPrefs(const QList<std::pair<QString, QString>> &entries)
 {
     // A key holding "=" or a line break, or a value holding a line break,
     // would write lines that read back as other keys, or a line without "="
     // that blocks every later write. Refuse them; the file stays as it is.
-    if (key.contains(u'=') || holdsLineBreak(key) || holdsLineBreak(value))
+    for (const auto &[key, value] : entries) {
+        if (key.contains(u'=') || holdsLineBreak(key) || holdsLineBreak(value))
+            return;
+    }
+    if (entries.isEmpty())
         return;
 
     const QString path = prefsPath();
     if (path.isEmpty())
         return;
-    const QByteArray entry = key.toUtf8() + '=' + value.toUtf8();
     const QFileInfo info(path);
-    if (!info.exists()) {
-        writeLines(path, {entry});
-        return;
-    }
-    if (!info.isFile())
-        return;
-
-    auto lines = readLines(path);
-    if (!lines)
-        return;
-    // Each line becomes key=value, cut at its second "=". A line without "="
-    // (an empty one too) cannot be kept as a pair: the whole write is given up.
-    const QByteArray wanted = key.toUtf8();
-    std::optional<size_t> found;
-    for (size_t i = 0; i < lines->size(); ++i) {
-        QByteArray &line = (*lines)[i];
-        const qsizetype eq = line.indexOf('=');
-        if (eq < 0)
+    std::vector<QByteArray> lines;
+    if (info.exists()) {
+        if (!info.isFile())
             return;
-        const QByteArray lineKey = line.left(eq);
-        line = lineKey + '=' + valueOf(line, eq);
-        if (!found && lineKey == wanted)
-            found = i;
+        auto read = readLines(path);
+        if (!read)
+            return;
+        lines = std::move(*read);
+        // Each line becomes key=value, cut at its second "=". A line without
+        // "=" (an empty one too) cannot be kept as a pair: the whole write is
+        // given up.
+        for (QByteArray &line : lines) {
+            const qsizetype eq = line.indexOf('=');
+            if (eq < 0)
+                return;
+            line = line.left(eq) + '=' + valueOf(line, eq);
+        }
     }
-    if (found)
-        (*lines)[*found] = entry;
-    else
-        lines->push_back(entry);
-    writeLines(path, *lines);
+    for (const auto &[key, value] : entries) {
+        const QByteArray wanted = key.toUtf8();
+        const QByteArray entry = wanted + '=' + value.toUtf8();
+        auto found = std::find_if(lines.begin(), lines.end(), [&](const QByteArray &line) {
+            return QByteArrayView(line).first(line.indexOf('=')) == wanted;
+        });
+        if (found != lines.end())
+            *found = entry;
+        else
+            lines.push_back(entry);
+    }
+    writeLines(path, lines);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 // The preferences file store: lines of "key=value" in
 // <preferences folder>/Brackenfold/<executable name>.prefs. Nothing is cached:
@@ -20,6 +23,11 @@ QString GetPref(const QString &key);
 // when the file holds a line without "=", when the key holds "=" or a line
 // break, or when the value holds a line break.
 void PutPref(const QString &key, const QString &value);
+
+// Sets several keys, in order, as PutPref would one after the other, but in
+// one replacement of the file: a crash leaves all of them or none. Nothing
+// changes when any key or value would be refused by PutPref.
+void PutPrefs(const QList<std::pair<QString, QString>> &entries);
 
 // The file name the store uses for an executable's file name: every ".EXE",
 // then ".exe", then ".Debug" removed, then ".prefs" appended.

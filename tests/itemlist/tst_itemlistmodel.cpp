@@ -33,6 +33,8 @@ private Q_SLOTS:
     void longPath();
     void removeSelectedRows();
     void removeNothing();
+    void removeRowsOutOfRange_data();
+    void removeRowsOutOfRange();
     void removeNonExistent();
     void markerLeavesTheIndex();
     void sortByLocationAndName();
@@ -293,6 +295,35 @@ void TstItemListModel::removeNothing()
     m.AddItem(FolderItem(at(QStringLiteral("f"))));
     RemoveItems(m, QList<int>{});
     QCOMPARE(m.rowCount(), 1);
+}
+
+void TstItemListModel::removeRowsOutOfRange_data()
+{
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<QString>("left");
+    QTest::newRow("-1 beside row 0") << QList<int> {0, -1} << QStringLiteral("bc");
+    QTest::newRow("-2, -1 and a run from 0") << QList<int> {-2, 1, -1, 0} << QStringLiteral("c");
+    QTest::newRow("beyond the last, beside it") << QList<int> {3, 2, 4} << QStringLiteral("ab");
+    QTest::newRow("only outside") << QList<int> {-1, 3, -5} << QStringLiteral("abc");
+}
+
+// Rows outside the list are passed over; they never join a run of rows to remove.
+void TstItemListModel::removeRowsOutOfRange()
+{
+    QFETCH(QList<int>, rows);
+    QFETCH(QString, left);
+    ItemListModel m;
+    for (const QString &name : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}) {
+        QVERIFY(MakeFile(at(name)));
+        m.AddItem(FolderItem(at(name)));
+    }
+    m.RemoveRows(rows);
+    QString names;
+    for (int r = 0; r < m.rowCount(); ++r)
+        names += m.Name(r);
+    QCOMPARE(names, left);
+    for (const QString &name : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")})
+        QCOMPARE(m.Contains(at(name)), left.contains(name));
 }
 
 void TstItemListModel::removeNonExistent()

@@ -23,6 +23,8 @@ private Q_SLOTS:
     void getPref();
     void putPref_data();
     void putPref();
+    void putPrefs_data();
+    void putPrefs();
     void valueWithEqualsLosesItsRestOnTheNextWrite();
     void bigAndBinaryFiles_data();
     void bigAndBinaryFiles();
@@ -203,6 +205,43 @@ void TstSupPrefs::putPref()
     QFETCH(QByteArray, after);
     writeRaw(before);
     SupPrefs::PutPref(key, value);
+    QCOMPARE(readRaw(), after);
+}
+
+void TstSupPrefs::putPrefs_data()
+{
+    QTest::addColumn<QByteArray>("before"); // null: no file
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("no file: created with every key in order")
+        << QByteArray() << QStringList {"K", "A", "B"} << QStringList {"1", "2", "3"} << QByteArray("K=1\nA=2\nB=3\n");
+    QTest::newRow("updates in place, new keys appended")
+        << QByteArray("A=1\nK=2\n") << QStringList {"K", "Z", "A"} << QStringList {"9", "5", "3"}
+        << QByteArray("A=3\nK=9\nZ=5\n");
+    QTest::newRow("a key given twice: the later value")
+        << QByteArray("A=1\n") << QStringList {"K", "K"} << QStringList {"1", "2"} << QByteArray("A=1\nK=2\n");
+    const QByteArray plain("A=1\nK=2\n");
+    QTest::newRow("one refused key refuses all")
+        << plain << QStringList {"K", "B\nA"} << QStringList {"9", "1"} << plain;
+    QTest::newRow("one refused value refuses all")
+        << plain << QStringList {"A", "K"} << QStringList {"7", "x\ry"} << plain;
+    const QByteArray word("A=1\nword\n");
+    QTest::newRow("line without = blocks all") << word << QStringList {"K"} << QStringList {"9"} << word;
+}
+
+void TstSupPrefs::putPrefs()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, values);
+    QFETCH(QByteArray, after);
+    if (!before.isNull())
+        writeRaw(before);
+    QList<std::pair<QString, QString>> entries;
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        entries.append({keys.at(i), values.at(i)});
+    SupPrefs::PutPrefs(entries);
     QCOMPARE(readRaw(), after);
 }
 
