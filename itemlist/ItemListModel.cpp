@@ -132,6 +132,9 @@ ItemListModel::AddResult ItemListModel::AddItem(const FolderItem &given)
         return AddResult::Duplicate;
 
     const int at = int(m_rows.size());
+    row.id = ++m_lastId;
+    if (m_rowOfIdValid)
+        m_rowOfId.insert(row.id, at);
     beginInsertRows(QModelIndex(), at, at);
     m_rows.append(std::move(row));
     m_index.insert(key, 1);
@@ -167,6 +170,27 @@ QString ItemListModel::PathOfRow(int row) const
 bool ItemListModel::IsFolder(int row) const
 {
     return row >= 0 && row < m_rows.size() && m_rows.at(row).kind == Kind::Folder;
+}
+
+ItemListModel::RowId ItemListModel::IdOfRow(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row).id : 0;
+}
+
+int ItemListModel::RowOfId(RowId id, int hint) const
+{
+    if (id == 0)
+        return -1;
+    if (hint >= 0 && hint < m_rows.size() && m_rows.at(hint).id == id)
+        return hint;
+    if (!m_rowOfIdValid) {
+        m_rowOfId.clear();
+        m_rowOfId.reserve(m_rows.size());
+        for (int r = 0; r < m_rows.size(); ++r)
+            m_rowOfId.insert(m_rows.at(r).id, r);
+        m_rowOfIdValid = true;
+    }
+    return m_rowOfId.value(id, -1);
 }
 
 void ItemListModel::SetMarker(int row) { SetCells(row, Marker, Marker); }
@@ -215,6 +239,7 @@ void ItemListModel::RemoveRows(QList<int> rows)
         for (int r = first; r <= last; ++r)
             IndexRemove(m_rows.at(r));
         m_rows.remove(first, last - first + 1);
+        m_rowOfIdValid = false;
         endRemoveRows();
     }
 }
@@ -226,6 +251,7 @@ void ItemListModel::Clear()
     beginResetModel();
     m_rows.clear();
     m_index.clear();
+    m_rowOfIdValid = false;
     endResetModel();
 }
 
@@ -247,6 +273,7 @@ void ItemListModel::Reorder(const QList<int> &newOrder)
     for (int old : newOrder)
         rows.append(std::move(m_rows[old]));
     m_rows = std::move(rows);
+    m_rowOfIdValid = false;
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
@@ -409,6 +436,7 @@ bool ItemListModel::moveRows(const QModelIndex &sourceParent, int sourceRow, int
         std::rotate(first + sourceRow, first + sourceRow + count, first + destinationChild);
     else
         std::rotate(first + destinationChild, first + sourceRow, first + sourceRow + count);
+    m_rowOfIdValid = false;
     endMoveRows();
     return true;
 }

@@ -47,6 +47,15 @@ public:
     // Whether the row stood for a folder when it was added.
     bool IsFolder(int row) const;
 
+    // Every row carries an identity of its own, given when it is added and
+    // kept whatever is done to the order, so work that spans event-loop turns
+    // finds its row again after a sort or a drag. 0 names no row.
+    using RowId = quint64;
+    RowId IdOfRow(int row) const;
+    // The row that carries id now, or -1 when it is no longer listed. The row
+    // `hint` is looked at first, which costs nothing while the order holds.
+    int RowOfId(RowId id, int hint = -1) const;
+
     // Overwrites both cells of the row with Marker; a marked row matches no item.
     void SetMarker(int row);
     bool IsMarked(int row) const;
@@ -83,6 +92,7 @@ private:
         QString location;
         qint64 size = 0;
         Kind kind = Kind::File;
+        RowId id = 0;
         mutable QString iconKey; // filled on first display
     };
 
@@ -95,6 +105,10 @@ private:
 
     QList<Row> m_rows;
     QHash<QString, int> m_index; // rebuilt path -> number of rows with it
+    RowId m_lastId = 0;
+    // identity -> row, built when first asked after the order changed
+    mutable QHash<RowId, int> m_rowOfId;
+    mutable bool m_rowOfIdValid = false;
     mutable QHash<QString, QIcon> m_icons; // one per kind of item
 };
 

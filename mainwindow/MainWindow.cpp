@@ -496,12 +496,25 @@ void MainWindow::TouchItems(bool selectedOnly)
     m_stFile->setText(tr("Touching items, please wait (or click on Stop to abort)..."));
     m_stFile->show();
 
-    for (int i = 0; i < m_model->rowCount(); ++i) {
-        if (!selectedOnly || isRowSelected(i)) {
-            m_list->scrollTo(m_model->index(i, 0), QAbstractItemView::PositionAtTop);
-            const TouchEngine::RowResult result = e.TouchPath(m_model->PathOfRow(i));
-            if (result == TouchEngine::RowResult::Touched && remove && !Globals::Aborted)
-                m_model->SetMarker(i);
+    // The rows are followed by their identity, not their place: a sort or a
+    // drag during a yield moves them, and each listed row is still touched
+    // once and only a row that was touched gets the marker.
+    QList<ItemListModel::RowId> ids;
+    ids.reserve(m_model->rowCount());
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        ids.append(m_model->IdOfRow(r));
+    QList<ItemListModel::RowId> marked;
+    int row = -1;
+    for (const ItemListModel::RowId id : std::as_const(ids)) {
+        row = m_model->RowOfId(id, row + 1);
+        if (row >= 0 && (!selectedOnly || isRowSelected(row))) {
+            m_list->scrollTo(m_model->index(row, 0), QAbstractItemView::PositionAtTop);
+            const TouchEngine::RowResult result = e.TouchPath(m_model->PathOfRow(row));
+            row = m_model->RowOfId(id, row);
+            if (row >= 0 && result == TouchEngine::RowResult::Touched && remove && !Globals::Aborted) {
+                m_model->SetMarker(row);
+                marked.append(id);
+            }
         }
         YieldToEventLoop();
         if (Globals::Aborted)
@@ -511,12 +524,13 @@ void MainWindow::TouchItems(bool selectedOnly)
     // Rows touched before a Stop leave the list too; the rest keep their
     // name and location, and no row is left showing the marker.
     if (remove) {
-        QList<int> marked;
-        for (int i = 0; i < m_model->rowCount(); ++i) {
-            if (m_model->IsMarked(i))
-                marked.append(i);
+        QList<int> rows;
+        for (const ItemListModel::RowId id : std::as_const(marked)) {
+            const int r = m_model->RowOfId(id);
+            if (r >= 0 && m_model->IsMarked(r))
+                rows.append(r);
         }
-        m_model->RemoveRows(marked);
+        m_model->RemoveRows(rows);
     }
 
     m_stFile->hide();

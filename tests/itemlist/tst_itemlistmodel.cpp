@@ -38,6 +38,7 @@ private Q_SLOTS:
     void sortByLocationAndName();
     void sortKeepsEqualKeysInOrder();
     void moveRows();
+    void identityFollowsTheRow();
     void countText_data();
     void countText();
     void iconsPerTypeWithoutReadingItems();
@@ -418,6 +419,57 @@ void TstItemListModel::moveRows()
     QCOMPARE(paths(m), QStringList({p[4], p[1], p[3], p[2], p[0]}));
     for (const QString &path : p)
         QCOMPARE(m.AddItem(FolderItem(path)), AddResult::Duplicate);
+}
+
+void TstItemListModel::identityFollowsTheRow()
+{
+    ItemListModel m;
+    QStringList p;
+    for (const char *name : {"c", "a", "d", "b"}) {
+        p << at(QLatin1String(name));
+        QVERIFY(MakeFile(p.last()));
+        m.AddItem(FolderItem(p.last()));
+    }
+    QList<ItemListModel::RowId> ids;
+    for (int r = 0; r < 4; ++r)
+        ids << m.IdOfRow(r);
+    QCOMPARE(QSet<ItemListModel::RowId>(ids.begin(), ids.end()).size(), 4);
+    QVERIFY(!ids.contains(0));
+    auto rowsOf = [&] {
+        QList<int> rows;
+        for (ItemListModel::RowId id : ids)
+            rows << m.RowOfId(id);
+        return rows;
+    };
+    auto check = [&] {
+        for (int i = 0; i < 4; ++i) {
+            const int r = m.RowOfId(ids[i]);
+            QVERIFY(r < 0 || m.PathOfRow(r) == p[i]);
+        }
+    };
+    QCOMPARE(rowsOf(), QList<int>({0, 1, 2, 3}));
+    m.sort(0, Qt::AscendingOrder); // a b c d
+    QCOMPARE(rowsOf(), QList<int>({2, 0, 3, 1}));
+    check();
+    m.MoveRowsTo({3}, 0); // d a b c
+    QCOMPARE(rowsOf(), QList<int>({3, 1, 0, 2}));
+    QVERIFY(m.moveRow(QModelIndex(), 0, QModelIndex(), 4)); // a b c d
+    QCOMPARE(rowsOf(), QList<int>({2, 0, 3, 1}));
+    // A wrong hint costs a look-up, never a wrong row; the marker keeps the identity.
+    QCOMPARE(m.RowOfId(ids[0], 0), 2);
+    m.SetMarker(2);
+    QCOMPARE(m.RowOfId(ids[0], 2), 2);
+    m.RemoveRows({2, 0});
+    QCOMPARE(rowsOf(), QList<int>({-1, -1, 1, 0}));
+    check();
+    QCOMPARE(m.RowOfId(0), -1);
+    // A row added later gets an identity of its own, never one that was used.
+    QVERIFY(MakeFile(at(QStringLiteral("e"))));
+    m.AddItem(FolderItem(at(QStringLiteral("e"))));
+    QVERIFY(!ids.contains(m.IdOfRow(2)));
+    QCOMPARE(m.RowOfId(m.IdOfRow(2)), 2);
+    m.Clear();
+    QCOMPARE(rowsOf(), QList<int>({-1, -1, -1, -1}));
 }
 
 void TstItemListModel::countText_data()
