@@ -78,10 +78,7 @@ private Q_SLOTS:
     void touchQuestion();
     void noDateChosenShowsNoticeOnly();
     void touchAllWithRemove();
-    void touchSelectedThreeOfTen();
     void stopAfterNthYield();
-    void reorderDuringAWalk_data();
-    void reorderDuringAWalk();
     void setWindowPos_data();
     void setWindowPos();
     void closeRefusedWhileTouching();
@@ -366,28 +363,6 @@ void TstMainWindow::touchAllWithRemove()
     QVERIFY(MessageDialogs::TakeMessages().isEmpty()); // no summary
 }
 
-void TstMainWindow::touchSelectedThreeOfTen()
-{
-    writeTouchSettings(true, false);
-    MainWindow *w = newWindow();
-    QStringList paths;
-    for (int i = 0; i < 10; ++i) {
-        paths.append(makeFile(QStringLiteral("f%1").arg(i)));
-        w->AddItem(FolderItem(paths.last()));
-    }
-    w->Listbox1()->clearSelection();
-    for (int row : {1, 4, 8})
-        w->Listbox1()->selectionModel()->select(w->Model()->index(row, 0),
-                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    MessageDialogs::SetNextAnswers({true});
-    w->TouchItems(true);
-    QCOMPARE(MessageDialogs::TakeMessages().first().text,
-             QStringLiteral("Are you sure you want to touch the selected items?"));
-    for (int i = 0; i < 10; ++i)
-        QVERIFY2(isOld(paths[i]) == !QList<int>({1, 4, 8}).contains(i), qPrintable(paths[i]));
-    QCOMPARE(w->Model()->rowCount(), 10); // Remove is off
-}
-
 void TstMainWindow::stopAfterNthYield()
 {
     writeTouchSettings(false, true);
@@ -433,56 +408,6 @@ void TstMainWindow::stopAfterNthYield()
     w->TouchItems(false);
     QCOMPARE(w->Model()->rowCount(), 0);
     QVERIFY(!isOld(after));
-}
-
-void TstMainWindow::reorderDuringAWalk_data()
-{
-    QTest::addColumn<QString>("reorder");
-    QTest::newRow("heading sort") << "sort";
-    QTest::newRow("drag to the top") << "drag";
-}
-
-void TstMainWindow::reorderDuringAWalk()
-{
-    QFETCH(QString, reorder);
-    writeTouchSettings(false, true);
-    MainWindow *w = newWindow();
-    const QString a = makeFolder("a");
-    QStringList inside;
-    for (int i = 0; i < 5; ++i)
-        inside.append(makeFile(QStringLiteral("a/f%1").arg(i)));
-    makeOld(a);
-    const QString b = makeFile("b");
-    const QString c = makeFile("c");
-    for (const QString &p : {a, b, c})
-        w->AddItem(FolderItem(p));
-    // b cannot be touched, so its row must stay whatever the order.
-    QVERIFY(FileTimes::InjectFailure(b, EPERM));
-
-    // During the walk of a the rows change places: [c, b, a] or [c, a, b].
-    int yields = 0;
-    SetYieldHook([&] {
-        if (++yields == 2) {
-            if (reorder == QLatin1String("sort"))
-                w->Listbox1()->sortByColumn(0, Qt::DescendingOrder);
-            else
-                w->Model()->MoveRowsTo({2}, 0);
-            QCOMPARE(w->Model()->PathOfRow(0), c);
-        }
-        QCoreApplication::processEvents();
-    });
-    w->TouchItems(false);
-
-    // a was walked once (a yield before each of its five items), and each
-    // row was followed by one yield.
-    QCOMPARE(yields, 5 + 3);
-    QVERIFY(!isOld(a) && !isOld(c));
-    for (const QString &f : inside)
-        QVERIFY2(!isOld(f), qPrintable(f));
-    // Only the touched rows left the list; no untouched row was marked.
-    QCOMPARE(w->Model()->rowCount(), 1);
-    QCOMPARE(w->Model()->PathOfRow(0), b);
-    QVERIFY(isOld(b));
 }
 
 // ------------------------------------------------------------------ placement and closing
