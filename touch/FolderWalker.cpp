@@ -136,7 +136,8 @@ void FolderWalker::touchItem(int dirfd, const char *name, const struct stat *st)
     // Files, links, sockets, FIFOs and device nodes are touched by name and
     // never opened: opening a FIFO would block, and a link leads elsewhere.
     const bool folder = st && S_ISDIR(st->st_mode);
-    if ((m_engine.prefWhat == 2 && !folder) || (m_engine.prefWhat == 1 && folder))
+    using Settings::What;
+    if ((m_engine.prefWhat == What::JustFolders && !folder) || (m_engine.prefWhat == What::JustFiles && folder))
         return;
     struct timespec times[2];
     if (!m_engine.nextTimes(times))
@@ -223,7 +224,7 @@ void FolderWalker::enter(int parentFd, const char *name, const struct stat &st)
         fail(name, error, TouchStep::List);
     // Through the open folder itself: no name is looked up again.
     struct timespec times[2];
-    if (m_engine.prefWhat != 1 && m_engine.nextTimes(times)) {
+    if (m_engine.prefWhat != Settings::What::JustFiles && m_engine.nextTimes(times)) {
         if (const int error = FileTimes::SetOnFd(fd, times, st))
             fail(name, error, TouchStep::SetTimes);
     }

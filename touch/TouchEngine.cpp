@@ -134,7 +134,8 @@ bool TouchEngine::nextTimes(struct timespec times[2])
 
 bool TouchEngine::Touch(const FolderItem &item)
 {
-    if ((prefWhat == 1 && item.Directory()) || (prefWhat == 2 && !item.Directory()))
+    using Settings::What;
+    if ((prefWhat == What::JustFiles && item.Directory()) || (prefWhat == What::JustFolders && !item.Directory()))
         return true;
     if (!item.IsValid()) {
         noteFailure({}, ENOENT, TouchStep::Look);

@@ -2,6 +2,7 @@
 
 #include "DateTime.h"
 #include "FolderItem.h"
+#include "TouchOptions.h"
 #include "TouchOutcome.h"
 
 #include <QByteArray>
@@ -24,8 +25,8 @@ public:
     // the modification date.
     bool prefCreation = false;
     bool prefModified = false;
-    // 1: files only; 2: folders only; anything else: both.
-    qint32 prefWhat = 0;
+    // Which items change: files, folders or both.
+    Settings::What prefWhat = Settings::What::FilesAndFolders;
     // The date source: the current time, one specific date, or a random date
     // in the whole range, forward from tomorrow, or backward to yesterday.
     bool prefCurrent = false;

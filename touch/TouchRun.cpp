@@ -5,6 +5,7 @@
 #include "Globals.h"
 #include "ItemListModel.h"
 #include "Settings.h"
+#include "TouchOptions.h"
 
 #include <QCoreApplication>
 #include <QItemSelectionModel>
@@ -59,15 +60,15 @@ void TouchRun::readSettings()
 {
     TouchEngine &e = m_engine;
     m_remove = Settings::ReadBool(Key::Remove);
-    e.prefWhat = qint32(Settings::ReadInt(Key::What));
-    const qint64 how = Settings::ReadInt(Key::How);
-    e.prefCurrent = how == 0;
-    e.prefSpecific = how == 1;
+    e.prefWhat = Settings::WhatFromStored(Settings::ReadInt(Key::What));
+    const Settings::How how = Settings::HowFromStored(Settings::ReadInt(Key::How));
+    e.prefCurrent = how == Settings::How::Current;
+    e.prefSpecific = how == Settings::How::Specific;
     e.prefSpecificDate = Globals::DBDateTimeStrToDate(Settings::ReadText(Key::Date), Settings::ReadText(Key::Time));
-    const qint64 randomHow = Settings::ReadInt(Key::RandomHow);
-    e.prefAnyWay = randomHow == 0;
-    e.prefForward = randomHow == 1;
-    e.prefBackward = randomHow == 2;
+    const Settings::RandomHow randomHow = Settings::RandomHowFromStored(Settings::ReadInt(Key::RandomHow));
+    e.prefAnyWay = randomHow == Settings::RandomHow::AnyWay;
+    e.prefForward = randomHow == Settings::RandomHow::Forward;
+    e.prefBackward = randomHow == Settings::RandomHow::Backward;
 }
 
 void TouchRun::Stop()

@@ -217,7 +217,7 @@ void TstFolderWalk::whatChoosesTheItems()
     SetYieldHook([&] { ++yields; });
 
     TouchEngine e;
-    e.prefWhat = what;
+    e.prefWhat = Settings::WhatFromStored(what);
     useTwoDates(e);
     e.WalkFolder(FolderItem(path(u"root"_qs)));
 

@@ -62,6 +62,8 @@ private Q_SLOTS:
 
     void startRules_data();
     void startRules();
+    void storedCodesChooseTheDates_data();
+    void storedCodesChooseTheDates();
     void removeWithFailures();
     void keptFailuresAreCapped();
     void selectedRowsAsTheRunReachesThem();
@@ -183,6 +185,51 @@ void TstTouchRun::startRules()
 }
 
 // ------------------------------------------------------------------ the run
+
+void TstTouchRun::storedCodesChooseTheDates_data()
+{
+    QTest::addColumn<int>("what");
+    QTest::addColumn<int>("how");
+    QTest::addColumn<int>("randomHow");
+    QTest::addColumn<int>("expectWhat");
+    QTest::addColumn<QString>("source"); // "current", "specific" or "" for random
+
+    using W = Settings::What;
+    QTest::newRow("current") << 0 << 0 << 0 << int(W::FilesAndFolders) << "current";
+    QTest::newRow("specific") << 1 << 1 << 0 << int(W::JustFiles) << "specific";
+    QTest::newRow("random, any way") << 2 << 2 << 0 << int(W::JustFolders) << "";
+    QTest::newRow("random, forward") << 0 << 2 << 1 << int(W::FilesAndFolders) << "";
+    QTest::newRow("random, backward") << 0 << 2 << 2 << int(W::FilesAndFolders) << "";
+    // Unknown codes: What means both, How means random, RandomHow none of the three.
+    QTest::newRow("unknown codes") << 7 << 9 << 5 << int(W::FilesAndFolders) << "";
+}
+
+void TstTouchRun::storedCodesChooseTheDates()
+{
+    QFETCH(int, what);
+    QFETCH(int, how);
+    QFETCH(int, randomHow);
+    QFETCH(int, expectWhat);
+    QFETCH(QString, source);
+    writeSettings(false);
+    Settings::WriteInt(Key::What, what);
+    Settings::WriteInt(Key::How, how);
+    Settings::WriteInt(Key::RandomHow, randomHow);
+    add({makeFile("f")});
+    TouchRun run(*m_model);
+    QCOMPARE(run.Check(false, nullptr), TouchRun::Start::Ready);
+    run.Run(false, nullptr, nullptr);
+    const TouchEngine &e = run.Engine();
+    QCOMPARE(int(e.prefWhat), expectWhat);
+    QCOMPARE(e.prefCurrent, source == QLatin1String("current"));
+    QCOMPARE(e.prefSpecific, source == QLatin1String("specific"));
+    // The random kind is read whatever How says, as the dialog keeps it.
+    QCOMPARE(e.prefAnyWay, randomHow == 0);
+    QCOMPARE(e.prefForward, randomHow == 1);
+    QCOMPARE(e.prefBackward, randomHow == 2);
+    // (the seconds come from the clock)
+    QCOMPARE(e.prefSpecificDate.TotalSeconds() / 60, DateTime::FromParts(2009, 12, 24, 18, 30).TotalSeconds() / 60);
+}
 
 void TstTouchRun::removeWithFailures()
 {
