@@ -1,18 +1,12 @@
 #include "ItemListModel.h"
 
-#include "CombinePictureMask.h"
-
 #include "EventLoopYield.h"
 #include "Globals.h"
 #include "SupMisc.h"
 
 #include <QFile>
-#include <QGuiApplication>
-#include <QImage>
 #include <QItemSelectionModel>
 #include <QMimeDatabase>
-#include <QPainter>
-#include <QPixmap>
 
 #include <algorithm>
 
@@ -26,38 +20,6 @@ QString collapseSeparators(QString path)
     while (path.contains(twice))
         path.replace(twice, QString(PathSeparator));
     return path;
-}
-
-// Drawn stand-ins for when the icon theme has no picture for an item.
-QIcon drawnIcon(bool folder)
-{
-    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (folder) {
-        p.setPen(QColor(0x8a, 0x6a, 0x1c));
-        p.setBrush(QColor(0xe8, 0xc0, 0x5a));
-        p.drawRoundedRect(QRectF(1.5, 2.5, 6, 3), 1, 1);
-        p.drawRoundedRect(QRectF(1.5, 4.5, 13, 9), 1.5, 1.5);
-    } else {
-        p.setPen(QColor(0x70, 0x70, 0x70));
-        p.setBrush(Qt::white);
-        const QPointF page[] = {{3.5, 1.5}, {9.5, 1.5}, {12.5, 4.5}, {12.5, 14.5}, {3.5, 14.5}};
-        p.drawPolygon(page, 5);
-        p.drawPolyline(QPolygonF({{9.5, 1.5}, {9.5, 4.5}, {12.5, 4.5}}));
-    }
-    p.end();
-    return QIcon(QPixmap::fromImage(image));
-}
-
-QIcon themeIcon(const QStringList &names, bool folder)
-{
-    for (const QString &name : names) {
-        if (!name.isEmpty() && QIcon::hasThemeIcon(name))
-            return QIcon::fromTheme(name);
-    }
-    return drawnIcon(folder);
 }
 
 const QString folderKey = QStringLiteral("inode/directory");
@@ -324,13 +286,10 @@ int ItemListModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : 2;
 }
 
-QIcon ItemListModel::IconOf(const Row &row) const
+const QString &ItemListModel::IconKeyOf(const Row &row) const
 {
-    // Icons need a GUI application; a model used without one shows none.
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return QIcon();
-    // The picture comes from the item's kind and name alone: the item itself
-    // is never opened, since reading it would change its access time.
+    // From the item's kind and name alone: the item itself is never opened,
+    // since reading it would change its access time.
     if (row.iconKey.isEmpty()) {
         if (row.kind == Kind::Folder) {
             row.iconKey = folderKey;
@@ -341,26 +300,7 @@ QIcon ItemListModel::IconOf(const Row &row) const
             row.iconKey = db.mimeTypeForFile(row.name, QMimeDatabase::MatchExtension).name();
         }
     }
-    const auto it = m_icons.constFind(row.iconKey);
-    if (it != m_icons.constEnd())
-        return it.value();
-    QIcon icon;
-    if (row.iconKey == folderKey) {
-        icon = themeIcon({QStringLiteral("folder"), QStringLiteral("inode-directory")}, true);
-    } else if (row.iconKey == symlinkKey) {
-        icon = themeIcon({QStringLiteral("inode-symlink"), QStringLiteral("emblem-symbolic-link"),
-                          QStringLiteral("text-x-generic")}, false);
-    } else {
-        static const QMimeDatabase db;
-        const QMimeType type = db.mimeTypeForName(row.iconKey);
-        icon = themeIcon({type.iconName(), type.genericIconName(), QStringLiteral("text-x-generic")},
-                         false);
-    }
-    // The row's picture: 16 by 16 pixels, the icon with its transparency.
-    const QImage picture = icon.pixmap(16, 16).toImage().scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    icon = QIcon(QPixmap::fromImage(Globals::CombinePictureMask(picture, Globals::MaskOf(picture))));
-    m_icons.insert(row.iconKey, icon);
-    return icon;
+    return row.iconKey;
 }
 
 QVariant ItemListModel::data(const QModelIndex &index, int role) const
@@ -378,10 +318,10 @@ QVariant ItemListModel::data(const QModelIndex &index, int role) const
         if (row.kind == Kind::Folder)
             return row.location;
         return QString(row.location + u'\n' + SupMisc::ToBytes(row.size, true));
-    case Qt::DecorationRole:
+    case IconKeyRole:
         if (index.column() != 0)
             return QVariant();
-        return IconOf(row);
+        return IconKeyOf(row);
     case PathRole:
         return PathOfRow(index.row());
     default:

@@ -4,7 +4,6 @@
 
 #include <QAbstractTableModel>
 #include <QHash>
-#include <QIcon>
 #include <QList>
 #include <QString>
 
@@ -32,6 +31,10 @@ public:
 
     // Column 1 of a row, for the view's delegate or tests: the rebuilt path.
     static constexpr int PathRole = Qt::UserRole + 1;
+    // Column 0: what the row's picture shows, as a MIME type name from the
+    // item's kind and name alone ("inode/directory", "inode/symlink",
+    // "text/plain"); the view draws the picture.
+    static constexpr int IconKeyRole = Qt::UserRole + 2;
 
     explicit ItemListModel(QObject *parent = nullptr);
 
@@ -93,14 +96,14 @@ private:
         qint64 size = 0;
         Kind kind = Kind::File;
         RowId id = 0;
-        mutable QString iconKey; // filled on first display
+        mutable QString iconKey; // filled when first asked
     };
 
     static QString IndexKey(const QString &path);
     QString RowKey(const Row &row) const;
     void IndexAdd(const Row &row);
     void IndexRemove(const Row &row);
-    QIcon IconOf(const Row &row) const;
+    const QString &IconKeyOf(const Row &row) const;
     void Reorder(const QList<int> &newOrder);
 
     QList<Row> m_rows;
@@ -109,7 +112,6 @@ private:
     // identity -> row, built when first asked after the order changed
     mutable QHash<RowId, int> m_rowOfId;
     mutable bool m_rowOfIdValid = false;
-    mutable QHash<QString, QIcon> m_icons; // one per kind of item
 };
 
 // Removes the selected rows, bottom-up, yielding after each row. Nothing

@@ -5,7 +5,6 @@
 #include "Globals.h"
 #include "ItemListModel.h"
 
-#include <QIcon>
 #include <QItemSelectionModel>
 #include <QLocale>
 #include <QSignalSpy>
@@ -41,7 +40,7 @@ private Q_SLOTS:
     void identityFollowsTheRow();
     void countText_data();
     void countText();
-    void iconsPerTypeWithoutReadingItems();
+    void iconKeysWithoutReadingItems();
 
 private:
     QString at(const QString &relative) const { return m_dir.path() + u'/' + relative; }
@@ -489,9 +488,9 @@ void TstItemListModel::countText()
     QCOMPARE(ItemListModel::CountText(n), text);
 }
 
-void TstItemListModel::iconsPerTypeWithoutReadingItems()
+void TstItemListModel::iconKeysWithoutReadingItems()
 {
-    const QStringList names = {QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.png"),
+    const QStringList names = {QStringLiteral("a.txt"), QStringLiteral("b.png"), QStringLiteral("no extension"),
                                QStringLiteral("Folder")};
     // Access times older than the modification times: any read would move them.
     for (const QString &n : names) {
@@ -501,33 +500,35 @@ void TstItemListModel::iconsPerTypeWithoutReadingItems()
             QVERIFY(MakeFile(at(n), 100));
         QVERIFY(SetTimes(at(n), 1000000000, 1100000000));
     }
+    QVERIFY(MakeSymLink(at(QStringLiteral("Folder")), at(QStringLiteral("link"))));
     QVERIFY(MakeFile(at(QStringLiteral("control")), 100));
     QVERIFY(SetTimes(at(QStringLiteral("control")), 1000000000, 1100000000));
     QFile control(at(QStringLiteral("control")));
     QVERIFY(control.open(QIODevice::ReadOnly));
     control.readAll();
     control.close();
-    if (AccessTime(at(QStringLiteral("control"))) == qint64(1000000000) * 1000000000)
-        QSKIP("this file system does not record access times");
+    const bool recordsAccess = AccessTime(at(QStringLiteral("control"))) != qint64(1000000000) * 1000000000;
 
     ItemListModel m;
-    for (const QString &n : names)
+    for (const QString &n : names + QStringList {QStringLiteral("link")})
         QCOMPARE(m.AddItem(FolderItem(at(n))), AddResult::Added);
-    QList<QIcon> icons;
+    QStringList keys;
     for (int r = 0; r < m.rowCount(); ++r) {
-        for (int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole), int(Qt::DecorationRole)})
+        for (int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole), ItemListModel::IconKeyRole})
             m.data(m.index(r, 0), role), m.data(m.index(r, 1), role);
-        icons << m.data(m.index(r, 0), Qt::DecorationRole).value<QIcon>();
-        QVERIFY(!icons.last().isNull());
-        QVERIFY(!icons.last().pixmap(16, 16).isNull());
+        keys << m.data(m.index(r, 0), ItemListModel::IconKeyRole).toString();
+        // The model holds no pictures.
+        QVERIFY(!m.data(m.index(r, 0), Qt::DecorationRole).isValid());
     }
-    QVERIFY(!m.data(m.index(0, 1), Qt::DecorationRole).isValid());
-    // One icon per kind of item, shared by rows of that kind.
-    QCOMPARE(icons[0].cacheKey(), icons[1].cacheKey());
-    QVERIFY(icons[0].cacheKey() != icons[3].cacheKey());
-    for (const QString &n : names)
-        QCOMPARE(AccessTime(at(n)), qint64(1000000000) * 1000000000);
+    QCOMPARE(keys, QStringList({QStringLiteral("text/plain"), QStringLiteral("image/png"),
+                                QStringLiteral("application/octet-stream"), QStringLiteral("inode/directory"),
+                                QStringLiteral("inode/symlink")}));
+    QVERIFY(!m.data(m.index(0, 1), ItemListModel::IconKeyRole).isValid());
+    if (recordsAccess) {
+        for (const QString &n : names)
+            QCOMPARE(AccessTime(at(n)), qint64(1000000000) * 1000000000);
+    }
 }
 
-QTEST_MAIN(TstItemListModel)
+QTEST_GUILESS_MAIN(TstItemListModel)
 #include "tst_itemlistmodel.moc"
