@@ -9,6 +9,7 @@
 #include <QMimeDatabase>
 
 #include <algorithm>
+#include <utility>
 
 const QString ItemListModel::Marker = QStringLiteral("**touched**");
 
@@ -93,6 +94,7 @@ ItemListModel::AddResult ItemListModel::AddItem(const FolderItem &given)
     if (m_index.contains(key))
         return AddResult::Duplicate;
 
+    FlushChanges();
     const int at = int(m_rows.size());
     row.id = ++m_lastId;
     if (m_rowOfIdValid)
@@ -174,11 +176,33 @@ void ItemListModel::SetCells(int row, const QString &name, const QString &locati
     r.name = name;
     r.location = location;
     IndexAdd(r);
+    if (m_deferChanges) {
+        m_changedFirst = m_changedFirst < 0 ? row : std::min(m_changedFirst, row);
+        m_changedLast = std::max(m_changedLast, row);
+        return;
+    }
     Q_EMIT dataChanged(index(row, 0), index(row, 1));
+}
+
+void ItemListModel::SetChangesDeferred(bool deferred)
+{
+    if (!deferred)
+        FlushChanges();
+    m_deferChanges = deferred;
+}
+
+void ItemListModel::FlushChanges()
+{
+    if (m_changedFirst < 0)
+        return;
+    const int first = std::exchange(m_changedFirst, -1);
+    const int last = std::exchange(m_changedLast, -1);
+    Q_EMIT dataChanged(index(first, 0), index(last, 1));
 }
 
 void ItemListModel::RemoveRows(QList<int> rows)
 {
+    FlushChanges();
     std::sort(rows.begin(), rows.end(), std::greater<int>());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     qsizetype i = 0;
@@ -210,6 +234,7 @@ void ItemListModel::Clear()
 {
     if (m_rows.isEmpty())
         return;
+    m_changedFirst = m_changedLast = -1;
     beginResetModel();
     m_rows.clear();
     m_index.clear();
@@ -220,6 +245,7 @@ void ItemListModel::Clear()
 void ItemListModel::Reorder(const QList<int> &newOrder)
 {
     // newOrder[i] is the old row that comes to stand at i.
+    FlushChanges();
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     QList<int> oldToNew(newOrder.size());
     for (int i = 0; i < newOrder.size(); ++i)
@@ -367,6 +393,7 @@ bool ItemListModel::moveRows(const QModelIndex &sourceParent, int sourceRow, int
     if (sourceParent.isValid() || destinationParent.isValid() || count <= 0 || sourceRow < 0
         || sourceRow + count > n || destinationChild < 0 || destinationChild > n)
         return false;
+    FlushChanges();
     if (!beginMoveRows(sourceParent, sourceRow, sourceRow + count - 1, destinationParent,
                        destinationChild))
         return false;

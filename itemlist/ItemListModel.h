@@ -65,6 +65,12 @@ public:
     // Overwrites the row's cells (the index follows).
     void SetCells(int row, const QString &name, const QString &location);
 
+    // While deferred, changed cells are told to the views in one signal by
+    // FlushChanges (and before any row is added, removed or moved), not one
+    // signal per row: a long run marks rows far faster than a view repaints.
+    void SetChangesDeferred(bool deferred);
+    void FlushChanges();
+
     // Removes the given rows (any order, repeats ignored), bottom-up.
     void RemoveRows(QList<int> rows);
     // Removes every row.
@@ -109,6 +115,9 @@ private:
     QList<Row> m_rows;
     QHash<QString, int> m_index; // rebuilt path -> number of rows with it
     RowId m_lastId = 0;
+    bool m_deferChanges = false;
+    int m_changedFirst = -1; // rows changed since the last flush, while deferred
+    int m_changedLast = -1;
     // identity -> row, built when first asked after the order changed
     mutable QHash<RowId, int> m_rowOfId;
     mutable bool m_rowOfIdValid = false;

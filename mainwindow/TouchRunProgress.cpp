@@ -1,6 +1,6 @@
 #include "TouchRunProgress.h"
 
-#include "ItemListModel.h"
+#include "GuiYield.h"
 #include "ItemListView.h"
 #include "MainWindow.h"
 
@@ -11,8 +11,17 @@ TouchRunProgress::TouchRunProgress(MainWindow &window)
 {
 }
 
+TouchRunProgress::~TouchRunProgress()
+{
+    if (m_started)
+        RunEnded();
+}
+
 void TouchRunProgress::RunStarted(const QString &progressText)
 {
+    m_started = true;
+    m_window.Model()->SetChangesDeferred(true);
+    SetBeforeEventsHook([this] { Flush(); });
     m_window.ToolbarStatus();
     m_window.HandleMenuStatus();
     m_window.stCount()->hide();
@@ -22,13 +31,31 @@ void TouchRunProgress::RunStarted(const QString &progressText)
 
 void TouchRunProgress::ScrollToRow(int row)
 {
-    m_window.Listbox1()->scrollTo(m_window.Model()->index(row, 0), QAbstractItemView::PositionAtTop);
+    // Kept by identity: the rows may be sorted before the next flush.
+    m_scrollTo = m_window.Model()->IdOfRow(row);
+    m_scrollHint = row;
 }
 
 void TouchRunProgress::RowDone(int) {}
 
+void TouchRunProgress::Flush()
+{
+    ItemListModel *model = m_window.Model();
+    model->FlushChanges();
+    if (m_scrollTo == 0)
+        return;
+    const int row = model->RowOfId(std::exchange(m_scrollTo, 0), m_scrollHint);
+    if (row >= 0)
+        m_window.Listbox1()->scrollTo(model->index(row, 0), QAbstractItemView::PositionAtTop);
+}
+
 void TouchRunProgress::RunEnded()
 {
+    if (!std::exchange(m_started, false))
+        return;
+    SetBeforeEventsHook({});
+    Flush();
+    m_window.Model()->SetChangesDeferred(false);
     m_window.stFile()->hide();
     m_window.stCount()->show();
     m_window.ToolbarStatus();

@@ -143,19 +143,15 @@ bool TouchEngine::Touch(const FolderItem &item)
     }
     forgetFileTime();
     const QByteArray path = item.EncodedPath();
-    // The mode is only read: the owner may set an item's times whatever its
-    // permission bits, so nothing is opened up and nothing can be left open.
-    struct stat st {};
-    if (::fstatat(AT_FDCWD, path.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        noteFailure({}, errno, TouchStep::Look);
-        return false;
-    }
     struct timespec times[2];
     if (!nextTimes(times))
         return true;
-    // Both times in one call: a failure leaves both as they were.
-    if (const int error = FileTimes::SetAt(AT_FDCWD, path.constData(), times, &st)) {
-        noteFailure({}, error, TouchStep::SetTimes);
+    // The item was looked at when it was resolved; nothing about it is
+    // needed to set its times, and its mode is never changed (the owner may
+    // set an item's times whatever its permission bits). Both times go in
+    // one call: a failure leaves both as they were.
+    if (const int error = FileTimes::SetAt(AT_FDCWD, path.constData(), times, nullptr)) {
+        noteFailure({}, error, error == ENOENT ? TouchStep::Look : TouchStep::SetTimes);
         return false;
     }
     return true;

@@ -38,6 +38,7 @@ private Q_SLOTS:
     void sortKeepsEqualKeysInOrder();
     void moveRows();
     void identityFollowsTheRow();
+    void deferredChangesComeInOneSignal();
     void countText_data();
     void countText();
     void iconKeysWithoutReadingItems();
@@ -469,6 +470,48 @@ void TstItemListModel::identityFollowsTheRow()
     QCOMPARE(m.RowOfId(m.IdOfRow(2)), 2);
     m.Clear();
     QCOMPARE(rowsOf(), QList<int>({-1, -1, -1, -1}));
+}
+
+void TstItemListModel::deferredChangesComeInOneSignal()
+{
+    ItemListModel m;
+    QStringList p;
+    for (const char *name : {"a", "b", "c", "d", "e"}) {
+        p << at(QLatin1String(name));
+        QVERIFY(MakeFile(p.last()));
+        m.AddItem(FolderItem(p.last()));
+    }
+    QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
+    m.SetChangesDeferred(true);
+    m.SetMarker(3);
+    m.SetMarker(1);
+    // The cells change at once; the views hear of it later, in one signal.
+    QVERIFY(m.IsMarked(1) && m.IsMarked(3));
+    QCOMPARE(changed.size(), 0);
+    m.FlushChanges();
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.at(0).at(0).toModelIndex(), m.index(1, 0));
+    QCOMPARE(changed.at(0).at(1).toModelIndex(), m.index(3, 1));
+    m.FlushChanges();
+    QCOMPARE(changed.size(), 1);
+
+    // Before the rows move, the views hear of the changes at the rows' old places.
+    QSignalSpy aboutToMove(&m, &QAbstractItemModel::layoutAboutToBeChanged);
+    connect(&m, &QAbstractItemModel::layoutAboutToBeChanged, this, [&] { QCOMPARE(changed.size(), 2); });
+    m.SetMarker(4);
+    m.sort(0, Qt::DescendingOrder);
+    QCOMPARE(aboutToMove.size(), 1);
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(changed.at(1).at(0).toModelIndex().row(), 4);
+    m.SetMarker(0);
+    m.RemoveRows({4});
+    QCOMPARE(changed.size(), 3);
+    // Deferring ends with what is still held back.
+    m.SetMarker(2);
+    m.SetChangesDeferred(false);
+    QCOMPARE(changed.size(), 4);
+    m.SetMarker(1);
+    QCOMPARE(changed.size(), 5);
 }
 
 void TstItemListModel::countText_data()
