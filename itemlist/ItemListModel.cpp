@@ -431,7 +431,9 @@ void ItemListModel::sort(int column, Qt::SortOrder order)
 
 void RemoveItems(ItemListModel &model, const QList<int> &selectedRows)
 {
-    if (model.rowCount() == 0)
+    // A touch run finds its rows again by identity, but a removed row would
+    // silently drop out of it: removing waits until the run is over.
+    if (model.rowCount() == 0 || Globals::Touching)
         return;
     QList<int> rows = selectedRows;
     std::sort(rows.begin(), rows.end(), std::greater<int>());
@@ -460,6 +462,8 @@ void RemoveItems(ItemListModel &model, const QItemSelectionModel &selection)
 
 void RemoveItemsNonExist(ItemListModel &model)
 {
+    if (Globals::Touching)
+        return;
     for (int row = model.rowCount() - 1; row >= 0; --row) {
         // A yield may have let other commands shorten the list.
         if (row >= model.rowCount())

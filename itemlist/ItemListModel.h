@@ -124,10 +124,11 @@ private:
 };
 
 // Removes the selected rows, bottom-up, yielding after each row. Nothing
-// happens on an empty list.
+// happens on an empty list or while a touch run is in progress.
 void RemoveItems(ItemListModel &model, const QList<int> &selectedRows);
 void RemoveItems(ItemListModel &model, const QItemSelectionModel &selection);
 
 // Removes every row whose rebuilt path names no item (looked at with lstat: a
-// dangling symbolic link is an item), bottom-up, yielding after each row.
+// dangling symbolic link is an item), bottom-up, yielding after each row;
+// nothing while a touch run is in progress.
 void RemoveItemsNonExist(ItemListModel &model);

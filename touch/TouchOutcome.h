@@ -24,7 +24,8 @@ struct TouchFailure {
 };
 
 // What a touch run did. Failures are counted without limit; the first
-// KeptFailures of them are kept with their path and reason.
+// KeptFailures of them are kept with their path and reason. A row whose item
+// is missing is among them, failed at the step Look.
 struct TouchOutcome {
     static constexpr qsizetype KeptFailures = 4096;
 

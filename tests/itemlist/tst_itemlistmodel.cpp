@@ -187,6 +187,15 @@ void TstItemListModel::refusedWhileTouching()
     QCOMPARE(inserted.size(), 0);
     Globals::Touching = false;
     QCOMPARE(m.AddItem(FolderItem(at(QStringLiteral("f")))), AddResult::Added);
+    // Removing is refused too, also of rows whose items are gone.
+    QVERIFY(QFile::remove(at(QStringLiteral("f"))));
+    Globals::Touching = true;
+    RemoveItems(m, QList<int>{0});
+    RemoveItemsNonExist(m);
+    QCOMPARE(m.rowCount(), 1);
+    Globals::Touching = false;
+    RemoveItemsNonExist(m);
+    QCOMPARE(m.rowCount(), 0);
 }
 
 void TstItemListModel::notListable_data()
