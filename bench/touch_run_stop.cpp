@@ -4,7 +4,10 @@
 // program's own throttled yield, and measures from a timer on the event loop:
 //  - the longest gap between two turns of the event loop during the run,
 //  - the time from the Stop command to the end of the run.
-// Offscreen; not run by ctest. Usage: bench_touch_run_stop [files]
+// Not run by ctest. Usage: bench_touch_run_stop [files]
+// Runs offscreen unless a display is given (QT_QPA_PLATFORM or DISPLAY):
+// bench/touch_run_stop_x11.sh runs it in Xvfb with a window manager, where
+// the window's own work per row costs what it costs on a desktop.
 #include "EventLoopYield.h"
 #include "FolderItem.h"
 #include "Globals.h"
@@ -15,6 +18,7 @@
 #include "Settings.h"
 #include "SpecialFolders.h"
 #include "Toolbar1.h"
+#include "TouchOptions.h"
 
 #include <QApplication>
 #include <QDir>
@@ -91,7 +95,8 @@ Result measure(const QStringList &rows, int stopAfterMs)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int total = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
 
@@ -100,20 +105,25 @@ int main(int argc, char **argv)
     SpecialFolders::SetDocumentsFolder(dir.filePath(QStringLiteral("docs")));
     Settings::WriteDefaultsIfMissing(DateTime::FromParts(2010, 1, 1));
     Settings::WriteBool(Key::ConfirmTouch, false);
-    Settings::WriteInt(Key::How, 1);
+    Settings::WriteInt(Key::How, int(Settings::How::Specific));
     InstallGuiYieldHook();
 
     QStringList files, dirs;
     makeFiles(dir.filePath(QStringLiteral("tree")), 100, total / 100, &files, &dirs);
 
-    std::printf("%d files; the program's throttled yield; offscreen\n", total);
+    std::printf("%d files; the program's throttled yield; platform %s\n", total,
+                qPrintable(QGuiApplication::platformName()));
     std::printf("%-34s %10s %14s %14s\n", "run", "total ms", "max gap ms", "stop->end ms");
     auto report = [](const char *name, const Result &r) {
         std::printf("%-34s %10lld %14lld %14lld\n", name, qint64(r.runMs), qint64(r.maxGapMs), qint64(r.stopToEndMs));
     };
-    report("rows = files, to the end", measure(files, -1));
+    const Result fileRows = measure(files, -1);
+    report("rows = files, to the end", fileRows);
     report("rows = files, Stop after 300 ms", measure(files, 300));
-    report("rows = 100 folders, to the end", measure(dirs, -1));
+    const Result folderRows = measure(dirs, -1);
+    report("rows = 100 folders, to the end", folderRows);
     report("rows = 100 folders, Stop at 300 ms", measure(dirs, 300));
+    std::printf("file rows take %.2f times as long as folder rows\n",
+                double(fileRows.runMs) / double(std::max<qint64>(1, folderRows.runMs)));
     return 0;
 }

@@ -141,7 +141,7 @@ int main(int argc, char *argv[])
                 TouchEngine engine;
                 engine.prefCreation = true;
                 engine.prefModified = true;
-                engine.prefWhat = mode.what;
+                engine.prefWhat = Settings::WhatFromStored(mode.what);
                 engine.prefSpecific = !mode.random;
                 engine.prefAnyWay = mode.random;
                 engine.prefSpecificDate = DateTime::FromParts(2011, 5, 6, 7, 8, 9 + r);
@@ -157,7 +157,7 @@ int main(int argc, char *argv[])
                 engineOk = engineOk && !engine.WalkFolderErr;
 
                 QStringList args {findTree};
-                if (mode.what == 1)
+                if (Settings::WhatFromStored(mode.what) == Settings::What::JustFiles)
                     args << u"!"_qs << u"-type"_qs << u"d"_qs;
                 args << u"-exec"_qs << u"touch"_qs << u"-h"_qs << u"-d"_qs
                      << QStringLiteral("2011-05-06 07:08:%1").arg(9 + r, 2, 10, QChar(u'0')) << u"{}"_qs << u"+"_qs;

@@ -1,20 +1,15 @@
 #include "ItemListModel.h"
 
-#include "CombinePictureMask.h"
-
 #include "EventLoopYield.h"
 #include "Globals.h"
 #include "SupMisc.h"
 
 #include <QFile>
-#include <QGuiApplication>
-#include <QImage>
 #include <QItemSelectionModel>
 #include <QMimeDatabase>
-#include <QPainter>
-#include <QPixmap>
 
 #include <algorithm>
+#include <utility>
 
 const QString ItemListModel::Marker = QStringLiteral("**touched**");
 
@@ -26,38 +21,6 @@ QString collapseSeparators(QString path)
     while (path.contains(twice))
         path.replace(twice, QString(PathSeparator));
     return path;
-}
-
-// Drawn stand-ins for when the icon theme has no picture for an item.
-QIcon drawnIcon(bool folder)
-{
-    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (folder) {
-        p.setPen(QColor(0x8a, 0x6a, 0x1c));
-        p.setBrush(QColor(0xe8, 0xc0, 0x5a));
-        p.drawRoundedRect(QRectF(1.5, 2.5, 6, 3), 1, 1);
-        p.drawRoundedRect(QRectF(1.5, 4.5, 13, 9), 1.5, 1.5);
-    } else {
-        p.setPen(QColor(0x70, 0x70, 0x70));
-        p.setBrush(Qt::white);
-        const QPointF page[] = {{3.5, 1.5}, {9.5, 1.5}, {12.5, 4.5}, {12.5, 14.5}, {3.5, 14.5}};
-        p.drawPolygon(page, 5);
-        p.drawPolyline(QPolygonF({{9.5, 1.5}, {9.5, 4.5}, {12.5, 4.5}}));
-    }
-    p.end();
-    return QIcon(QPixmap::fromImage(image));
-}
-
-QIcon themeIcon(const QStringList &names, bool folder)
-{
-    for (const QString &name : names) {
-        if (!name.isEmpty() && QIcon::hasThemeIcon(name))
-            return QIcon::fromTheme(name);
-    }
-    return drawnIcon(folder);
 }
 
 const QString folderKey = QStringLiteral("inode/directory");
@@ -131,7 +94,11 @@ ItemListModel::AddResult ItemListModel::AddItem(const FolderItem &given)
     if (m_index.contains(key))
         return AddResult::Duplicate;
 
+    FlushChanges();
     const int at = int(m_rows.size());
+    row.id = ++m_lastId;
+    if (m_rowOfIdValid)
+        m_rowOfId.insert(row.id, at);
     beginInsertRows(QModelIndex(), at, at);
     m_rows.append(std::move(row));
     m_index.insert(key, 1);
@@ -169,6 +136,27 @@ bool ItemListModel::IsFolder(int row) const
     return row >= 0 && row < m_rows.size() && m_rows.at(row).kind == Kind::Folder;
 }
 
+ItemListModel::RowId ItemListModel::IdOfRow(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row).id : 0;
+}
+
+int ItemListModel::RowOfId(RowId id, int hint) const
+{
+    if (id == 0)
+        return -1;
+    if (hint >= 0 && hint < m_rows.size() && m_rows.at(hint).id == id)
+        return hint;
+    if (!m_rowOfIdValid) {
+        m_rowOfId.clear();
+        m_rowOfId.reserve(m_rows.size());
+        for (int r = 0; r < m_rows.size(); ++r)
+            m_rowOfId.insert(m_rows.at(r).id, r);
+        m_rowOfIdValid = true;
+    }
+    return m_rowOfId.value(id, -1);
+}
+
 void ItemListModel::SetMarker(int row) { SetCells(row, Marker, Marker); }
 
 bool ItemListModel::IsMarked(int row) const
@@ -188,11 +176,33 @@ void ItemListModel::SetCells(int row, const QString &name, const QString &locati
     r.name = name;
     r.location = location;
     IndexAdd(r);
+    if (m_deferChanges) {
+        m_changedFirst = m_changedFirst < 0 ? row : std::min(m_changedFirst, row);
+        m_changedLast = std::max(m_changedLast, row);
+        return;
+    }
     Q_EMIT dataChanged(index(row, 0), index(row, 1));
+}
+
+void ItemListModel::SetChangesDeferred(bool deferred)
+{
+    if (!deferred)
+        FlushChanges();
+    m_deferChanges = deferred;
+}
+
+void ItemListModel::FlushChanges()
+{
+    if (m_changedFirst < 0)
+        return;
+    const int first = std::exchange(m_changedFirst, -1);
+    const int last = std::exchange(m_changedLast, -1);
+    Q_EMIT dataChanged(index(first, 0), index(last, 1));
 }
 
 void ItemListModel::RemoveRows(QList<int> rows)
 {
+    FlushChanges();
     std::sort(rows.begin(), rows.end(), std::greater<int>());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     qsizetype i = 0;
@@ -215,6 +225,7 @@ void ItemListModel::RemoveRows(QList<int> rows)
         for (int r = first; r <= last; ++r)
             IndexRemove(m_rows.at(r));
         m_rows.remove(first, last - first + 1);
+        m_rowOfIdValid = false;
         endRemoveRows();
     }
 }
@@ -223,15 +234,18 @@ void ItemListModel::Clear()
 {
     if (m_rows.isEmpty())
         return;
+    m_changedFirst = m_changedLast = -1;
     beginResetModel();
     m_rows.clear();
     m_index.clear();
+    m_rowOfIdValid = false;
     endResetModel();
 }
 
 void ItemListModel::Reorder(const QList<int> &newOrder)
 {
     // newOrder[i] is the old row that comes to stand at i.
+    FlushChanges();
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     QList<int> oldToNew(newOrder.size());
     for (int i = 0; i < newOrder.size(); ++i)
@@ -247,6 +261,7 @@ void ItemListModel::Reorder(const QList<int> &newOrder)
     for (int old : newOrder)
         rows.append(std::move(m_rows[old]));
     m_rows = std::move(rows);
+    m_rowOfIdValid = false;
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
@@ -297,13 +312,10 @@ int ItemListModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : 2;
 }
 
-QIcon ItemListModel::IconOf(const Row &row) const
+const QString &ItemListModel::IconKeyOf(const Row &row) const
 {
-    // Icons need a GUI application; a model used without one shows none.
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return QIcon();
-    // The picture comes from the item's kind and name alone: the item itself
-    // is never opened, since reading it would change its access time.
+    // From the item's kind and name alone: the item itself is never opened,
+    // since reading it would change its access time.
     if (row.iconKey.isEmpty()) {
         if (row.kind == Kind::Folder) {
             row.iconKey = folderKey;
@@ -314,26 +326,7 @@ QIcon ItemListModel::IconOf(const Row &row) const
             row.iconKey = db.mimeTypeForFile(row.name, QMimeDatabase::MatchExtension).name();
         }
     }
-    const auto it = m_icons.constFind(row.iconKey);
-    if (it != m_icons.constEnd())
-        return it.value();
-    QIcon icon;
-    if (row.iconKey == folderKey) {
-        icon = themeIcon({QStringLiteral("folder"), QStringLiteral("inode-directory")}, true);
-    } else if (row.iconKey == symlinkKey) {
-        icon = themeIcon({QStringLiteral("inode-symlink"), QStringLiteral("emblem-symbolic-link"),
-                          QStringLiteral("text-x-generic")}, false);
-    } else {
-        static const QMimeDatabase db;
-        const QMimeType type = db.mimeTypeForName(row.iconKey);
-        icon = themeIcon({type.iconName(), type.genericIconName(), QStringLiteral("text-x-generic")},
-                         false);
-    }
-    // The row's picture: 16 by 16 pixels, the icon with its transparency.
-    const QImage picture = icon.pixmap(16, 16).toImage().scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    icon = QIcon(QPixmap::fromImage(Globals::CombinePictureMask(picture, Globals::MaskOf(picture))));
-    m_icons.insert(row.iconKey, icon);
-    return icon;
+    return row.iconKey;
 }
 
 QVariant ItemListModel::data(const QModelIndex &index, int role) const
@@ -351,10 +344,10 @@ QVariant ItemListModel::data(const QModelIndex &index, int role) const
         if (row.kind == Kind::Folder)
             return row.location;
         return QString(row.location + u'\n' + SupMisc::ToBytes(row.size, true));
-    case Qt::DecorationRole:
+    case IconKeyRole:
         if (index.column() != 0)
             return QVariant();
-        return IconOf(row);
+        return IconKeyOf(row);
     case PathRole:
         return PathOfRow(index.row());
     default:
@@ -400,6 +393,7 @@ bool ItemListModel::moveRows(const QModelIndex &sourceParent, int sourceRow, int
     if (sourceParent.isValid() || destinationParent.isValid() || count <= 0 || sourceRow < 0
         || sourceRow + count > n || destinationChild < 0 || destinationChild > n)
         return false;
+    FlushChanges();
     if (!beginMoveRows(sourceParent, sourceRow, sourceRow + count - 1, destinationParent,
                        destinationChild))
         return false;
@@ -409,6 +403,7 @@ bool ItemListModel::moveRows(const QModelIndex &sourceParent, int sourceRow, int
         std::rotate(first + sourceRow, first + sourceRow + count, first + destinationChild);
     else
         std::rotate(first + destinationChild, first + sourceRow, first + sourceRow + count);
+    m_rowOfIdValid = false;
     endMoveRows();
     return true;
 }
@@ -436,7 +431,9 @@ void ItemListModel::sort(int column, Qt::SortOrder order)
 
 void RemoveItems(ItemListModel &model, const QList<int> &selectedRows)
 {
-    if (model.rowCount() == 0)
+    // A touch run finds its rows again by identity, but a removed row would
+    // silently drop out of it: removing waits until the run is over.
+    if (model.rowCount() == 0 || Globals::Touching)
         return;
     QList<int> rows = selectedRows;
     std::sort(rows.begin(), rows.end(), std::greater<int>());
@@ -465,6 +462,8 @@ void RemoveItems(ItemListModel &model, const QItemSelectionModel &selection)
 
 void RemoveItemsNonExist(ItemListModel &model)
 {
+    if (Globals::Touching)
+        return;
     for (int row = model.rowCount() - 1; row >= 0; --row) {
         // A yield may have let other commands shorten the list.
         if (row >= model.rowCount())

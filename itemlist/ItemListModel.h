@@ -4,7 +4,6 @@
 
 #include <QAbstractTableModel>
 #include <QHash>
-#include <QIcon>
 #include <QList>
 #include <QString>
 
@@ -32,6 +31,10 @@ public:
 
     // Column 1 of a row, for the view's delegate or tests: the rebuilt path.
     static constexpr int PathRole = Qt::UserRole + 1;
+    // Column 0: what the row's picture shows, as a MIME type name from the
+    // item's kind and name alone ("inode/directory", "inode/symlink",
+    // "text/plain"); the view draws the picture.
+    static constexpr int IconKeyRole = Qt::UserRole + 2;
 
     explicit ItemListModel(QObject *parent = nullptr);
 
@@ -47,11 +50,26 @@ public:
     // Whether the row stood for a folder when it was added.
     bool IsFolder(int row) const;
 
+    // Every row carries an identity of its own, given when it is added and
+    // kept whatever is done to the order, so work that spans event-loop turns
+    // finds its row again after a sort or a drag. 0 names no row.
+    using RowId = quint64;
+    RowId IdOfRow(int row) const;
+    // The row that carries id now, or -1 when it is no longer listed. The row
+    // `hint` is looked at first, which costs nothing while the order holds.
+    int RowOfId(RowId id, int hint = -1) const;
+
     // Overwrites both cells of the row with Marker; a marked row matches no item.
     void SetMarker(int row);
     bool IsMarked(int row) const;
     // Overwrites the row's cells (the index follows).
     void SetCells(int row, const QString &name, const QString &location);
+
+    // While deferred, changed cells are told to the views in one signal by
+    // FlushChanges (and before any row is added, removed or moved), not one
+    // signal per row: a long run marks rows far faster than a view repaints.
+    void SetChangesDeferred(bool deferred);
+    void FlushChanges();
 
     // Removes the given rows (any order, repeats ignored), bottom-up.
     void RemoveRows(QList<int> rows);
@@ -83,26 +101,34 @@ private:
         QString location;
         qint64 size = 0;
         Kind kind = Kind::File;
-        mutable QString iconKey; // filled on first display
+        RowId id = 0;
+        mutable QString iconKey; // filled when first asked
     };
 
     static QString IndexKey(const QString &path);
     QString RowKey(const Row &row) const;
     void IndexAdd(const Row &row);
     void IndexRemove(const Row &row);
-    QIcon IconOf(const Row &row) const;
+    const QString &IconKeyOf(const Row &row) const;
     void Reorder(const QList<int> &newOrder);
 
     QList<Row> m_rows;
     QHash<QString, int> m_index; // rebuilt path -> number of rows with it
-    mutable QHash<QString, QIcon> m_icons; // one per kind of item
+    RowId m_lastId = 0;
+    bool m_deferChanges = false;
+    int m_changedFirst = -1; // rows changed since the last flush, while deferred
+    int m_changedLast = -1;
+    // identity -> row, built when first asked after the order changed
+    mutable QHash<RowId, int> m_rowOfId;
+    mutable bool m_rowOfIdValid = false;
 };
 
 // Removes the selected rows, bottom-up, yielding after each row. Nothing
-// happens on an empty list.
+// happens on an empty list or while a touch run is in progress.
 void RemoveItems(ItemListModel &model, const QList<int> &selectedRows);
 void RemoveItems(ItemListModel &model, const QItemSelectionModel &selection);
 
 // Removes every row whose rebuilt path names no item (looked at with lstat: a
-// dangling symbolic link is an item), bottom-up, yielding after each row.
+// dangling symbolic link is an item), bottom-up, yielding after each row;
+// nothing while a touch run is in progress.
 void RemoveItemsNonExist(ItemListModel &model);

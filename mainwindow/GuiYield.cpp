@@ -5,11 +5,28 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+namespace {
+std::function<void()> &beforeEvents()
+{
+    static std::function<void()> h;
+    return h;
+}
+} // namespace
+
+void SetBeforeEventsHook(std::function<void()> hook) { beforeEvents() = std::move(hook); }
+
+void RunBeforeEventsHook()
+{
+    if (const auto &h = beforeEvents())
+        h();
+}
+
 void InstallGuiYieldHook(int intervalMs)
 {
     SetYieldHook([intervalMs, timer = QElapsedTimer()]() mutable {
         if (timer.isValid() && timer.elapsed() < intervalMs)
             return;
+        RunBeforeEventsHook();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         timer.start();
     });

@@ -1,5 +1,7 @@
 #include "ItemListView.h"
 
+#include "RowIcons.h"
+
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QHeaderView>
@@ -25,6 +27,7 @@ ItemListView::ItemListView(QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setAllColumnsShowFocus(true);
     setIconSize(QSize(16, 16));
+    setItemDelegate(new RowIcons(this));
     setAcceptDrops(true);
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragDrop);

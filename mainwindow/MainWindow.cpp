@@ -21,6 +21,8 @@
 #include "SpecialFolders.h"
 #include "SupMisc.h"
 #include "TouchEngine.h"
+#include "TouchRun.h"
+#include "TouchRunProgress.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -61,7 +63,6 @@ void MainWindow::SetAvailableSizeFunction(std::function<QSize()> f) { availableS
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
-    , m_engine(std::make_unique<TouchEngine>())
 {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -71,6 +72,7 @@ MainWindow::MainWindow(QWidget *parent)
     resize(DesignedWidth, DesignedHeight);
 
     m_model = new ItemListModel(this);
+    m_run = std::make_unique<TouchRun>(*m_model);
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
@@ -450,93 +452,31 @@ QString MainWindow::touchQuestion(bool selectedOnly) const
     return start + what + QStringLiteral("?");
 }
 
-void MainWindow::readTouchSettings(bool &remove)
-{
-    TouchEngine &e = *m_engine;
-    remove = Settings::ReadBool(Key::Remove);
-    e.prefWhat = qint32(Settings::ReadInt(Key::What));
-    const qint64 how = Settings::ReadInt(Key::How);
-    e.prefCurrent = how == 0;
-    e.prefSpecific = how == 1;
-    e.prefSpecificDate = Globals::DBDateTimeStrToDate(Settings::ReadText(Key::Date), Settings::ReadText(Key::Time));
-    const qint64 randomHow = Settings::ReadInt(Key::RandomHow);
-    e.prefAnyWay = randomHow == 0;
-    e.prefForward = randomHow == 1;
-    e.prefBackward = randomHow == 2;
-}
-
 void MainWindow::TouchItems(bool selectedOnly)
 {
-    if (Globals::Touching)
-        return;
-    if (m_model->rowCount() == 0)
-        return;
-    // "Touch selected" with nothing selected has nothing to touch.
-    if (selectedOnly && selectedCount() == 0)
-        return;
-    TouchEngine &e = *m_engine;
-    e.prefCreation = Settings::ReadBool(Key::Creation);
-    e.prefModified = Settings::ReadBool(Key::Modified);
-    if (!e.prefCreation && !e.prefModified) {
+    const QItemSelectionModel *selection = m_list->selectionModel();
+    switch (m_run->Check(selectedOnly, selection)) {
+    case TouchRun::Start::Ready:
+        break;
+    case TouchRun::Start::NoDatesChosen:
         Globals::NotifyUser(tr("You must select which dates to modify in Preferences."), true);
+        return;
+    case TouchRun::Start::Busy:
+    case TouchRun::Start::NothingToTouch:
         return;
     }
     if (Settings::ReadBool(Key::ConfirmTouch) && !Globals::AskUser(touchQuestion(selectedOnly)))
         return;
-
-    Globals::Aborted = false;
-    Globals::Touching = true;
-    ToolbarStatus();
-    HandleMenuStatus();
-
-    bool remove = false;
-    readTouchSettings(remove);
-
-    m_stCount->hide();
-    m_stFile->setText(tr("Touching items, please wait (or click on Stop to abort)..."));
-    m_stFile->show();
-
-    for (int i = 0; i < m_model->rowCount(); ++i) {
-        if (!selectedOnly || isRowSelected(i)) {
-            m_list->scrollTo(m_model->index(i, 0), QAbstractItemView::PositionAtTop);
-            const TouchEngine::RowResult result = e.TouchPath(m_model->PathOfRow(i));
-            if (result == TouchEngine::RowResult::Touched && remove && !Globals::Aborted)
-                m_model->SetMarker(i);
-        }
-        YieldToEventLoop();
-        if (Globals::Aborted)
-            break;
-    }
-
-    // Rows touched before a Stop leave the list too; the rest keep their
-    // name and location, and no row is left showing the marker.
-    if (remove) {
-        QList<int> marked;
-        for (int i = 0; i < m_model->rowCount(); ++i) {
-            if (m_model->IsMarked(i))
-                marked.append(i);
-        }
-        m_model->RemoveRows(marked);
-    }
-
-    m_stFile->hide();
-    m_stCount->show();
-    Globals::Touching = false;
-    Globals::Aborted = false;
-    ToolbarStatus();
-    HandleMenuStatus();
-    UpdateCount();
+    TouchRunProgress progress(*this);
+    m_lastOutcome = m_run->Run(selectedOnly, selection, &progress);
 }
 
-void MainWindow::StopTouching()
-{
-    if (Globals::Touching)
-        Globals::Aborted = true;
-}
+void MainWindow::StopTouching() { m_run->Stop(); }
 
-DateTime MainWindow::RandomDate() const { return m_engine->RandomDate(); }
-bool MainWindow::Touch(const FolderItem &item) { return m_engine->Touch(item); }
-void MainWindow::WalkFolder(const FolderItem &item) { m_engine->WalkFolder(item); }
+TouchEngine &MainWindow::Engine() { return m_run->Engine(); }
+DateTime MainWindow::RandomDate() const { return m_run->Engine().RandomDate(); }
+bool MainWindow::Touch(const FolderItem &item) { return m_run->Engine().Touch(item); }
+void MainWindow::WalkFolder(const FolderItem &item) { m_run->Engine().WalkFolder(item); }
 
 // ---------------------------------------------------------------- other programs
 

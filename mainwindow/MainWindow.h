@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DateTime.h"
+#include "TouchOutcome.h"
 
 #include <QMainWindow>
 #include <QSize>
@@ -15,6 +16,7 @@ class MenuBar1;
 class QLabel;
 class Toolbar1;
 class TouchEngine;
+class TouchRun;
 
 // The one document window: the item list, the toolbar, the menu bar and the
 // two status labels. It runs the commands; the work itself lives in the
@@ -52,8 +54,11 @@ public:
     void ToolbarStatus();
     void HandleMenuStatus();
 
-    // The touch run over all rows, or over the selected rows only.
+    // The touch run over all rows, or over the selected rows only: asks
+    // what the settings call for, then drives the run and shows it.
     void TouchItems(bool selectedOnly);
+    // What the last touch run did (nothing of it is shown yet).
+    const TouchOutcome &LastTouchOutcome() const { return m_lastOutcome; }
     // Asks a running touch run to stop at its next yield.
     void StopTouching();
 
@@ -68,7 +73,7 @@ public:
     DateTime RandomDate() const;
     bool Touch(const FolderItem &item);
     void WalkFolder(const FolderItem &item);
-    TouchEngine &Engine() { return *m_engine; }
+    TouchEngine &Engine();
 
     ItemListModel *Model() const { return m_model; }
     ItemListView *Listbox1() const { return m_list; }
@@ -104,10 +109,10 @@ private:
     int listIndex() const;
     bool isRowSelected(int row) const;
     QString touchQuestion(bool selectedOnly) const;
-    void readTouchSettings(bool &remove);
 
-    std::unique_ptr<TouchEngine> m_engine;
     ItemListModel *m_model = nullptr;
+    std::unique_ptr<TouchRun> m_run;
+    TouchOutcome m_lastOutcome;
     ItemListView *m_list = nullptr;
     MenuBar1 *m_menuBar = nullptr;
     Toolbar1 *m_toolbar = nullptr;

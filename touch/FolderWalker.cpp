@@ -2,7 +2,6 @@
 
 #include "EventLoopYield.h"
 #include "FileTimes.h"
-#include "Globals.h"
 #include "TouchEngine.h"
 
 #include <cerrno>
@@ -58,11 +57,37 @@ FolderWalker::~FolderWalker()
     }
 }
 
+void FolderWalker::fail(const char *name, int error, TouchStep step)
+{
+    failAt(m_levels.size(), name, error, step);
+}
+
+void FolderWalker::failAt(size_t depth, const char *name, int error, TouchStep step)
+{
+    m_failed = true;
+    if (!m_engine.keepsFailureDetails()) {
+        m_engine.noteFailure({}, error, step);
+        return;
+    }
+    // Each level's own name is the child its parent is walking now.
+    QByteArray inside;
+    if (depth > 0) {
+        for (size_t i = 1; i < depth; ++i) {
+            inside += m_levels[i - 1].child();
+            inside += '/';
+        }
+        inside += name;
+    }
+    m_engine.noteFailure(inside, error, step);
+}
+
 bool FolderWalker::Run(const QByteArray &path)
 {
     struct stat st {};
-    if (::fstatat(AT_FDCWD, path.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(AT_FDCWD, path.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        fail(path.constData(), errno, TouchStep::Look);
         return false;
+    }
     if (!S_ISDIR(st.st_mode)) {
         touchItem(AT_FDCWD, path.constData(), &st);
         return !m_failed;
@@ -79,7 +104,7 @@ bool FolderWalker::Run(const QByteArray &path)
         // The last child first; one yield before each, where Stop may land.
         --top.next;
         YieldToEventLoop();
-        if (Globals::Aborted) {
+        if (m_engine.StopRequested()) {
             m_stopped = true;
             continue;
         }
@@ -95,7 +120,7 @@ bool FolderWalker::Run(const QByteArray &path)
         struct stat child {};
         if (::fstatat(top.fd, name, &child, AT_SYMLINK_NOFOLLOW) != 0) {
             // Gone, or no longer reachable, since the folder was listed.
-            m_failed = true;
+            fail(name, errno, TouchStep::Look);
             continue;
         }
         if (S_ISDIR(child.st_mode))
@@ -111,15 +136,19 @@ void FolderWalker::touchItem(int dirfd, const char *name, const struct stat *st)
     // Files, links, sockets, FIFOs and device nodes are touched by name and
     // never opened: opening a FIFO would block, and a link leads elsewhere.
     const bool folder = st && S_ISDIR(st->st_mode);
-    if ((m_engine.prefWhat == 2 && !folder) || (m_engine.prefWhat == 1 && folder))
+    using Settings::What;
+    if ((m_engine.prefWhat == What::JustFolders && !folder) || (m_engine.prefWhat == What::JustFiles && folder))
         return;
     struct timespec times[2];
-    if (m_engine.nextTimes(times) && FileTimes::SetAt(dirfd, name, times, st) != 0)
-        m_failed = true;
+    if (!m_engine.nextTimes(times))
+        return;
+    if (const int error = FileTimes::SetAt(dirfd, name, times, st))
+        fail(name, error, TouchStep::SetTimes);
 }
 
-int FolderWalker::openWidened(int parentFd, const char *name, const struct stat &st, int &error)
+int FolderWalker::openWidened(int parentFd, const char *name, const struct stat &st, int &error, TouchStep &step)
 {
+    step = TouchStep::Open;
     // The owner lacks read or search permission on their own folder. It is
     // opened for the owner alone while its children are walked. The mode is
     // changed through a handle on the very folder that was looked at:
@@ -132,12 +161,14 @@ int FolderWalker::openWidened(int parentFd, const char *name, const struct stat 
     if (!sameFolder(pathFd, st.st_dev, st.st_ino)) {
         ::close(pathFd);
         error = ESTALE;
+        step = TouchStep::Reach;
         return -1;
     }
     char proc[32];
     std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", pathFd);
     if (::chmod(proc, (st.st_mode & 07777) | S_IRUSR | S_IXUSR) != 0) {
         error = errno;
+        step = TouchStep::Widen;
         ::close(pathFd);
         return -1;
     }
@@ -155,6 +186,7 @@ void FolderWalker::enter(int parentFd, const char *name, const struct stat &st)
     const bool owner = st.st_uid == m_euid;
     bool widened = m_euid != 0 && owner && (st.st_mode & (S_IRUSR | S_IXUSR)) != (S_IRUSR | S_IXUSR);
     int error = 0;
+    TouchStep step = TouchStep::Open;
     int fd = -1;
     if (!widened) {
         fd = openFolder(parentFd, name);
@@ -164,9 +196,9 @@ void FolderWalker::enter(int parentFd, const char *name, const struct stat &st)
         }
     }
     if (widened)
-        fd = openWidened(parentFd, name, st, error);
+        fd = openWidened(parentFd, name, st, error, step);
     if (fd < 0) {
-        m_failed = true;
+        fail(name, error, step);
         // A folder that may not be read can still have its own dates set;
         // anything else (gone, swapped for a link) is left alone.
         if (error == EACCES)
@@ -176,7 +208,7 @@ void FolderWalker::enter(int parentFd, const char *name, const struct stat &st)
     if (!widened && !sameFolder(fd, st.st_dev, st.st_ino)) {
         // Replaced between the look and the open.
         ::close(fd);
-        m_failed = true;
+        fail(name, ESTALE, TouchStep::Reach);
         return;
     }
 
@@ -188,18 +220,20 @@ void FolderWalker::enter(int parentFd, const char *name, const struct stat &st)
     level.fd = fd;
     // The entries are read before the folder's own dates are set, so the
     // reading cannot change them afterwards.
-    if (!list(level))
-        m_failed = true;
+    if (const int error = list(level))
+        fail(name, error, TouchStep::List);
     // Through the open folder itself: no name is looked up again.
     struct timespec times[2];
-    if (m_engine.prefWhat != 1 && m_engine.nextTimes(times) && FileTimes::SetOnFd(fd, times, st) != 0)
-        m_failed = true;
+    if (m_engine.prefWhat != Settings::What::JustFiles && m_engine.nextTimes(times)) {
+        if (const int error = FileTimes::SetOnFd(fd, times, st))
+            fail(name, error, TouchStep::SetTimes);
+    }
     m_levels.push_back(std::move(level));
     ++m_open;
     keepWindow();
 }
 
-bool FolderWalker::list(Level &level)
+int FolderWalker::list(Level &level)
 {
     // Read once, in the order the file system gives; walked from the end.
     for (;;) {
@@ -207,8 +241,9 @@ bool FolderWalker::list(Level &level)
         if (n == 0)
             break;
         if (n < 0) {
+            const int error = errno;
             level.next = level.starts.size();
-            return false;
+            return error;
         }
         for (ssize_t pos = 0; pos < n;) {
             const auto *entry = reinterpret_cast<const struct dirent64 *>(m_buffer.data() + pos);
@@ -222,7 +257,7 @@ bool FolderWalker::list(Level &level)
         }
     }
     level.next = level.starts.size();
-    return true;
+    return 0;
 }
 
 void FolderWalker::keepWindow()
@@ -254,7 +289,7 @@ void FolderWalker::leave()
     }
     if (level.fd >= 0) {
         if (level.widened && ::fchmod(level.fd, level.mode) != 0)
-            m_failed = true;
+            failAt(index, index > 0 ? m_levels[index - 1].child() : "", errno, TouchStep::RestoreMode);
         ::close(level.fd);
         --m_open;
     }
@@ -266,6 +301,7 @@ void FolderWalker::reopen(size_t index)
     Level &level = m_levels[index];
     const Level &child = m_levels[index + 1];
     int fd = -1;
+    int error = ESTALE;
     if (child.fd >= 0) {
         fd = openFolder(child.fd, "..");
         if (fd >= 0 && !sameFolder(fd, level.dev, level.ino)) {
@@ -275,12 +311,12 @@ void FolderWalker::reopen(size_t index)
         }
     }
     if (fd < 0)
-        fd = rewalk(index);
+        fd = rewalk(index, error);
     if (fd < 0) {
         // Moved or swapped while the walk was below it: its remaining
         // children are out of reach, and so is its mode if it was widened.
         level.lost = true;
-        m_failed = true;
+        failAt(index, index > 0 ? m_levels[index - 1].child() : "", error, TouchStep::Reach);
         return;
     }
     level.fd = fd;
@@ -289,7 +325,7 @@ void FolderWalker::reopen(size_t index)
         m_lowestOpen = index;
 }
 
-int FolderWalker::rewalk(size_t index)
+int FolderWalker::rewalk(size_t index, int &error)
 {
     // The nearest ancestor still open; the listed folder always is.
     size_t base = index;
@@ -303,12 +339,15 @@ int FolderWalker::rewalk(size_t index)
     int fd = m_levels[base].fd;
     for (size_t i = base + 1; i <= index; ++i) {
         const int next = openFolder(fd, m_levels[i - 1].child());
+        if (next < 0)
+            error = errno;
         if (fd != m_levels[base].fd)
             ::close(fd);
         if (next < 0)
             return -1;
         if (!sameFolder(next, m_levels[i].dev, m_levels[i].ino)) {
             ::close(next);
+            error = ESTALE;
             return -1;
         }
         fd = next;

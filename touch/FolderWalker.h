@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TouchOutcome.h"
+
 #include <QByteArray>
 
 #include <deque>
@@ -49,13 +51,18 @@ private:
     };
 
     void enter(int parentFd, const char *name, const struct stat &st);
+    // The walk failed at `name`, an item held by the deepest `depth` levels
+    // (0: the listed item itself; m_levels.size() by default).
+    void fail(const char *name, int error, TouchStep step);
+    void failAt(size_t depth, const char *name, int error, TouchStep step);
     // `st` is null for an item whose listed type says it is no folder.
     void touchItem(int dirfd, const char *name, const struct stat *st);
     void leave();
     void reopen(size_t index);
-    int rewalk(size_t index);
-    int openWidened(int parentFd, const char *name, const struct stat &st, int &error);
-    bool list(Level &level);
+    int rewalk(size_t index, int &error);
+    int openWidened(int parentFd, const char *name, const struct stat &st, int &error, TouchStep &step);
+    // Reads the level's entries; 0 or the errno value of a failed read.
+    int list(Level &level);
     void keepWindow();
 
     TouchEngine &m_engine;

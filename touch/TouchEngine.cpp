@@ -8,8 +8,36 @@
 #include "DateText.h"
 #include "SupDate.h"
 
+#include <QFile>
+
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+
+const char *TouchStepText(TouchStep step)
+{
+    switch (step) {
+    case TouchStep::Look: return "look at the item";
+    case TouchStep::Open: return "open the folder";
+    case TouchStep::Widen: return "open the folder for its owner";
+    case TouchStep::List: return "read the folder";
+    case TouchStep::SetTimes: return "set the dates";
+    case TouchStep::RestoreMode: return "restore the folder's permissions";
+    case TouchStep::Reach: return "find the folder again";
+    }
+    return "touch the item";
+}
+
+void TouchEngine::noteFailure(const QByteArray &inside, int error, TouchStep step)
+{
+    if (!m_log)
+        return;
+    if (!m_log->KeepsMore()) {
+        ++m_log->failureCount;
+        return;
+    }
+    m_log->AddFailure({m_rowPath, inside.isEmpty() ? QString() : QFile::decodeName(inside), error, step});
+}
 
 DateTime TouchEngine::RandomDate() const
 {
@@ -106,22 +134,27 @@ bool TouchEngine::nextTimes(struct timespec times[2])
 
 bool TouchEngine::Touch(const FolderItem &item)
 {
-    if ((prefWhat == 1 && item.Directory()) || (prefWhat == 2 && !item.Directory()))
+    using Settings::What;
+    if ((prefWhat == What::JustFiles && item.Directory()) || (prefWhat == What::JustFolders && !item.Directory()))
         return true;
-    if (!item.IsValid())
+    if (!item.IsValid()) {
+        noteFailure({}, ENOENT, TouchStep::Look);
         return false;
+    }
     forgetFileTime();
     const QByteArray path = item.EncodedPath();
-    // The mode is only read: the owner may set an item's times whatever its
-    // permission bits, so nothing is opened up and nothing can be left open.
-    struct stat st {};
-    if (::fstatat(AT_FDCWD, path.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return false;
     struct timespec times[2];
     if (!nextTimes(times))
         return true;
-    // Both times in one call: a failure leaves both as they were.
-    return FileTimes::SetAt(AT_FDCWD, path.constData(), times, &st) == 0;
+    // The item was looked at when it was resolved; nothing about it is
+    // needed to set its times, and its mode is never changed (the owner may
+    // set an item's times whatever its permission bits). Both times go in
+    // one call: a failure leaves both as they were.
+    if (const int error = FileTimes::SetAt(AT_FDCWD, path.constData(), times, nullptr)) {
+        noteFailure({}, error, error == ENOENT ? TouchStep::Look : TouchStep::SetTimes);
+        return false;
+    }
+    return true;
 }
 
 void TouchEngine::WalkFolder(const FolderItem &item)
@@ -139,9 +172,19 @@ void TouchEngine::WalkFolder(const FolderItem &item)
 
 TouchEngine::RowResult TouchEngine::TouchPath(const QString &path)
 {
+    m_rowPath = path;
     const FolderItem item(path);
-    if (!item.Exists())
+    if (!item.Exists()) {
+        if (m_log) {
+            // Looked at once more for the reason: the row may name a relative
+            // path, or an item below a folder that cannot be searched.
+            struct stat st {};
+            const int error = path.startsWith(PathSeparator)
+                    && ::lstat(QFile::encodeName(path).constData(), &st) != 0 ? errno : ENOENT;
+            noteFailure({}, error, TouchStep::Look);
+        }
         return RowResult::Missing;
+    }
     if (item.Directory()) {
         WalkFolderErr = false;
         WalkFolder(item);

@@ -2,15 +2,19 @@
 
 #include "DateTime.h"
 #include "FolderItem.h"
+#include "TouchOptions.h"
+#include "TouchOutcome.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
 #include <ctime>
+#include <functional>
 
 // The touch engine: where every new timestamp comes from, touching one item,
-// and walking a folder tree. It holds no widgets; the main window owns one,
-// sets its pref properties at the start of every touch run and calls it per row.
+// and walking a folder tree. It holds no widgets; a touch run (TouchRun) owns
+// one, sets its pref properties at the start of the run and calls it per row.
 class TouchEngine
 {
 public:
@@ -21,8 +25,8 @@ public:
     // the modification date.
     bool prefCreation = false;
     bool prefModified = false;
-    // 1: files only; 2: folders only; anything else: both.
-    qint32 prefWhat = 0;
+    // Which items change: files, folders or both.
+    Settings::What prefWhat = Settings::What::FilesAndFolders;
     // The date source: the current time, one specific date, or a random date
     // in the whole range, forward from tomorrow, or backward to yesterday.
     bool prefCurrent = false;
@@ -40,14 +44,27 @@ public:
     // done or when the What filter passes it over.
     bool Touch(const FolderItem &item);
     // Touches the item and, for a folder, everything below it, yielding to the
-    // event loop before each child and stopping at Globals::Aborted.
+    // event loop before each child and passing over the rest once the stop
+    // condition holds.
     void WalkFolder(const FolderItem &item);
     // One row of a touch run: resolves the path without following links and
     // touches a folder with WalkFolder (WalkFolderErr cleared first) or any other item with Touch.
     RowResult TouchPath(const QString &path);
 
+    // What a walk asks after each yield; by default it never stops.
+    void SetStopCondition(std::function<bool()> stop) { m_stop = std::move(stop); }
+    bool StopRequested() const { return m_stop && m_stop(); }
+    // Where failures are written from now on (null: nowhere). Each is filed
+    // under the row TouchPath was last given.
+    void SetFailureLog(TouchOutcome *outcome) { m_log = outcome; }
+
 private:
     friend class FolderWalker;
+
+    // Notes a failure of the item at `inside` (relative to the row's folder,
+    // empty for the row's item); `inside` is only worked out when it is kept.
+    bool keepsFailureDetails() const { return m_log && m_log->KeepsMore(); }
+    void noteFailure(const QByteArray &inside, int error, TouchStep step);
 
     // The two times of one item, from one RandomDate call per chosen date;
     // false when no date is chosen.
@@ -57,6 +74,10 @@ private:
 
     // The specific date gives the same value for every item: its file time is
     // worked out once per call.
+    std::function<bool()> m_stop;
+    TouchOutcome *m_log = nullptr;
+    QString m_rowPath;
+
     bool m_cachedValid = false;
     qint64 m_cachedSeconds = 0;
     struct timespec m_cachedTime {};

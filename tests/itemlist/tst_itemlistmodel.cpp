@@ -5,7 +5,6 @@
 #include "Globals.h"
 #include "ItemListModel.h"
 
-#include <QIcon>
 #include <QItemSelectionModel>
 #include <QLocale>
 #include <QSignalSpy>
@@ -40,9 +39,11 @@ private Q_SLOTS:
     void sortByLocationAndName();
     void sortKeepsEqualKeysInOrder();
     void moveRows();
+    void identityFollowsTheRow();
+    void deferredChangesComeInOneSignal();
     void countText_data();
     void countText();
-    void iconsPerTypeWithoutReadingItems();
+    void iconKeysWithoutReadingItems();
 
 private:
     QString at(const QString &relative) const { return m_dir.path() + u'/' + relative; }
@@ -188,6 +189,15 @@ void TstItemListModel::refusedWhileTouching()
     QCOMPARE(inserted.size(), 0);
     Globals::Touching = false;
     QCOMPARE(m.AddItem(FolderItem(at(QStringLiteral("f")))), AddResult::Added);
+    // Removing is refused too, also of rows whose items are gone.
+    QVERIFY(QFile::remove(at(QStringLiteral("f"))));
+    Globals::Touching = true;
+    RemoveItems(m, QList<int>{0});
+    RemoveItemsNonExist(m);
+    QCOMPARE(m.rowCount(), 1);
+    Globals::Touching = false;
+    RemoveItemsNonExist(m);
+    QCOMPARE(m.rowCount(), 0);
 }
 
 void TstItemListModel::notListable_data()
@@ -451,6 +461,99 @@ void TstItemListModel::moveRows()
         QCOMPARE(m.AddItem(FolderItem(path)), AddResult::Duplicate);
 }
 
+void TstItemListModel::identityFollowsTheRow()
+{
+    ItemListModel m;
+    QStringList p;
+    for (const char *name : {"c", "a", "d", "b"}) {
+        p << at(QLatin1String(name));
+        QVERIFY(MakeFile(p.last()));
+        m.AddItem(FolderItem(p.last()));
+    }
+    QList<ItemListModel::RowId> ids;
+    for (int r = 0; r < 4; ++r)
+        ids << m.IdOfRow(r);
+    QCOMPARE(QSet<ItemListModel::RowId>(ids.begin(), ids.end()).size(), 4);
+    QVERIFY(!ids.contains(0));
+    auto rowsOf = [&] {
+        QList<int> rows;
+        for (ItemListModel::RowId id : ids)
+            rows << m.RowOfId(id);
+        return rows;
+    };
+    auto check = [&] {
+        for (int i = 0; i < 4; ++i) {
+            const int r = m.RowOfId(ids[i]);
+            QVERIFY(r < 0 || m.PathOfRow(r) == p[i]);
+        }
+    };
+    QCOMPARE(rowsOf(), QList<int>({0, 1, 2, 3}));
+    m.sort(0, Qt::AscendingOrder); // a b c d
+    QCOMPARE(rowsOf(), QList<int>({2, 0, 3, 1}));
+    check();
+    m.MoveRowsTo({3}, 0); // d a b c
+    QCOMPARE(rowsOf(), QList<int>({3, 1, 0, 2}));
+    QVERIFY(m.moveRow(QModelIndex(), 0, QModelIndex(), 4)); // a b c d
+    QCOMPARE(rowsOf(), QList<int>({2, 0, 3, 1}));
+    // A wrong hint costs a look-up, never a wrong row; the marker keeps the identity.
+    QCOMPARE(m.RowOfId(ids[0], 0), 2);
+    m.SetMarker(2);
+    QCOMPARE(m.RowOfId(ids[0], 2), 2);
+    m.RemoveRows({2, 0});
+    QCOMPARE(rowsOf(), QList<int>({-1, -1, 1, 0}));
+    check();
+    QCOMPARE(m.RowOfId(0), -1);
+    // A row added later gets an identity of its own, never one that was used.
+    QVERIFY(MakeFile(at(QStringLiteral("e"))));
+    m.AddItem(FolderItem(at(QStringLiteral("e"))));
+    QVERIFY(!ids.contains(m.IdOfRow(2)));
+    QCOMPARE(m.RowOfId(m.IdOfRow(2)), 2);
+    m.Clear();
+    QCOMPARE(rowsOf(), QList<int>({-1, -1, -1, -1}));
+}
+
+void TstItemListModel::deferredChangesComeInOneSignal()
+{
+    ItemListModel m;
+    QStringList p;
+    for (const char *name : {"a", "b", "c", "d", "e"}) {
+        p << at(QLatin1String(name));
+        QVERIFY(MakeFile(p.last()));
+        m.AddItem(FolderItem(p.last()));
+    }
+    QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
+    m.SetChangesDeferred(true);
+    m.SetMarker(3);
+    m.SetMarker(1);
+    // The cells change at once; the views hear of it later, in one signal.
+    QVERIFY(m.IsMarked(1) && m.IsMarked(3));
+    QCOMPARE(changed.size(), 0);
+    m.FlushChanges();
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.at(0).at(0).toModelIndex(), m.index(1, 0));
+    QCOMPARE(changed.at(0).at(1).toModelIndex(), m.index(3, 1));
+    m.FlushChanges();
+    QCOMPARE(changed.size(), 1);
+
+    // Before the rows move, the views hear of the changes at the rows' old places.
+    QSignalSpy aboutToMove(&m, &QAbstractItemModel::layoutAboutToBeChanged);
+    connect(&m, &QAbstractItemModel::layoutAboutToBeChanged, this, [&] { QCOMPARE(changed.size(), 2); });
+    m.SetMarker(4);
+    m.sort(0, Qt::DescendingOrder);
+    QCOMPARE(aboutToMove.size(), 1);
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(changed.at(1).at(0).toModelIndex().row(), 4);
+    m.SetMarker(0);
+    m.RemoveRows({4});
+    QCOMPARE(changed.size(), 3);
+    // Deferring ends with what is still held back.
+    m.SetMarker(2);
+    m.SetChangesDeferred(false);
+    QCOMPARE(changed.size(), 4);
+    m.SetMarker(1);
+    QCOMPARE(changed.size(), 5);
+}
+
 void TstItemListModel::countText_data()
 {
     QTest::addColumn<int>("n");
@@ -468,9 +571,9 @@ void TstItemListModel::countText()
     QCOMPARE(ItemListModel::CountText(n), text);
 }
 
-void TstItemListModel::iconsPerTypeWithoutReadingItems()
+void TstItemListModel::iconKeysWithoutReadingItems()
 {
-    const QStringList names = {QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.png"),
+    const QStringList names = {QStringLiteral("a.txt"), QStringLiteral("b.png"), QStringLiteral("no extension"),
                                QStringLiteral("Folder")};
     // Access times older than the modification times: any read would move them.
     for (const QString &n : names) {
@@ -480,33 +583,35 @@ void TstItemListModel::iconsPerTypeWithoutReadingItems()
             QVERIFY(MakeFile(at(n), 100));
         QVERIFY(SetTimes(at(n), 1000000000, 1100000000));
     }
+    QVERIFY(MakeSymLink(at(QStringLiteral("Folder")), at(QStringLiteral("link"))));
     QVERIFY(MakeFile(at(QStringLiteral("control")), 100));
     QVERIFY(SetTimes(at(QStringLiteral("control")), 1000000000, 1100000000));
     QFile control(at(QStringLiteral("control")));
     QVERIFY(control.open(QIODevice::ReadOnly));
     control.readAll();
     control.close();
-    if (AccessTime(at(QStringLiteral("control"))) == qint64(1000000000) * 1000000000)
-        QSKIP("this file system does not record access times");
+    const bool recordsAccess = AccessTime(at(QStringLiteral("control"))) != qint64(1000000000) * 1000000000;
 
     ItemListModel m;
-    for (const QString &n : names)
+    for (const QString &n : names + QStringList {QStringLiteral("link")})
         QCOMPARE(m.AddItem(FolderItem(at(n))), AddResult::Added);
-    QList<QIcon> icons;
+    QStringList keys;
     for (int r = 0; r < m.rowCount(); ++r) {
-        for (int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole), int(Qt::DecorationRole)})
+        for (int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole), ItemListModel::IconKeyRole})
             m.data(m.index(r, 0), role), m.data(m.index(r, 1), role);
-        icons << m.data(m.index(r, 0), Qt::DecorationRole).value<QIcon>();
-        QVERIFY(!icons.last().isNull());
-        QVERIFY(!icons.last().pixmap(16, 16).isNull());
+        keys << m.data(m.index(r, 0), ItemListModel::IconKeyRole).toString();
+        // The model holds no pictures.
+        QVERIFY(!m.data(m.index(r, 0), Qt::DecorationRole).isValid());
     }
-    QVERIFY(!m.data(m.index(0, 1), Qt::DecorationRole).isValid());
-    // One icon per kind of item, shared by rows of that kind.
-    QCOMPARE(icons[0].cacheKey(), icons[1].cacheKey());
-    QVERIFY(icons[0].cacheKey() != icons[3].cacheKey());
-    for (const QString &n : names)
-        QCOMPARE(AccessTime(at(n)), qint64(1000000000) * 1000000000);
+    QCOMPARE(keys, QStringList({QStringLiteral("text/plain"), QStringLiteral("image/png"),
+                                QStringLiteral("application/octet-stream"), QStringLiteral("inode/directory"),
+                                QStringLiteral("inode/symlink")}));
+    QVERIFY(!m.data(m.index(0, 1), ItemListModel::IconKeyRole).isValid());
+    if (recordsAccess) {
+        for (const QString &n : names)
+            QCOMPARE(AccessTime(at(n)), qint64(1000000000) * 1000000000);
+    }
 }
 
-QTEST_MAIN(TstItemListModel)
+QTEST_GUILESS_MAIN(TstItemListModel)
 #include "tst_itemlistmodel.moc"

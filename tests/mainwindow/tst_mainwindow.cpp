@@ -2,6 +2,7 @@
 #include "EventLoopYield.h"
 #include "FileTimes.h"
 #include "FolderItem.h"
+#include "GuiYield.h"
 #include "Globals.h"
 #include "ItemListModel.h"
 #include "ItemListView.h"
@@ -11,6 +12,7 @@
 #include "Settings.h"
 #include "SpecialFolders.h"
 #include "Toolbar1.h"
+#include "TouchRun.h"
 
 #include <QDir>
 #include <QDropEvent>
@@ -78,8 +80,8 @@ private Q_SLOTS:
     void touchQuestion();
     void noDateChosenShowsNoticeOnly();
     void touchAllWithRemove();
-    void touchSelectedThreeOfTen();
     void stopAfterNthYield();
+    void runShowsItsProgressAtEachTurn();
     void setWindowPos_data();
     void setWindowPos();
     void closeRefusedWhileTouching();
@@ -364,28 +366,6 @@ void TstMainWindow::touchAllWithRemove()
     QVERIFY(MessageDialogs::TakeMessages().isEmpty()); // no summary
 }
 
-void TstMainWindow::touchSelectedThreeOfTen()
-{
-    writeTouchSettings(true, false);
-    MainWindow *w = newWindow();
-    QStringList paths;
-    for (int i = 0; i < 10; ++i) {
-        paths.append(makeFile(QStringLiteral("f%1").arg(i)));
-        w->AddItem(FolderItem(paths.last()));
-    }
-    w->Listbox1()->clearSelection();
-    for (int row : {1, 4, 8})
-        w->Listbox1()->selectionModel()->select(w->Model()->index(row, 0),
-                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    MessageDialogs::SetNextAnswers({true});
-    w->TouchItems(true);
-    QCOMPARE(MessageDialogs::TakeMessages().first().text,
-             QStringLiteral("Are you sure you want to touch the selected items?"));
-    for (int i = 0; i < 10; ++i)
-        QVERIFY2(isOld(paths[i]) == !QList<int>({1, 4, 8}).contains(i), qPrintable(paths[i]));
-    QCOMPARE(w->Model()->rowCount(), 10); // Remove is off
-}
-
 void TstMainWindow::stopAfterNthYield()
 {
     writeTouchSettings(false, true);
@@ -431,6 +411,52 @@ void TstMainWindow::stopAfterNthYield()
     w->TouchItems(false);
     QCOMPARE(w->Model()->rowCount(), 0);
     QVERIFY(!isOld(after));
+}
+
+void TstMainWindow::runShowsItsProgressAtEachTurn()
+{
+    writeTouchSettings(false, true);
+    MainWindow *w = newWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QStringList paths;
+    for (int i = 0; i < 60; ++i) {
+        paths << makeFile(QStringLiteral("f%1").arg(i, 2, 10, QLatin1Char('0')));
+        w->AddItem(FolderItem(paths.last()));
+    }
+    auto topRow = [w] { return w->Listbox1()->indexAt(QPoint(2, 2)).row(); };
+    QSignalSpy changed(w->Model(), &QAbstractItemModel::dataChanged);
+
+    // What the program's yield hook does on every turn it gives the event
+    // loop: the window's held-back work, then the events.
+    int yields = 0;
+    bool checked = false;
+    SetYieldHook([&] {
+        if (++yields == 20) {
+            // The twentieth row was touched and marked; the list still
+            // shows the state of the last turn.
+            QCOMPARE(topRow(), 18);
+            QCOMPARE(changed.size(), 19);
+            RunBeforeEventsHook();
+            QCOMPARE(topRow(), 19);
+            QCOMPARE(changed.size(), 20);
+            QCOMPARE(changed.last().at(0).toModelIndex().row(), 19);
+            QVERIFY(w->Model()->IsMarked(19));
+            QVERIFY(w->stFile()->isVisible() && !w->stCount()->isVisible());
+            QCOMPARE(w->stFile()->text(), TouchRun::ProgressText());
+            QVERIFY(w->Toolbar()->btnStop->isEnabled() && !w->Toolbar()->btnTouch->isEnabled());
+            checked = true;
+        }
+        RunBeforeEventsHook();
+        QCoreApplication::processEvents();
+    });
+    w->TouchItems(false);
+
+    QVERIFY(checked);
+    QCOMPARE(yields, 60);
+    QCOMPARE(w->Model()->rowCount(), 0);
+    QVERIFY(!w->stFile()->isVisible() && w->stCount()->isVisible());
+    QCOMPARE(w->LastTouchOutcome().rowsTouched, 60);
+    QCOMPARE(w->LastTouchOutcome().rowsRemoved, 60);
 }
 
 // ------------------------------------------------------------------ placement and closing

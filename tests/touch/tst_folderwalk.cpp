@@ -158,7 +158,6 @@ void TstFolderWalk::init()
 {
     m_dir = new QTemporaryDir;
     QVERIFY(m_dir->isValid());
-    Globals::Aborted = false;
 }
 
 void TstFolderWalk::cleanup()
@@ -169,7 +168,6 @@ void TstFolderWalk::cleanup()
     Clock::SetNowFunction({});
     SetYieldHook({});
     FileTimes::ClearInjectedFailures();
-    Globals::Aborted = false;
     // Deep trees outgrow PATH_MAX and may hold folders without permissions.
     removeTree(enc(m_dir->path()));
     delete m_dir;
@@ -219,7 +217,7 @@ void TstFolderWalk::whatChoosesTheItems()
     SetYieldHook([&] { ++yields; });
 
     TouchEngine e;
-    e.prefWhat = what;
+    e.prefWhat = Settings::WhatFromStored(what);
     useTwoDates(e);
     e.WalkFolder(FolderItem(path(u"root"_qs)));
 
@@ -282,13 +280,15 @@ void TstFolderWalk::stopLandsAtTheYield()
     QFETCH(int, stopAt);
     makeTree();
     int yields = 0;
+    bool stop = false;
     SetYieldHook([&] {
         if (++yields == stopAt)
-            Globals::Aborted = true; // what the Stop button's handler does
+            stop = true; // what the Stop button does to the run
     });
 
     TouchEngine e;
     useTwoDates(e);
+    e.SetStopCondition([&stop] { return stop; });
     e.WalkFolder(FolderItem(path(u"root"_qs)));
 
     // The folder and the children before the stopping yield, nothing after.
@@ -297,7 +297,6 @@ void TstFolderWalk::stopLandsAtTheYield()
         touched += hasBothDates(lstatOf(path(rel))) ? 1 : 0;
     QCOMPARE(touched, stopAt);
     QCOMPARE(yields, stopAt);
-    QVERIFY(Globals::Aborted);
     QVERIFY(!e.WalkFolderErr);
 }
 
@@ -403,10 +402,17 @@ void TstFolderWalk::immutableFileDeepInside()
 
     TouchEngine e;
     useTwoDates(e);
+    TouchOutcome log;
+    e.SetFailureLog(&log);
     e.WalkFolder(FolderItem(path(u"root"_qs)));
 
     QVERIFY(e.WalkFolderErr);
     QCOMPARE(lstatOf(locked).st_mtim.tv_sec, time_t(1100000000));
+    // The failure names the file below the walked folder and why.
+    QCOMPARE(log.failureCount, 1);
+    QCOMPARE(log.failures.at(0).inside, u"sub1/sub2/deeper/locked.txt"_qs);
+    QCOMPARE(log.failures.at(0).error, EPERM);
+    QCOMPARE(log.failures.at(0).step, TouchStep::SetTimes);
     for (const QString &rel : treeItems() + QStringList {u"root/sub1/sub2/deeper"_qs, u"root/sub1/sub2/deeper/free.txt"_qs})
         QVERIFY2(hasBothDates(lstatOf(path(rel))), qPrintable(rel));
 }
@@ -521,6 +527,8 @@ void TstFolderWalk::ancestorMovedWhileBelowIt()
 
     TouchEngine e;
     useTwoDates(e);
+    TouchOutcome log;
+    e.SetFailureLog(&log);
     e.WalkFolder(FolderItem(path(u"root"_qs)));
 
     QVERIFY(moved);
@@ -535,8 +543,16 @@ void TstFolderWalk::ancestorMovedWhileBelowIt()
     // finished where it now lies. Torn from its child, it cannot be proven
     // the same by either way back, and the walk reports the failure.
     QCOMPARE(e.WalkFolderErr, childMovedToo);
-    if (!childMovedToo)
+    if (!childMovedToo) {
         QCOMPARE(wrongInChain(bytes(u"moved10"_qs), depth - 10, 3, 0755), 0);
+        QCOMPARE(log.failureCount, 0);
+    } else {
+        // The folder that could not be found again, by its path in the walk.
+        QCOMPARE(log.failureCount, 1);
+        QCOMPARE(log.failures.at(0).step, TouchStep::Reach);
+        QCOMPARE(log.failures.at(0).inside, QStringList(10, u"d"_qs).join(u'/'));
+        QVERIFY(log.failures.at(0).error != 0);
+    }
 }
 
 void TstFolderWalk::deepTree_data()

@@ -131,7 +131,7 @@ void TstTouchEngine::whatFilter()
     const struct stat before = lstatOf(item);
 
     TouchEngine e;
-    e.prefWhat = what;
+    e.prefWhat = Settings::WhatFromStored(what);
     useTwoDates(e, true, true);
     QVERIFY(e.Touch(FolderItem(path(u"item"_qs))));
 

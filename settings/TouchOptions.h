@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QtGlobal>
+
+// The codes of the three touch choices, as the What, How and RandomHow
+// settings store them (the numbers are the file's, and never change). A
+// stored number outside a choice's codes reads as that choice's fallback.
+namespace Settings {
+
+// Which items a touch changes.
+enum class What : qint32 {
+    FilesAndFolders = 0, // also any unknown code
+    JustFiles = 1,
+    JustFolders = 2,
+};
+
+// Where the new dates come from.
+enum class How : qint32 {
+    Current = 0,  // the clock, at the moment each item is touched
+    Specific = 1, // the Date and Time settings
+    Random = 2,   // random dates, as RandomHow says; also any unknown code
+};
+
+// Which random dates, when How is Random.
+enum class RandomHow : qint32 {
+    AnyWay = 0,   // between the first and the last year of the range
+    Forward = 1,  // from tomorrow to the last year
+    Backward = 2, // from the first year to yesterday
+    Other = -1,   // an unknown code: none of the three, the time of day alone is drawn
+};
+
+inline What WhatFromStored(qint64 code)
+{
+    return code == qint64(What::JustFiles) ? What::JustFiles
+         : code == qint64(What::JustFolders) ? What::JustFolders
+                                              : What::FilesAndFolders;
+}
+
+inline How HowFromStored(qint64 code)
+{
+    return code == qint64(How::Current) ? How::Current : code == qint64(How::Specific) ? How::Specific : How::Random;
+}
+
+inline RandomHow RandomHowFromStored(qint64 code)
+{
+    for (RandomHow r : {RandomHow::AnyWay, RandomHow::Forward, RandomHow::Backward}) {
+        if (code == qint64(r))
+            return r;
+    }
+    return RandomHow::Other;
+}
+
+} // namespace Settings

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+// The step at which touching an item failed.
+enum class TouchStep : quint8 {
+    Look,        // looking at the item: it is gone, or a folder above it cannot be searched
+    Open,        // opening a folder to walk its contents
+    Widen,       // opening the owner's own unreadable folder for the walk
+    List,        // reading a folder's entries
+    SetTimes,    // setting the dates
+    RestoreMode, // putting back the mode of a folder opened for the walk
+    Reach,       // finding a folder again as the same folder (moved or replaced meanwhile)
+};
+
+// One item that could not be touched.
+struct TouchFailure {
+    QString row;    // the path of the row's item
+    QString inside; // the item's path relative to the row's folder; empty for the row's item itself
+    int error = 0;  // the errno value
+    TouchStep step = TouchStep::Look;
+};
+
+// What a touch run did. Failures are counted without limit; the first
+// KeptFailures of them are kept with their path and reason. A row whose item
+// is missing is among them, failed at the step Look.
+struct TouchOutcome {
+    static constexpr qsizetype KeptFailures = 4096;
+
+    qint64 rowsTouched = 0; // rows whose item, and everything inside it, was touched
+    qint64 rowsFailed = 0;  // rows with at least one item that could not be touched
+    qint64 rowsMissing = 0; // rows whose item was not found
+    qint64 rowsRemoved = 0; // touched rows taken out of the list
+    bool stopped = false;   // Stop ended the run early
+
+    qint64 failureCount = 0;
+    QList<TouchFailure> failures;
+
+    bool KeepsMore() const { return failures.size() < KeptFailures; }
+    // Counts a failure and keeps it while there is room.
+    void AddFailure(TouchFailure failure)
+    {
+        ++failureCount;
+        if (KeepsMore())
+            failures.append(std::move(failure));
+    }
+};
+
+// A short English name of the step, for logs and messages ("set the dates").
+const char *TouchStepText(TouchStep step);

@@ -1,0 +1,175 @@
+#include "TouchRun.h"
+
+#include "DateText.h"
+#include "EventLoopYield.h"
+#include "Globals.h"
+#include "ItemListModel.h"
+#include "Settings.h"
+#include "TouchOptions.h"
+
+#include <QCoreApplication>
+#include <QItemSelectionModel>
+
+#include <utility>
+
+using Settings::Key;
+
+namespace {
+
+bool anyRowSelected(const QItemSelectionModel *selection)
+{
+    if (!selection)
+        return false;
+    const QItemSelection ranges = selection->selection();
+    for (const QItemSelectionRange &range : ranges) {
+        if (range.left() == 0 && range.height() > 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TouchRun::TouchRun(ItemListModel &model)
+    : m_model(model)
+{
+}
+
+QString TouchRun::ProgressText()
+{
+    return QCoreApplication::translate("TouchRun", "Touching items, please wait (or click on Stop to abort)...");
+}
+
+TouchRun::Start TouchRun::Check(bool selectedOnly, const QItemSelectionModel *selection)
+{
+    if (Globals::Touching)
+        return Start::Busy;
+    if (m_model.rowCount() == 0)
+        return Start::NothingToTouch;
+    // "Touch selected" with nothing selected has nothing to touch.
+    if (selectedOnly && !anyRowSelected(selection))
+        return Start::NothingToTouch;
+    m_engine.prefCreation = Settings::ReadBool(Key::Creation);
+    m_engine.prefModified = Settings::ReadBool(Key::Modified);
+    if (!m_engine.prefCreation && !m_engine.prefModified)
+        return Start::NoDatesChosen;
+    return Start::Ready;
+}
+
+void TouchRun::readSettings()
+{
+    TouchEngine &e = m_engine;
+    m_remove = Settings::ReadBool(Key::Remove);
+    e.prefWhat = Settings::WhatFromStored(Settings::ReadInt(Key::What));
+    const Settings::How how = Settings::HowFromStored(Settings::ReadInt(Key::How));
+    e.prefCurrent = how == Settings::How::Current;
+    e.prefSpecific = how == Settings::How::Specific;
+    e.prefSpecificDate = Globals::DBDateTimeStrToDate(Settings::ReadText(Key::Date), Settings::ReadText(Key::Time));
+    const Settings::RandomHow randomHow = Settings::RandomHowFromStored(Settings::ReadInt(Key::RandomHow));
+    e.prefAnyWay = randomHow == Settings::RandomHow::AnyWay;
+    e.prefForward = randomHow == Settings::RandomHow::Forward;
+    e.prefBackward = randomHow == Settings::RandomHow::Backward;
+}
+
+void TouchRun::Stop()
+{
+    if (!m_running)
+        return;
+    m_aborted = true;
+    Globals::Aborted = true;
+}
+
+TouchOutcome TouchRun::Run(bool selectedOnly, const QItemSelectionModel *selection, TouchRunView *view)
+{
+    TouchOutcome outcome;
+    if (Globals::Touching || m_running)
+        return outcome;
+
+    m_running = true;
+    m_aborted = false;
+    Globals::Aborted = false;
+    Globals::Touching = true;
+    // The flags and the engine's hooks are put back however the run ends.
+    struct Finish {
+        TouchRun &run;
+        bool done = false;
+        ~Finish() { now(); }
+        void now()
+        {
+            if (std::exchange(done, true))
+                return;
+            run.m_engine.SetFailureLog(nullptr);
+            run.m_engine.SetStopCondition({});
+            run.m_running = false;
+            run.m_aborted = false;
+            Globals::Touching = false;
+            Globals::Aborted = false;
+        }
+    } finish {*this};
+
+    readSettings();
+    m_engine.SetStopCondition([this] { return m_aborted; });
+    m_engine.SetFailureLog(&outcome);
+    if (view)
+        view->RunStarted(ProgressText());
+
+    // Rows cannot be added or removed while Touching is set, but they can be
+    // sorted or dragged during any yield: each is found again by its identity.
+    QList<ItemListModel::RowId> ids;
+    ids.reserve(m_model.rowCount());
+    for (int r = 0; r < m_model.rowCount(); ++r)
+        ids.append(m_model.IdOfRow(r));
+
+    QList<ItemListModel::RowId> marked;
+    int row = -1;
+    for (const ItemListModel::RowId id : std::as_const(ids)) {
+        row = m_model.RowOfId(id, row + 1);
+        if (row >= 0 && (!selectedOnly || (selection && selection->isRowSelected(row, QModelIndex())))) {
+            if (view)
+                view->ScrollToRow(row);
+            const TouchEngine::RowResult result = m_engine.TouchPath(m_model.PathOfRow(row));
+            // The walk yields: the row may stand elsewhere now.
+            row = m_model.RowOfId(id, row);
+            switch (result) {
+            case TouchEngine::RowResult::Touched:
+                ++outcome.rowsTouched;
+                break;
+            case TouchEngine::RowResult::Failed:
+                ++outcome.rowsFailed;
+                break;
+            case TouchEngine::RowResult::Missing:
+                ++outcome.rowsMissing;
+                break;
+            }
+            if (row >= 0 && result == TouchEngine::RowResult::Touched && m_remove && !m_aborted) {
+                m_model.SetMarker(row);
+                marked.append(id);
+            }
+            if (row >= 0 && view)
+                view->RowDone(row);
+        }
+        YieldToEventLoop();
+        if (m_aborted)
+            break;
+    }
+    outcome.stopped = m_aborted;
+
+    // Rows touched before a Stop leave the list too; the rest keep their
+    // name and location, and no row is left showing the marker.
+    if (m_remove && !marked.isEmpty()) {
+        QList<int> rows;
+        rows.reserve(marked.size());
+        for (const ItemListModel::RowId id : std::as_const(marked)) {
+            const int r = m_model.RowOfId(id);
+            if (r >= 0 && m_model.IsMarked(r))
+                rows.append(r);
+        }
+        outcome.rowsRemoved = rows.size();
+        m_model.RemoveRows(rows);
+    }
+
+    finish.now();
+    if (view)
+        view->RunEnded();
+    return outcome;
+}

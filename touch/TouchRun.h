@@ -1,0 +1,73 @@
+#pragma once
+
+#include "TouchEngine.h"
+#include "TouchOutcome.h"
+
+#include <QString>
+
+class ItemListModel;
+class QItemSelectionModel;
+
+// What a touch run needs from whoever shows it. Each call is cheap to make
+// and may be acted on later, at the window's own pace, as long as the view
+// is up to date once RunEnded returns.
+class TouchRunView
+{
+public:
+    virtual ~TouchRunView() = default;
+    // The run has started (Touching is set); progressText is shown until it ends.
+    virtual void RunStarted(const QString &progressText) = 0;
+    // The row about to be touched is to be the list's first visible row.
+    virtual void ScrollToRow(int row) = 0;
+    // The run is done with the row, which may show the marker now.
+    virtual void RowDone(int row) = 0;
+    // The run has ended (Touching is clear again) and its rows are removed.
+    virtual void RunEnded() = 0;
+};
+
+// The touch run over the rows of an item list, all of them or the selected
+// ones: touches each chosen row's item (a folder with everything inside it),
+// marks the rows touched while Remove is on and removes them at the end.
+//
+// A row is followed by its identity, not its place, so rows sorted or
+// dragged during a yield are each touched once and only a touched row is
+// marked. The run reads the settings when it starts; Stop ends it at the
+// next yield.
+class TouchRun
+{
+public:
+    enum class Start {
+        Ready,
+        Busy,           // a run is in progress
+        NothingToTouch, // no rows, or no row selected for a selected-only run
+        NoDatesChosen,  // neither the creation nor the modification date is to change
+    };
+
+    explicit TouchRun(ItemListModel &model);
+
+    // Whether a run may start now. Reads which dates change (the Creation
+    // and Modified settings) into the engine, and nothing else.
+    Start Check(bool selectedOnly, const QItemSelectionModel *selection);
+    // The run itself: sets Touching, reads the rest of the settings, touches
+    // the rows (those selected in `selection` when the run reaches them, for
+    // a selected-only run) and removes the touched rows when Remove is on.
+    // Touching and Aborted are clear again when it returns. `view` may be null.
+    TouchOutcome Run(bool selectedOnly, const QItemSelectionModel *selection, TouchRunView *view);
+    // Asks the running run to stop at its next yield; nothing when none runs.
+    void Stop();
+    bool IsRunning() const { return m_running; }
+
+    TouchEngine &Engine() { return m_engine; }
+
+    // The text shown while a run works.
+    static QString ProgressText();
+
+private:
+    void readSettings();
+
+    ItemListModel &m_model;
+    TouchEngine m_engine;
+    bool m_remove = false;
+    bool m_running = false;
+    bool m_aborted = false;
+};
