@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QHash>
 #include <QUrl>
 
 namespace {
@@ -15,6 +16,32 @@ const QString FileManagerPath = QStringLiteral("/org/freedesktop/FileManager1");
 const QString FileManagerInterface = QStringLiteral("org.freedesktop.FileManager1");
 
 enum class CallResult { Shown, NoService, NoAnswer };
+
+// The command spanning the reveals (nested ones join the outermost), and the
+// folders it has opened with the results of their openings.
+struct Command {
+    int depth = 0;
+    QHash<QString, bool> openedFolders;
+};
+
+Command &command()
+{
+    static Command c;
+    return c;
+}
+
+bool openFolder(const QString &folder)
+{
+    Command &c = command();
+    if (c.depth > 0) {
+        if (const auto it = c.openedFolders.constFind(folder); it != c.openedFolders.cend())
+            return it.value();
+    }
+    const bool result = Launcher::OpenUrl(QUrl::fromLocalFile(folder));
+    if (c.depth > 0)
+        c.openedFolders.insert(folder, result);
+    return result;
+}
 
 QString startupId()
 {
@@ -75,7 +102,7 @@ bool reveal(const FolderItem &item)
     }
     // No file manager service: the folder that holds the item is the nearest
     // thing to showing it there.
-    return Launcher::OpenUrl(QUrl::fromLocalFile(parentFolder(path)));
+    return openFolder(parentFolder(path));
 }
 
 } // namespace
@@ -94,4 +121,12 @@ bool SupMisc::ShowFileInFinder(const QString &path)
     if (!item.Exists())
         return false;
     return reveal(item);
+}
+
+Reveal::OneCommand::OneCommand() { ++command().depth; }
+
+Reveal::OneCommand::~OneCommand()
+{
+    if (--command().depth == 0)
+        command().openedFolders.clear();
 }

@@ -17,6 +17,20 @@ bool ShowFileInFinder(const QString &path);
 } // namespace SupMisc
 
 namespace Reveal {
+
+// While one lives, the reveals it spans count as one command (an inner one
+// joins the outer): without a file manager service each folder that holds
+// revealed items is opened once, and a later item in a folder already opened
+// gets that opening's result.
+class OneCommand
+{
+public:
+    OneCommand();
+    ~OneCommand();
+    OneCommand(const OneCommand &) = delete;
+    OneCommand &operator=(const OneCommand &) = delete;
+};
+
 // How long a reveal waits for the file manager, which may have to start first.
 inline constexpr int CallTimeoutMs = 8000;
 } // namespace Reveal

@@ -8,8 +8,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+
+#include <algorithm>
 
 namespace {
 
@@ -100,15 +103,48 @@ void Globals::SaveList(const ItemListModel &model, bool saveOn, const std::funct
     file.commit();
 }
 
-void Globals::LoadList(ItemListModel &model, bool saveOn)
+Globals::LoadResult Globals::LoadList(ItemListModel &model, bool saveOn)
 {
     model.Clear();
+    LoadResult result;
     if (!saveOn)
-        return;
+        return result;
     QFile file(SaveFileName());
+    const QFileInfo info(file.fileName());
+    if (!info.exists() && !info.isSymLink())
+        return result; // no file is no list
+    // Any failure from here on leaves a file the user may still need: it is
+    // reported, and the caller must not overwrite it.
+    auto unreadable = [&result](const QString &reason) {
+        result.unreadable = true;
+        result.reason = reason;
+        return result;
+    };
+    // A folder or a device in its place is not opened at all (opening a
+    // pipe would wait for a writer).
+    if (info.isDir())
+        return unreadable(QCoreApplication::translate("Globals", "it is a folder"));
+    if (info.exists() && !info.isFile())
+        return unreadable(QCoreApplication::translate("Globals", "it is not a regular file"));
     if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray content = file.readAll();
+        return unreadable(file.errorString());
+    // Read in pieces rather than with readAll, which cannot tell an error
+    // half-way from the end of the file.
+    QByteArray content;
+    char buffer[64 * 1024];
+    for (;;) {
+        const qint64 n = file.read(buffer, sizeof buffer);
+        if (n < 0) {
+            unreadable(file.errorString());
+            // A line cut short by the error could name some other item.
+            const qsizetype lastBreak = std::max(content.lastIndexOf('\n'), content.lastIndexOf('\r'));
+            content.truncate(lastBreak + 1);
+            break;
+        }
+        if (n == 0)
+            break;
+        content.append(buffer, n);
+    }
     file.close();
 
     qsizetype pos = 0;
@@ -137,4 +173,5 @@ void Globals::LoadList(ItemListModel &model, bool saveOn)
         }
         YieldToEventLoop();
     }
+    return result;
 }

@@ -22,9 +22,19 @@ inline constexpr int LongListRows = 200;
 // Paths holding a line break cannot stand on one line and are left out.
 void SaveList(const ItemListModel &model, bool saveOn, const std::function<bool()> &askLong);
 
+// What LoadList made of the list file.
+struct LoadResult {
+    // The file is there but could not be opened or read to its end.
+    bool unreadable = false;
+    // Why, as the system tells it (empty when readable).
+    QString reason;
+};
+
 // Removes all rows, then, with saveOn true, adds the item of every line of the
 // list file that names an existing item (duplicates once), in the file's order.
-void LoadList(ItemListModel &model, bool saveOn);
+// A missing file is an empty list. A file that cannot be read whole is
+// reported unreadable; only the whole lines read before the error are used.
+LoadResult LoadList(ItemListModel &model, bool saveOn);
 
 // The question SaveList asks through askLong.
 QString LongListQuestion();

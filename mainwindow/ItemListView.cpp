@@ -120,14 +120,17 @@ void ItemListView::mousePressEvent(QMouseEvent *event)
 QItemSelectionModel::SelectionFlags ItemListView::selectionCommand(const QModelIndex &index, const QEvent *event) const
 {
     const QItemSelectionModel::SelectionFlags flags = QTreeView::selectionCommand(index, event);
-    const bool byMouse = event && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
-                                   || event->type() == QEvent::MouseMove);
-    if (!byMouse || !selectionModel() || !selectionModel()->hasSelection())
+    // Only what the user does with the mouse or the keyboard is held back;
+    // the program's own selection changes come without an event.
+    if (!event || !selectionModel() || !selectionModel()->hasSelection())
         return flags;
-    // The user cannot deselect the last selected row: a click beside the rows
-    // or a Ctrl+click on the only selected row leaves the selection as it is.
+    // The user cannot deselect the last selected row: a click beside the rows,
+    // or a Ctrl+click, Ctrl+Space or Select key on the only selected row,
+    // leaves the selection as it is.
     if (!index.isValid())
-        return QItemSelectionModel::NoUpdate;
+        return (flags & (QItemSelectionModel::Clear | QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+                   ? QItemSelectionModel::NoUpdate
+                   : flags;
     if ((flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
         && selectionModel()->isRowSelected(index.row(), index.parent())
         && selectionModel()->selectedRows().size() == 1)

@@ -17,6 +17,7 @@
 #include "ListFile.h"
 #include "MessageDialogs.h"
 #include "PrefsWindow.h"
+#include "Reveal.h"
 #include "Settings.h"
 #include "SpecialFolders.h"
 #include "SupMisc.h"
@@ -165,14 +166,18 @@ void MainWindow::createActions()
 
 void MainWindow::createShortcuts()
 {
-    // Ctrl+W and Ctrl+M, with or without Shift, hide the window; hiding is
-    // not closing, and a new launch of the program shows it again.
-    for (const QKeySequence &seq : {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W),
-                                    QKeySequence(Qt::CTRL | Qt::Key_M), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)}) {
+    // Ctrl+W hides the window, Ctrl+M minimises it to its taskbar entry, each
+    // with or without Shift. Neither is closing: a new launch of the program
+    // shows the window again.
+    auto add = [this](const QKeySequence &seq, void (QWidget::*slot)()) {
         auto *shortcut = new QShortcut(seq, this);
         shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, &QWidget::hide);
-    }
+        connect(shortcut, &QShortcut::activated, this, slot);
+    };
+    add(QKeySequence(Qt::CTRL | Qt::Key_W), &QWidget::hide);
+    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W), &QWidget::hide);
+    add(QKeySequence(Qt::CTRL | Qt::Key_M), &QWidget::showMinimized);
+    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M), &QWidget::showMinimized);
 }
 
 // ---------------------------------------------------------------- life cycle
@@ -243,7 +248,8 @@ void MainWindow::DoQuit()
 {
     if (Globals::Touching)
         return;
-    Globals::SaveList(*m_model, Settings::ReadBool(Key::Save), [] { return Globals::AskUser(Globals::LongListQuestion()); });
+    if (!m_keepListFile)
+        Globals::SaveList(*m_model, Settings::ReadBool(Key::Save), [] { return Globals::AskUser(Globals::LongListQuestion()); });
     // The Quit item ends the program, as a Ctrl+Q typed by the user would.
     QMetaObject::invokeMethod(m_menuBar->Item(QStringLiteral("FileQuit")), &QAction::trigger, Qt::QueuedConnection);
 }
@@ -357,8 +363,16 @@ void MainWindow::UpdateCount() { m_stCount->setText(ItemListModel::CountText(m_m
 void MainWindow::LoadList(int row)
 {
     m_loadingList = true;
-    Globals::LoadList(*m_model, Settings::ReadBool(Key::Save));
+    const Globals::LoadResult loaded = Globals::LoadList(*m_model, Settings::ReadBool(Key::Save));
     m_loadingList = false;
+    if (loaded.unreadable && !m_keepListFile) {
+        // Saving over it would lose whatever the file holds beyond what was read.
+        m_keepListFile = true;
+        Globals::NotifyUser(tr("The saved list of items \"%1\" could not be read (%2). The file is left as it "
+                               "is: the list will not be saved when the program quits.")
+                                .arg(Globals::SaveFileName(), loaded.reason),
+                            true);
+    }
     const int rows = m_model->rowCount();
     if (rows > 0) {
         m_list->scrollToTop();
@@ -491,6 +505,9 @@ void MainWindow::OpenItems()
 
 void MainWindow::OpenInFinder()
 {
+    // Rows in one folder open that folder once when no file manager service
+    // can show them selected.
+    const Reveal::OneCommand command;
     for (int i = 0; i < m_model->rowCount(); ++i) {
         if (isRowSelected(i))
             SupMisc::RevealItem(m_model->PathOfRow(i));

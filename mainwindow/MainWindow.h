@@ -120,5 +120,7 @@ private:
     QLabel *m_stCount = nullptr;
     bool m_closed = false;
     bool m_loadingList = false;
+    // The list file could not be read at opening: it stays as it is.
+    bool m_keepListFile = false;
     bool m_columnsPlaced = false;
 };

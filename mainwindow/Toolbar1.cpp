@@ -23,6 +23,10 @@ Toolbar1::Toolbar1(QWidget *parent)
     btnTouch = addButton(QStringLiteral("btnTouch"), tr("Touch"), tr("Show touch options..."), QStringLiteral("32.png"));
     btnStop = addButton(QStringLiteral("btnStop"), tr("Stop"), QString(), QStringLiteral("058.png"));
     btnStop->setEnabled(false);
+    // The button takes no focus, so Escape is the keyboard's way to stop a
+    // run; the action is enabled only while one runs, and so is its key.
+    btnStop->setShortcut(QKeySequence(Qt::Key_Escape));
+    btnStop->setShortcutContext(Qt::WindowShortcut);
     ToolItem2 = addSeparatorItem(QStringLiteral("ToolItem2"));
     btnGoTo = addButton(QStringLiteral("btnGoTo"), tr("Folder"), tr("Open location in file manager"), QStringLiteral("113.png"));
     btnOpen = addButton(QStringLiteral("btnOpen"), tr("Launch"), tr("Run selected application, open document etc"),

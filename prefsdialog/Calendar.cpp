@@ -47,6 +47,7 @@ DateTime Calendar::GetDate(const DateTime &date, QWidget *parent)
     // is held through a guard rather than on the stack.
     QPointer<Calendar> window = new Calendar(parent);
     window->ShowMonth(date);
+    window->FocusDay(date.Day());
     const QRect area = parent ? parent->window()->frameGeometry()
                               : QGuiApplication::primaryScreen()->availableGeometry();
     window->move(area.center() - window->rect().center());
@@ -118,7 +119,6 @@ void Calendar::buildControls()
         auto *button = new QToolButton(this);
         button->setObjectName(QStringLiteral("BevelButton1"));
         button->setProperty("index", i);
-        button->setFocusPolicy(Qt::NoFocus);
         button->setFixedSize(cell);
         button->setFont(dayFont(font(), false));
         // Hidden days keep their place, so the window does not change shape.
@@ -126,6 +126,7 @@ void Calendar::buildControls()
         policy.setRetainSizeWhenHidden(true);
         button->setSizePolicy(policy);
         connect(button, &QToolButton::clicked, this, [this, i] { BevelButton1_Action(i); });
+        button->installEventFilter(this);
         m_BevelButton1.at(std::size_t(i)) = button;
         grid->addWidget(button, 1 + i / 7, i % 7);
     }
@@ -207,6 +208,8 @@ void Calendar::setWhichDate(DateTime date)
 
 void Calendar::Update()
 {
+    // Before any day is hidden, which would send the focus elsewhere.
+    const bool gridHadFocus = focusedDay() > 0;
     const DateTime today = Clock::Now();
     {
         // The popups follow the month on display; their own change handling
@@ -233,6 +236,57 @@ void Calendar::Update()
             button->setVisible(false);
         }
     }
+    m_focusDay = std::clamp(m_focusDay, 1, days);
+    for (int i = 0; i < CellCount; ++i)
+        m_BevelButton1.at(std::size_t(i))->setFocusPolicy(Qt::NoFocus);
+    QToolButton *focusButton = DayButton(m_focusDay);
+    focusButton->setFocusPolicy(Qt::TabFocus);
+    if (gridHadFocus)
+        focusButton->setFocus(Qt::OtherFocusReason);
+}
+
+int Calendar::daysInMonth() const { return SupDate::MaxDaysInMonth(m_whichDate.Month(), m_whichDate.Year()); }
+
+QToolButton *Calendar::DayButton(int day) const
+{
+    if (day < 1 || day > daysInMonth())
+        return nullptr;
+    return m_BevelButton1.at(std::size_t(day - 2 + m_whichDate.DayOfWeek()));
+}
+
+int Calendar::focusedDay() const
+{
+    const QWidget *focused = focusWidget();
+    for (int i = 0; i < CellCount; ++i) {
+        const QToolButton *button = m_BevelButton1.at(std::size_t(i));
+        if (button == focused && !button->isHidden())
+            return button->text().toInt();
+    }
+    return 0;
+}
+
+void Calendar::FocusDay(int day)
+{
+    m_focusDay = std::clamp(day, 1, daysInMonth());
+    Update();
+    DayButton(m_focusDay)->setFocus(Qt::OtherFocusReason);
+}
+
+void Calendar::moveFocusedDay(int days)
+{
+    int day = focusedDay() + days;
+    if (day < 1) {
+        const DateTime before = m_whichDate;
+        PushButton2_Action();
+        // At the first month the popups hold, the first day is as far as it goes.
+        day = m_whichDate.Month() == before.Month() && m_whichDate.Year() == before.Year() ? 1 : day + daysInMonth();
+    } else if (day > daysInMonth()) {
+        const int shownDays = daysInMonth();
+        const DateTime before = m_whichDate;
+        PushButton1_Action();
+        day = m_whichDate.Month() == before.Month() && m_whichDate.Year() == before.Year() ? shownDays : day - shownDays;
+    }
+    FocusDay(day);
 }
 
 void Calendar::PopupMonth_Change(int index)
@@ -295,4 +349,36 @@ void Calendar::keyPressEvent(QKeyEvent *event)
         return;
     }
     event->ignore();
+}
+
+bool Calendar::eventFilter(QObject *watched, QEvent *event)
+{
+    // A button would move the focus along the Tab order on Left and Right
+    // and ignore Return; among the days the arrows move by day and week.
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const int day = focusedDay();
+    if (day <= 0 || watched != focusWidget() || (key->modifiers() & ~Qt::KeypadModifier))
+        return QDialog::eventFilter(watched, event);
+    switch (key->key()) {
+    case Qt::Key_Left:
+        moveFocusedDay(-1);
+        return true;
+    case Qt::Key_Right:
+        moveFocusedDay(1);
+        return true;
+    case Qt::Key_Up:
+        moveFocusedDay(-7);
+        return true;
+    case Qt::Key_Down:
+        moveFocusedDay(7);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        DayButton(day)->click();
+        return true;
+    default:
+        return QDialog::eventFilter(watched, event);
+    }
 }

@@ -15,6 +15,8 @@ class QToolButton;
 // date: one month as a grid of day buttons (Sunday first), month and year
 // popups, "<" and ">" to step a month, and "Today". Clicking a day picks it
 // and closes the window; Escape closes it on the first of the month shown.
+// The arrow keys move among the days (across into the month before or after),
+// and Return or Space picks the day that has the focus.
 class Calendar : public QDialog
 {
     Q_OBJECT
@@ -46,9 +48,14 @@ public:
     QComboBox *PopupYear() const { return m_PopupYear; }
     QLabel *StaticText1(int index) const { return m_StaticText1.at(std::size_t(index)); }
     QToolButton *BevelButton1(int index) const { return m_BevelButton1.at(std::size_t(index)); }
+    // The day button of `day` in the month on display (null for no such day).
+    QToolButton *DayButton(int day) const;
+    // Gives the keyboard focus to the day (clamped to the month's days).
+    void FocusDay(int day);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();
@@ -60,8 +67,15 @@ private:
     void PushButton1_Action();
     void PushButton2_Action();
     void PushButton3_Action();
+    // Moves the focused day by `days`, into the next or previous month as needed.
+    void moveFocusedDay(int days);
+    int focusedDay() const;
+    int daysInMonth() const;
 
     DateTime m_whichDate;
+    // The day that takes the focus when the day grid does; of the days, only
+    // it is in the Tab order.
+    int m_focusDay = 1;
     QComboBox *m_PopupMonth = nullptr;
     QComboBox *m_PopupYear = nullptr;
     std::array<QLabel *, 7> m_StaticText1 {};

@@ -6,7 +6,7 @@ set -euo pipefail
 STAMPWRIGHT_PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev qt6-qpa-plugins
-  xvfb xauth xdotool x11-utils dbus e2fsprogs util-linux tzdata locales
+  xvfb xauth xdotool x11-utils openbox dbus e2fsprogs util-linux tzdata locales
   dpkg-dev file desktop-file-utils appstream
   poppler-utils fonts-dejavu-core
 )

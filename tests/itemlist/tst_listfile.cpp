@@ -10,6 +10,8 @@
 #include <QtTest>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -36,6 +38,8 @@ private Q_SLOTS:
     void failedWriteKeepsOldFile();
     void lineBreakInNameIsNotSaved();
     void loadingNeverReadsItems();
+    void unreadableFileIsReported_data();
+    void unreadableFileIsReported();
 
 private:
     QString item(const QString &relative) const { return m_items.path() + u'/' + relative; }
@@ -326,6 +330,53 @@ void TstListFile::loadingNeverReadsItems()
     QCOMPARE(loaded.rowCount(), 3);
     for (const QString &n : names.mid(0, 3) + QStringList{QStringLiteral("Folder/inner.txt")})
         QCOMPARE(AccessTime(item(n)), qint64(1000000000) * 1000000000);
+}
+
+void TstListFile::unreadableFileIsReported_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("unreadable");
+    QTest::addColumn<QString>("reason"); // a part of the reason given
+    QTest::addColumn<int>("rows");
+    QTest::newRow("readable") << "file" << false << "" << 1;
+    QTest::newRow("missing: an empty list, not an error") << "missing" << false << "" << 0;
+    QTest::newRow("a folder in its place") << "folder" << true << "it is a folder" << 0;
+    QTest::newRow("a pipe in its place, not waited on") << "pipe" << true << "not a regular file" << 0;
+    QTest::newRow("a link to nowhere") << "dangling link" << true << "" << 0;
+    // Reading the process's memory from address 0 fails with an I/O error.
+    QTest::newRow("read error") << "read error" << true << "" << 0;
+}
+
+void TstListFile::unreadableFileIsReported()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, unreadable);
+    QFETCH(QString, reason);
+    QFETCH(int, rows);
+    const QString kept = item(QStringLiteral("kept"));
+    QVERIFY(MakeFile(kept));
+    const QByteArray listFile = QFile::encodeName(Globals::SaveFileName());
+    if (kind == u"file")
+        writeListFile(QFile::encodeName(kept) + '\n');
+    else if (kind == u"folder")
+        QVERIFY(QDir().mkpath(Globals::SaveFileName()));
+    else if (kind == u"pipe")
+        QVERIFY(::mkfifo(listFile.constData(), 0600) == 0);
+    else if (kind == u"dangling link")
+        QVERIFY(::symlink("nowhere", listFile.constData()) == 0);
+    else if (kind == u"read error")
+        QVERIFY(::symlink("/proc/self/mem", listFile.constData()) == 0);
+
+    ItemListModel m;
+    m.AddItem(FolderItem(kept));
+    const Globals::LoadResult result = Globals::LoadList(m, true);
+    QCOMPARE(result.unreadable, unreadable);
+    QCOMPARE(result.reason.isEmpty(), !unreadable);
+    QVERIFY2(result.reason.contains(reason), qPrintable(result.reason));
+    QCOMPARE(m.rowCount(), rows);
+
+    // With Save off the file is not looked at.
+    QVERIFY(!Globals::LoadList(m, false).unreadable);
 }
 
 QTEST_GUILESS_MAIN(TstListFile)

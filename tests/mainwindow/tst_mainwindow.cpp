@@ -4,6 +4,7 @@
 #include "FolderItem.h"
 #include "GuiYield.h"
 #include "Globals.h"
+#include "Launcher.h"
 #include "ItemListModel.h"
 #include "ItemListView.h"
 #include "MainWindow.h"
@@ -28,7 +29,9 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <ftw.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 using Settings::Key;
@@ -63,6 +66,42 @@ void makeOld(const QString &path)
     QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), ts, AT_SYMLINK_NOFOLLOW) == 0);
 }
 
+// Root reads any file whatever its mode: a test that needs a file this
+// process cannot read gives the folder to an unprivileged user and acts as
+// that user while this object lives. Without root the mode alone is enough.
+class ActingAsNobody
+{
+public:
+    static constexpr uid_t Nobody = 65534;
+
+    explicit ActingAsNobody(const QString &tree)
+    {
+        if (::geteuid() != 0)
+            return;
+        static uid_t owner;
+        owner = Nobody;
+        m_ok = ::nftw(QFile::encodeName(tree).constData(),
+                      [](const char *p, const struct stat *, int, struct FTW *) { return ::lchown(p, owner, owner); },
+                      16, FTW_PHYS)
+                   == 0
+               && ::seteuid(Nobody) == 0;
+        m_switched = ::geteuid() == Nobody;
+    }
+    ~ActingAsNobody()
+    {
+        if (m_switched)
+            (void)::seteuid(0);
+    }
+    ActingAsNobody(const ActingAsNobody &) = delete;
+    ActingAsNobody &operator=(const ActingAsNobody &) = delete;
+
+    bool ok() const { return m_ok; }
+
+private:
+    bool m_ok = true;
+    bool m_switched = false;
+};
+
 } // namespace
 
 class TstMainWindow : public QObject
@@ -70,6 +109,7 @@ class TstMainWindow : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -82,12 +122,13 @@ private Q_SLOTS:
     void touchAllWithRemove();
     void stopAfterNthYield();
     void runShowsItsProgressAtEachTurn();
+    void escapeStopsARun();
     void setWindowPos_data();
     void setWindowPos();
     void closeRefusedWhileTouching();
     void closingWorkRunsOnceOnQuit();
-    void ctrlWAndCtrlMHide_data();
-    void ctrlWAndCtrlMHide();
+    void ctrlWHidesCtrlMMinimises_data();
+    void ctrlWHidesCtrlMMinimises();
     void dropsAddFilesAndFolders();
     void dropWhileTouchingAddsNothing();
     void addDialogTakesFilesAndFolders();
@@ -95,6 +136,11 @@ private Q_SLOTS:
     void editItemsActOnTheFocusedField();
     void contextMenuIsTheFileMenu();
     void lastSelectedRowStaysSelected();
+    void lastSelectedRowStaysSelectedFromTheKeyboard_data();
+    void lastSelectedRowStaysSelectedFromTheKeyboard();
+    void unreadableListIsToldAndKept_data();
+    void unreadableListIsToldAndKept();
+    void goToLocationOpensEachFolderOnce();
 
 private:
     QString makeFile(const QString &relative, const QByteArray &content = "x");
@@ -105,6 +151,13 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<MainWindow> m_window;
 };
+
+void TstMainWindow::initTestCase()
+{
+    // No file manager service to be found, on any machine: Go to location
+    // opens folders through the (recorded) opener.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/stampwright-test-bus");
+}
 
 void TstMainWindow::init()
 {
@@ -131,6 +184,7 @@ void TstMainWindow::cleanup()
     MessageDialogs::Reset();
     SetYieldHook({});
     AddItemsDialog::SetDriver({});
+    Launcher::SetOpener({});
     MainWindow::SetAvailableSizeFunction({});
     Globals::Touching = false;
     Globals::Aborted = false;
@@ -459,6 +513,46 @@ void TstMainWindow::runShowsItsProgressAtEachTurn()
     QCOMPARE(w->LastTouchOutcome().rowsRemoved, 60);
 }
 
+void TstMainWindow::escapeStopsARun()
+{
+    writeTouchSettings(false, false);
+    MainWindow *w = newWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    const QString folder = makeFolder("big");
+    QStringList files;
+    for (int i = 0; i < 30; ++i)
+        files.append(makeFile(QStringLiteral("big/f%1").arg(i, 2, 10, QLatin1Char('0'))));
+    makeOld(folder);
+    const QString after = makeFile("after");
+    w->AddItem(FolderItem(folder));
+    w->AddItem(FolderItem(after));
+    w->Listbox1()->setFocus();
+
+    // Escape typed in the list during the 5th yield stops the run there.
+    int yields = 0;
+    SetYieldHook([&] {
+        if (++yields == 5)
+            QTest::keyClick(w->Listbox1(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+    });
+    w->TouchItems(false);
+
+    int touched = isOld(folder) ? 0 : 1;
+    for (const QString &f : files)
+        touched += isOld(f) ? 0 : 1;
+    QCOMPARE(touched, 5);
+    QVERIFY(isOld(after));
+    QVERIFY(!Globals::Touching && !Globals::Aborted);
+
+    // Outside a run Escape stops nothing: the next run touches everything.
+    QTest::keyClick(w->Listbox1(), Qt::Key_Escape);
+    SetYieldHook([] { QCoreApplication::processEvents(); });
+    w->TouchItems(false);
+    QVERIFY(!isOld(after));
+    for (const QString &f : files)
+        QVERIFY2(!isOld(f), qPrintable(f));
+}
+
 // ------------------------------------------------------------------ placement and closing
 
 void TstMainWindow::setWindowPos_data()
@@ -537,27 +631,33 @@ void TstMainWindow::closingWorkRunsOnceOnQuit()
     QCOMPARE(list.readAll(), (m_dir->filePath("data/kept") + "\n").toUtf8());
 }
 
-void TstMainWindow::ctrlWAndCtrlMHide_data()
+void TstMainWindow::ctrlWHidesCtrlMMinimises_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
-    QTest::addColumn<bool>("hides");
-    QTest::newRow("Ctrl+W") << int(Qt::Key_W) << int(Qt::ControlModifier) << true;
-    QTest::newRow("Ctrl+Shift+M") << int(Qt::Key_M) << int(Qt::ControlModifier | Qt::ShiftModifier) << true;
-    QTest::newRow("Ctrl+M") << int(Qt::Key_M) << int(Qt::ControlModifier) << true;
-    QTest::newRow("W alone") << int(Qt::Key_W) << int(Qt::NoModifier) << false;
+    QTest::addColumn<QString>("after"); // "hidden", "minimised" or "shown"
+    QTest::newRow("Ctrl+W") << int(Qt::Key_W) << int(Qt::ControlModifier) << "hidden";
+    QTest::newRow("Ctrl+Shift+W") << int(Qt::Key_W) << int(Qt::ControlModifier | Qt::ShiftModifier) << "hidden";
+    QTest::newRow("Ctrl+M") << int(Qt::Key_M) << int(Qt::ControlModifier) << "minimised";
+    QTest::newRow("Ctrl+Shift+M") << int(Qt::Key_M) << int(Qt::ControlModifier | Qt::ShiftModifier) << "minimised";
+    QTest::newRow("W alone") << int(Qt::Key_W) << int(Qt::NoModifier) << "shown";
 }
 
-void TstMainWindow::ctrlWAndCtrlMHide()
+void TstMainWindow::ctrlWHidesCtrlMMinimises()
 {
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    QFETCH(bool, hides);
+    QFETCH(QString, after);
     MainWindow *w = newWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     QTest::keyClick(w->Listbox1(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(w->isHidden(), hides);
+    QCOMPARE(w->isHidden(), after == u"hidden");
+    // Minimised, the window keeps its taskbar entry: it is not hidden.
+    QCOMPARE(w->isMinimized(), after == u"minimised");
     QVERIFY(!w->IsClosed());
+    // What a new launch does brings it back either way.
+    w->showNormal();
+    QVERIFY(w->isVisible() && !w->isMinimized());
 }
 
 // ------------------------------------------------------------------ adding
@@ -742,6 +842,157 @@ void TstMainWindow::lastSelectedRowStaysSelected()
     QCOMPARE(selected(), QList<int>({1, 2}));
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, centre(1));
     QCOMPARE(selected(), QList<int>({2}));
+}
+
+void TstMainWindow::lastSelectedRowStaysSelectedFromTheKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Ctrl+Space") << int(Qt::Key_Space) << int(Qt::ControlModifier);
+    QTest::newRow("Select") << int(Qt::Key_Select) << int(Qt::NoModifier);
+}
+
+void TstMainWindow::lastSelectedRowStaysSelectedFromTheKeyboard()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    MainWindow *w = newWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    for (const char *name : {"a", "b", "c"})
+        w->AddItem(FolderItem(makeFile(QLatin1String(name))));
+    ItemListView *list = w->Listbox1();
+    list->setFocus();
+    list->selectionModel()->setCurrentIndex(w->Model()->index(1, 0),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    auto selected = [w] {
+        QList<int> rows;
+        for (int i = 0; i < w->Model()->rowCount(); ++i) {
+            if (w->Listbox1()->selectionModel()->isRowSelected(i, {}))
+                rows.append(i);
+        }
+        return rows;
+    };
+    auto toggle = [&] { QTest::keyClick(list, Qt::Key(key), Qt::KeyboardModifiers(modifiers)); };
+
+    toggle(); // on the only selected row
+    QCOMPARE(selected(), QList<int>({1}));
+    QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier); // moves without selecting
+    toggle();
+    QCOMPARE(selected(), QList<int>({1, 2}));
+    toggle(); // one of two goes as usual
+    QCOMPARE(selected(), QList<int>({1}));
+    QTest::keyClick(list, Qt::Key_Up, Qt::ControlModifier);
+    toggle();
+    QCOMPARE(selected(), QList<int>({1}));
+    QVERIFY(w->MenuBar()->Item("FileRemove")->isEnabled());
+}
+
+void TstMainWindow::unreadableListIsToldAndKept_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("rowAdded"); // a row added before quitting
+    for (bool added : {false, true}) {
+        const char *rows = added ? "row added" : "list left empty";
+        QTest::addRow("no permission, %s", rows) << "no permission" << added;
+        QTest::addRow("a folder in its place, %s", rows) << "folder" << added;
+    }
+}
+
+void TstMainWindow::unreadableListIsToldAndKept()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, rowAdded);
+    Settings::WriteBool(Key::Save, true);
+    const QString listPath = m_dir->filePath("docs/Stampwright.items");
+    const QString kept = makeFile("kept");
+    const QString added = makeFile("added");
+    const QByteArray content = (kept + "\n" + added + "\n").toUtf8();
+    QString reason;
+    if (kind == u"folder") {
+        QVERIFY(QDir().mkpath(listPath));
+        QFile inside(listPath + "/inside");
+        QVERIFY(inside.open(QIODevice::WriteOnly));
+        inside.write(content);
+        inside.close();
+        reason = QStringLiteral("it is a folder");
+    } else {
+        QFile list(listPath);
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write(content);
+        list.close();
+        QVERIFY(::chmod(QFile::encodeName(listPath).constData(), 0) == 0);
+        reason = QStringLiteral("Permission denied");
+    }
+
+    {
+        const ActingAsNobody nobody(m_dir->path());
+        QVERIFY(nobody.ok());
+        MainWindow *w = newWindow();
+        const QList<MessageDialogs::Message> told = MessageDialogs::TakeMessages();
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first().kind, MessageDialogs::Kind::Notice);
+        QVERIFY(told.first().alert);
+        QVERIFY2(told.first().text.contains(u'"' + listPath + u'"'), qPrintable(told.first().text));
+        QVERIFY2(told.first().text.contains(reason), qPrintable(told.first().text));
+        QCOMPARE(w->Model()->rowCount(), 0);
+        if (rowAdded)
+            w->AddItem(FolderItem(added));
+        w->MenuBar()->Item("FileQuit")->trigger();
+        QVERIFY(w->IsClosed());
+        QTest::qWait(20);
+        m_window.reset();
+        QVERIFY(MessageDialogs::TakeMessages().isEmpty()); // told once only
+    }
+
+    if (kind == u"folder") {
+        QVERIFY(QFileInfo(listPath).isDir());
+        QFile inside(listPath + "/inside");
+        QVERIFY(inside.open(QIODevice::ReadOnly));
+        QCOMPARE(inside.readAll(), content);
+    } else {
+        struct stat st {};
+        QVERIFY(::lstat(QFile::encodeName(listPath).constData(), &st) == 0);
+        QVERIFY(S_ISREG(st.st_mode));
+        QCOMPARE(int(st.st_mode & 07777), 0);
+        QVERIFY(::chmod(QFile::encodeName(listPath).constData(), 0600) == 0);
+        QFile list(listPath);
+        QVERIFY(list.open(QIODevice::ReadOnly));
+        QCOMPARE(list.readAll(), content);
+    }
+    // Nothing was left beside it either (no half-written replacement).
+    QCOMPARE(QDir(m_dir->filePath("docs")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"Stampwright.items"});
+}
+
+void TstMainWindow::goToLocationOpensEachFolderOnce()
+{
+    QList<QUrl> opened;
+    Launcher::SetOpener([&opened](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    MainWindow *w = newWindow();
+    const QStringList rows {makeFile("one/a"), makeFile("two/x"), makeFile("one/b"), makeFolder("three"),
+                            makeFile("one/c"), makeFile("four/unselected")};
+    for (const QString &path : rows)
+        w->AddItem(FolderItem(path));
+    w->Listbox1()->clearSelection();
+    for (int row : {0, 1, 2, 3, 4})
+        w->Listbox1()->selectionModel()->select(w->Model()->index(row, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+
+    w->MenuBar()->Item("FileGoTo")->trigger();
+
+    // Each folder holding a selected row, once, in the order of the rows.
+    const QList<QUrl> want {QUrl::fromLocalFile(m_dir->filePath("data/one")),
+                            QUrl::fromLocalFile(m_dir->filePath("data/two")),
+                            QUrl::fromLocalFile(m_dir->filePath("data"))};
+    QCOMPARE(opened, want);
+
+    // The next command is a new one: its folders open again.
+    opened.clear();
+    w->OpenInFinder();
+    QCOMPARE(opened, want);
 }
 
 QTEST_MAIN(TstMainWindow)

@@ -65,6 +65,8 @@ private Q_SLOTS:
     void todayButtonShowsTheCurrentMonth();
     void getDateReturnsThePick_data();
     void getDateReturnsThePick();
+    void arrowKeysMoveAmongTheDays_data();
+    void arrowKeysMoveAmongTheDays();
 
 private:
     std::unique_ptr<Calendar> onMonth(int year, int month, int day = 17);
@@ -116,8 +118,11 @@ void TstCalendarPicker::opensWithItsControls()
     QCOMPARE(c->findChild<QPushButton *>("PushButton1")->text(), QStringLiteral(">"));
     for (QPushButton *b : c->findChildren<QPushButton *>())
         QVERIFY(!b->isDefault() && !b->autoDefault());
+    // One day is in the Tab order; the arrows lead to the others.
+    int tabStops = 0;
     for (int i = 0; i < Calendar::CellCount; ++i)
-        QCOMPARE(c->BevelButton1(i)->focusPolicy(), Qt::NoFocus);
+        tabStops += c->BevelButton1(i)->focusPolicy() == Qt::NoFocus ? 0 : 1;
+    QCOMPARE(tabStops, 1);
     QVERIFY(c->minimumSize() == c->maximumSize());
     QVERIFY(c->width() >= 213 && c->height() >= 243);
 }
@@ -300,6 +305,52 @@ void TstCalendarPicker::getDateReturnsThePick()
     QCOMPARE(openedOn, opened);
     QCOMPARE(picked, DateTime::FromParts(year, month, day, 16, 45, 12));
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TstCalendarPicker::arrowKeysMoveAmongTheDays_data()
+{
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QString>("keys"); // L, R, U, D for the arrows, then P for Return or S for Space
+    QTest::addColumn<QDate>("picked");
+
+    QTest::newRow("the day opened on") << QDate(2011, 3, 15) << "P" << QDate(2011, 3, 15);
+    QTest::newRow("right twice, Return") << QDate(2011, 3, 15) << "RRP" << QDate(2011, 3, 17);
+    QTest::newRow("down a week, Space") << QDate(2011, 3, 15) << "DS" << QDate(2011, 3, 22);
+    QTest::newRow("up into the month before") << QDate(2011, 3, 15) << "UUUP" << QDate(2011, 2, 22);
+    QTest::newRow("left from the first") << QDate(2011, 3, 1) << "LP" << QDate(2011, 2, 28);
+    QTest::newRow("right from the last, into the next year") << QDate(2011, 12, 31) << "RP" << QDate(2012, 1, 1);
+    QTest::newRow("down past the end, then back up") << QDate(2011, 1, 28) << "DUP" << QDate(2011, 1, 28);
+    QTest::newRow("first day the popups hold") << QDate(1904, 1, 2) << "LLLUP" << QDate(1904, 1, 1);
+    QTest::newRow("last day the popups hold") << QDate(2039, 12, 30) << "RRDP" << QDate(2039, 12, 31);
+}
+
+void TstCalendarPicker::arrowKeysMoveAmongTheDays()
+{
+    QFETCH(QDate, start);
+    QFETCH(QString, keys);
+    QFETCH(QDate, picked);
+
+    bool startedOnTheDay = false;
+    MessageDialogs::SetShownHook([&](QDialog *modal) {
+        auto *c = qobject_cast<Calendar *>(modal);
+        QVERIFY(c);
+        startedOnTheDay = c->focusWidget() && c->focusWidget() == c->DayButton(start.day());
+        for (QChar key : keys) {
+            QWidget *focused = c->focusWidget();
+            QVERIFY(focused);
+            const Qt::Key k = key == u'L' ? Qt::Key_Left
+                              : key == u'R' ? Qt::Key_Right
+                              : key == u'U' ? Qt::Key_Up
+                              : key == u'D' ? Qt::Key_Down
+                              : key == u'P' ? Qt::Key_Return
+                                            : Qt::Key_Space;
+            QTest::keyClick(focused, k);
+        }
+    });
+    const DateTime result = Calendar::GetDate(DateTime::FromParts(start.year(), start.month(), start.day(), 8, 5, 0));
+
+    QVERIFY(startedOnTheDay);
+    QCOMPARE(result, DateTime::FromParts(picked.year(), picked.month(), picked.day(), 8, 5, 0));
 }
 
 QTEST_MAIN(TstCalendarPicker)

@@ -20,8 +20,45 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <QAbstractItemView>
+#include <QScreen>
+#include <QWindow>
+
 #include <functional>
 #include <memory>
+
+namespace {
+
+// What the screen shows of `area` in the window: read back from the window
+// system (from the X server's screen, where there is one), not drawn anew by
+// the widget.
+QImage shownOnScreen(QWidget *window, const QRect &area)
+{
+    return window->screen()->grabWindow(window->winId(), area.x(), area.y(), area.width(), area.height()).toImage();
+}
+
+// True when the picture holds text: besides its most common colour (the
+// background), at least one pixel in a hundred is of another colour. A window
+// the display never drew is one colour throughout.
+bool holdsText(const QImage &picture)
+{
+    if (picture.isNull() || picture.width() < 4 || picture.height() < 4)
+        return false;
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            ++counts[line[x]];
+    }
+    int most = 0;
+    for (int n : std::as_const(counts))
+        most = std::max(most, n);
+    const int all = rgb.width() * rgb.height();
+    return all - most >= all / 100;
+}
+
+} // namespace
 
 using Settings::Key;
 
@@ -65,6 +102,8 @@ private Q_SLOTS:
     void calendarPicksIntoTheFields();
 
     void showModalStoresOnOkOnly();
+    void popupsAndNoticesShowTheirTexts_data();
+    void popupsAndNoticesShowTheirTexts();
 
 private:
     void store(Key key, const QString &value) { Settings::WriteText(key, value); }
@@ -88,6 +127,7 @@ private:
     // What a test does with the next picker or preferences window shown modally.
     std::function<void(Calendar *)> m_onCalendar;
     std::function<void(PrefsWindow *)> m_onPrefs;
+    std::function<void(QDialog *)> m_onNotice;
 };
 
 void TstPrefsWindow::init()
@@ -99,6 +139,7 @@ void TstPrefsWindow::init()
     setClock(2011, 3, 15, 18, 7, 42);
     m_onCalendar = {};
     m_onPrefs = {};
+    m_onNotice = {};
     // Notices are left to close on their own; the picker and the dialog
     // itself are handed to the test.
     MessageDialogs::SetShownHook([this](QDialog *dialog) {
@@ -106,6 +147,8 @@ void TstPrefsWindow::init()
             m_onCalendar(calendar);
         else if (auto *prefs = qobject_cast<PrefsWindow *>(dialog); prefs && m_onPrefs)
             m_onPrefs(prefs);
+        else if (!qobject_cast<Calendar *>(dialog) && !qobject_cast<PrefsWindow *>(dialog) && m_onNotice)
+            m_onNotice(dialog);
     });
     // A first start's file: every key at its default, Date and Time from the
     // clock. Written in one go, since the store makes every write durable.
@@ -844,6 +887,67 @@ void TstPrefsWindow::showModalStoresOnOkOnly()
     };
     QVERIFY(PrefsWindow::ShowModal());
     QCOMPARE(Settings::ReadBool(Key::Remove), true);
+}
+
+void TstPrefsWindow::popupsAndNoticesShowTheirTexts_data()
+{
+    QTest::addColumn<QString>("what"); // a popup's name, or the field values that bring a notice
+    QTest::newRow("How") << "pmHow";
+    QTest::newRow("What") << "pmWhat";
+    QTest::newRow("random range") << "pmRandomHow";
+    QTest::newRow("Month") << "pmMonth";
+    QTest::newRow("AM/PM") << "pmAMPM";
+    QTest::newRow("notice: hour 79") << "notice 79:30 15-03-2011";
+    QTest::newRow("notice: 31 April") << "notice 10:30 31-04-2011";
+}
+
+void TstPrefsWindow::popupsAndNoticesShowTheirTexts()
+{
+    QFETCH(QString, what);
+    bool checked = false;
+    m_onPrefs = [&](PrefsWindow *w) {
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        auto *how = control<QComboBox>(w, "pmHow");
+        if (what.startsWith(u"notice")) {
+            how->setCurrentIndex(1);
+            const QStringList parts = what.split(u' ');
+            const QStringList time = parts.at(1).split(u':');
+            const QStringList date = parts.at(2).split(u'-');
+            setFields(w, date.at(0), date.at(1).toInt() - 1, date.at(2), time.at(0), time.at(1), 0);
+            m_onNotice = [&](QDialog *notice) {
+                QVERIFY(QTest::qWaitForWindowExposed(notice));
+                auto *message = notice->findChild<QLabel *>(QStringLiteral("stMsg"));
+                QVERIFY(message);
+                QVERIFY(!message->text().isEmpty());
+                const QRect area(message->mapTo(notice, QPoint(0, 0)), message->size());
+                QTRY_VERIFY2(holdsText(shownOnScreen(notice, area)), "the notice shows no text");
+                checked = true;
+            };
+            control<QPushButton>(w, "btnOK")->click();
+            return;
+        }
+        how->setCurrentIndex(what == u"pmRandomHow" ? 2 : 1);
+        auto *popup = control<QComboBox>(w, qPrintable(what));
+        QVERIFY(popup->isEnabled());
+        popup->showPopup();
+        QWidget *list = QApplication::activePopupWidget();
+        QVERIFY(list);
+        QVERIFY(QTest::qWaitForWindowExposed(list));
+        QAbstractItemView *view = popup->view();
+        const QRect item = view->visualRect(view->model()->index(popup->currentIndex(), 0));
+        const QRect area(view->viewport()->mapTo(list, item.topLeft()), item.size());
+        QVERIFY(!area.isEmpty());
+        QTRY_VERIFY2(holdsText(shownOnScreen(list, area)), "the popup shows no text");
+        popup->hidePopup();
+        checked = true;
+    };
+    // Opened over a window of its own, as the program opens it.
+    QWidget main;
+    main.resize(400, 300);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    PrefsWindow::ShowModal(&main);
+    QVERIFY(checked);
 }
 
 QTEST_MAIN(TstPrefsWindow)
