@@ -7,6 +7,8 @@ STAMPWRIGHT_PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev qt6-qpa-plugins
   xvfb xauth xdotool x11-utils dbus e2fsprogs util-linux tzdata locales
+  # scripts/fuzz.sh: clang and its libFuzzer
+  clang libclang-rt-14-dev
 )
 
 stampwright_install_packages() {
