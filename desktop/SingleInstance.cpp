@@ -41,10 +41,10 @@ void appendLength(QByteArray &out, quint32 n)
     out.append(be, 4);
 }
 
-quint32 lengthAt(const QByteArray &in, qsizetype pos) { return qFromBigEndian<quint32>(in.constData() + pos); }
+quint32 lengthAt(QByteArrayView in, qsizetype pos) { return qFromBigEndian<quint32>(in.data() + pos); }
 
 // The paths of a payload, or nothing when it is not a well-formed list of absolute names.
-std::optional<QStringList> decodePayload(const QByteArray &payload)
+std::optional<QStringList> decodePayload(QByteArrayView payload)
 {
     QStringList paths;
     qsizetype pos = 0;
@@ -55,11 +55,17 @@ std::optional<QStringList> decodePayload(const QByteArray &payload)
         pos += 4;
         if (len == 0 || len > quint64(payload.size() - pos))
             return std::nullopt;
-        const QByteArray name = payload.mid(pos, len);
+        const QByteArrayView name = payload.sliced(pos, len);
         pos += len;
         if (!name.startsWith('/') || name.contains('\0'))
             return std::nullopt;
-        paths.append(QFile::decodeName(name));
+        // A launch sends names as the file-name encoding gives them; bytes
+        // that do not decode back to themselves (not valid UTF-8) would come
+        // out as another name, which may be some other item.
+        const QString path = QFile::decodeName(name.toByteArray());
+        if (QFile::encodeName(path) != name)
+            return std::nullopt;
+        paths.append(path);
     }
     return paths;
 }
@@ -329,26 +335,20 @@ void SingleInstance::readPeer(QLocalSocket *peer, QByteArray &buffer)
         peer->abort();
         peer->deleteLater();
     };
-    if (buffer.size() < HeaderSize) {
-        buffer.append(peer->read(HeaderSize - buffer.size()));
-        if (buffer.size() < HeaderSize)
-            return;
-        if (!buffer.startsWith(QByteArray(Magic, sizeof Magic)) || lengthAt(buffer, 4) > MaxMessageBytes)
-            return drop();
-    }
-    const qsizetype total = HeaderSize + qsizetype(lengthAt(buffer, 4));
-    if (buffer.size() < total) {
-        buffer.append(peer->read(total - buffer.size()));
-        if (buffer.size() < total)
-            return;
+    // Read no more than the message still needs, so that whatever follows it
+    // stays in the socket and shows up below.
+    Decoded message = DecodeMessage(buffer);
+    while (message.status == Decoded::Status::Partial) {
+        const QByteArray more = peer->read(message.missing);
+        if (more.isEmpty())
+            return; // the rest comes with a later readyRead
+        buffer.append(more);
+        message = DecodeMessage(buffer);
     }
     // One message per connection: anything after it is not ours to read.
-    if (peer->bytesAvailable() > 0)
+    if (message.status == Decoded::Status::Invalid || peer->bytesAvailable() > 0)
         return drop();
-    const std::optional<QStringList> paths = decodePayload(buffer.mid(HeaderSize));
     buffer.clear();
-    if (!paths)
-        return drop();
     disconnect(peer, &QLocalSocket::readyRead, this, nullptr);
     peer->write(Ack);
     peer->flush();
@@ -356,7 +356,39 @@ void SingleInstance::readPeer(QLocalSocket *peer, QByteArray &buffer)
     // Delivered from the event loop, so a receiver that opens a window does not
     // run inside this socket's handler.
     QMetaObject::invokeMethod(
-        this, [this, list = *paths] { Q_EMIT MessageReceived(list); }, Qt::QueuedConnection);
+        this, [this, list = std::move(message.paths)] { Q_EMIT MessageReceived(list); }, Qt::QueuedConnection);
+}
+
+SingleInstance::Decoded SingleInstance::DecodeMessage(QByteArrayView bytes)
+{
+    Decoded result;
+    result.status = Decoded::Status::Invalid;
+    const QByteArrayView magic(Magic, sizeof Magic);
+    const qsizetype head = qMin(bytes.size(), magic.size());
+    if (bytes.first(head) != magic.first(head))
+        return result;
+    if (bytes.size() < HeaderSize) {
+        result.status = Decoded::Status::Partial;
+        result.missing = HeaderSize - bytes.size();
+        return result;
+    }
+    const quint32 length = lengthAt(bytes, 4);
+    if (length > MaxMessageBytes)
+        return result;
+    const qsizetype total = HeaderSize + qsizetype(length);
+    if (bytes.size() < total) {
+        result.status = Decoded::Status::Partial;
+        result.missing = total - bytes.size();
+        return result;
+    }
+    if (bytes.size() > total)
+        return result;
+    std::optional<QStringList> paths = decodePayload(bytes.sliced(HeaderSize));
+    if (!paths)
+        return result;
+    result.status = Decoded::Status::Complete;
+    result.paths = std::move(*paths);
+    return result;
 }
 
 void SingleInstance::releaseLock()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QObject>
 #include <QStringList>
 
@@ -49,6 +50,18 @@ public:
     // The message a launch sends for these paths; empty when a path is not
     // absolute or the message would be too long.
     static QByteArray EncodeMessage(const QStringList &absPaths);
+
+    // What the bytes a peer has sent so far make of its message.
+    struct Decoded {
+        enum class Status { Partial, Complete, Invalid };
+        Status status = Status::Partial;
+        QStringList paths;     // Complete: the paths, in the order sent
+        qsizetype missing = 0; // Partial: how many more bytes it needs at least
+    };
+    // Decodes a peer's bytes: Partial while they are the start of a message,
+    // Invalid when they cannot be (or hold more than) a message that
+    // EncodeMessage makes, else Complete.
+    static Decoded DecodeMessage(QByteArrayView bytes);
 
     // The socket's path: $XDG_RUNTIME_DIR/stampwright.socket, or the same name in
     // a private folder under /tmp; empty when neither is safe to use.

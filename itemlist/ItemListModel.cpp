@@ -23,6 +23,15 @@ QString collapseSeparators(QString path)
     return path;
 }
 
+// Whether a component of the path is "." or "..": a detour to an item that
+// another row may list by its plain path, or, past a link, to another item
+// than the text suggests.
+bool hasDotComponent(const QString &path)
+{
+    const QStringList parts = path.split(PathSeparator);
+    return parts.contains(QStringLiteral(".")) || parts.contains(QStringLiteral(".."));
+}
+
 const QString folderKey = QStringLiteral("inode/directory");
 const QString symlinkKey = QStringLiteral("inode/symlink");
 
@@ -80,6 +89,11 @@ ItemListModel::AddResult ItemListModel::AddItem(const FolderItem &given)
     // not listed rather than risk touching the wrong one.
     const QString path = item.NativePath();
     if (path.contains(QChar::ReplacementCharacter) || QFile::decodeName(QFile::encodeName(path)) != path)
+        return AddResult::NotListable;
+    // Paths from the file dialog, a drop or a launch are plain; a hand-edited
+    // list file may hold "/home/ann/./x" or "/home/ann/../ann/x", which would
+    // list an item twice. Only the plain path makes a row.
+    if (hasDotComponent(path))
         return AddResult::NotListable;
 
     Row row;

@@ -18,7 +18,9 @@ QString cleanPath(const QString &path)
 
 FolderItem::FolderItem(const QString &path)
 {
-    if (!path.startsWith(PathSeparator))
+    // The system reads a path up to its first NUL: "/home/ann/a\0b" would be
+    // looked at (and touched) as "/home/ann/a", another item than the text.
+    if (!path.startsWith(PathSeparator) || path.contains(QChar(0)))
         return;
     m_path = cleanPath(path);
     struct stat st {};

@@ -15,7 +15,8 @@ class FolderItem
 public:
     FolderItem() = default;
     // Resolves an absolute path (with or without a final separator) without
-    // following links. A relative or empty path gives an item that does not exist.
+    // following links. A relative or empty path, or one holding a NUL, gives an
+    // item that does not exist.
     explicit FolderItem(const QString &path);
 
     bool IsValid() const { return !m_path.isEmpty(); }

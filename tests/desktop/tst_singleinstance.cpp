@@ -75,6 +75,8 @@ private Q_SLOTS:
     void peerCredentials();
     void badPeersAreDropped_data();
     void badPeersAreDropped();
+    void decodeMessage_data();
+    void decodeMessage();
     void socketFolder_data();
     void socketFolder();
 
@@ -342,6 +344,45 @@ void TstSingleInstance::badPeersAreDropped_data()
     QTest::newRow("empty entry") << header(4) + entry("");
     QTest::newRow("NUL in a name") << header(entry(QByteArray("/a\0b", 4)).size()) + entry(QByteArray("/a\0b", 4));
     QTest::newRow("bytes after the message") << header(good.size()) + good + "more";
+    // Would decode to "/bad\uFFFD", a name no launch sends and another item's.
+    QTest::newRow("name not valid UTF-8") << header(entry("/bad\xff").size()) + entry("/bad\xff");
+}
+
+void TstSingleInstance::decodeMessage_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("status"); // SingleInstance::Decoded::Status
+    QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<int>("missing");
+    using S = SingleInstance::Decoded::Status;
+    const QByteArray two = entry("/a b") + entry("/\xc3\xbc\n");
+    const QByteArray whole = header(two.size()) + two;
+
+    QTest::newRow("nothing yet") << QByteArray() << int(S::Partial) << QStringList() << 8;
+    QTest::newRow("start of the magic") << QByteArray("SW") << int(S::Partial) << QStringList() << 6;
+    QTest::newRow("not the magic") << QByteArray("SX") << int(S::Invalid) << QStringList() << 0;
+    QTest::newRow("header only") << header(two.size()) << int(S::Partial) << QStringList() << int(two.size());
+    QTest::newRow("one byte short") << whole.chopped(1) << int(S::Partial) << QStringList() << 1;
+    QTest::newRow("whole") << whole << int(S::Complete) << QStringList{u"/a b"_qs, u"/\u00fc\n"_qs} << 0;
+    QTest::newRow("bare reopen") << header(0) << int(S::Complete) << QStringList() << 0;
+    QTest::newRow("a byte too many") << whole + 'x' << int(S::Invalid) << QStringList() << 0;
+    QTest::newRow("overlong UTF-8") << header(entry("/\xc0\xaf").size()) + entry("/\xc0\xaf") << int(S::Invalid)
+                                    << QStringList() << 0;
+}
+
+void TstSingleInstance::decodeMessage()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, status);
+    QFETCH(QStringList, paths);
+    QFETCH(int, missing);
+    const SingleInstance::Decoded decoded = SingleInstance::DecodeMessage(bytes);
+    QCOMPARE(int(decoded.status), status);
+    QCOMPARE(decoded.paths, paths);
+    if (decoded.status == SingleInstance::Decoded::Status::Partial)
+        QCOMPARE(decoded.missing, qsizetype(missing));
+    if (decoded.status == SingleInstance::Decoded::Status::Complete)
+        QCOMPARE(SingleInstance::EncodeMessage(decoded.paths), bytes);
 }
 
 void TstSingleInstance::badPeersAreDropped()

@@ -216,6 +216,13 @@ void TstItemListModel::notListable_data()
     QTest::newRow("fifo") << QByteArray() << "*fifo";
     QTest::newRow("socket") << QByteArray() << "*socket";
     QTest::newRow("device node") << QByteArray() << "*device";
+    // A detour through "." or ".." would list an item a second time under
+    // another text, or name a link's target's parent instead of the link's.
+    QTest::newRow("dot component") << QByteArray("a") << "./a";
+    QTest::newRow("dot-dot component") << QByteArray("a") << "*dotdot";
+    QTest::newRow("final dot") << QByteArray() << "*final-dot";
+    // The system reads a path up to a NUL, so this one would list "a" again.
+    QTest::newRow("NUL inside") << QByteArray("a") << QStringLiteral("a") + QChar(0) + QStringLiteral("b");
 }
 
 void TstItemListModel::notListable()
@@ -243,6 +250,12 @@ void TstItemListModel::notListable()
         QVERIFY(MakeSocket(full));
     } else if (path == QLatin1String("*device")) {
         full = QStringLiteral("/dev/null");
+    } else if (path == QLatin1String("*dotdot")) {
+        QVERIFY(MakeDir(at(QStringLiteral("sub"))));
+        full = at(QStringLiteral("sub/../a"));
+    } else if (path == QLatin1String("*final-dot")) {
+        QVERIFY(MakeDir(at(QStringLiteral("sub"))));
+        full = at(QStringLiteral("sub/."));
     } else if (path == QLatin1String("*relative")) {
         QVERIFY(MakeFile(at(QStringLiteral("rel"))));
         QDir::setCurrent(m_dir.path());
