@@ -228,8 +228,11 @@ QByteArray procPath(int fd)
 class Replay
 {
 public:
-    explicit Replay(bool times)
+    // `times`: the items get their times back; `disk`: the folders are
+    // reached at all (not when a journal is only read).
+    Replay(bool times, bool disk)
         : m_times(times)
+        , m_disk(disk)
     {
     }
     ~Replay() { closeAll(); }
@@ -253,7 +256,7 @@ public:
         level.mode = mode;
         level.old[0] = old[0];
         level.old[1] = old[1];
-        const int parent = parentFd();
+        const int parent = m_disk ? parentFd() : Unreachable;
         if (parent != Unreachable) {
             const char *n = m_levels.empty() ? m_row.c_str() : name.c_str();
             level.fd = ::openat(parent, n, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -269,8 +272,18 @@ public:
 
     void widened()
     {
-        if (!m_levels.empty())
-            m_levels.back().widened = true;
+        if (m_levels.empty())
+            return;
+        Level &top = m_levels.back();
+        top.widened = true;
+        // The run searched this folder of the user's with u+x added for it;
+        // restoring its items needs the same, until the folder is left.
+        struct stat st {};
+        if (m_times && top.fd >= 0 && ::fstat(top.fd, &st) == 0 && st.st_uid == ::geteuid() && ::geteuid() != 0
+            && !(st.st_mode & S_IXUSR) && ::chmod(procPath(top.fd).constData(), (st.st_mode & 07777) | S_IXUSR) == 0) {
+            top.searchable = true;
+            top.ownMode = st.st_mode & 07777;
+        }
     }
 
     void folderTimes(const struct timespec given[2])
@@ -289,8 +302,12 @@ public:
     {
         if (m_levels.empty())
             return;
-        if (m_levels.back().fd >= 0)
-            ::close(m_levels.back().fd);
+        Level &top = m_levels.back();
+        if (top.fd >= 0) {
+            if (top.searchable && ::chmod(procPath(top.fd).constData(), top.ownMode) != 0)
+                ++result.failed;
+            ::close(top.fd);
+        }
         m_levels.pop_back();
         if (!m_levels.empty() && m_levels.back().fd < 0 && m_levels.back().reached)
             reopen(m_levels.size() - 1);
@@ -312,16 +329,20 @@ public:
     // that never closed them: deepest first, each gets its mode back.
     void finishModes()
     {
+        if (!m_disk)
+            return;
         for (size_t i = m_levels.size(); i-- > 0;) {
             Level &level = m_levels[i];
             if (!level.widened)
                 continue;
             if (level.fd < 0 && level.reached)
                 reopen(i);
-            if (level.fd >= 0 && ::chmod(procPath(level.fd).constData(), level.mode & 07777) == 0)
+            if (level.fd >= 0 && ::chmod(procPath(level.fd).constData(), level.mode & 07777) == 0) {
                 ++result.modes;
-            else
+                level.searchable = false;
+            } else {
                 ++result.failed;
+            }
         }
     }
 
@@ -338,6 +359,8 @@ private:
         int fd = -1;
         bool reached = false;
         bool widened = false;
+        bool searchable = false; // u+x added for the restore, `ownMode` to be put back
+        mode_t ownMode = 0;
     };
 
     static bool same(int fd, dev_t dev, ino_t ino)
@@ -395,7 +418,7 @@ private:
             open += level.fd >= 0;
         // The deepest levels stay open; the row's folder too.
         for (size_t i = 1; open > Window && i + 1 < m_levels.size(); ++i) {
-            if (m_levels[i].fd >= 0) {
+            if (m_levels[i].fd >= 0 && !m_levels[i].searchable) {
                 ::close(m_levels[i].fd);
                 m_levels[i].fd = -1;
                 --open;
@@ -430,13 +453,17 @@ private:
     void closeAll()
     {
         for (Level &level : m_levels) {
-            if (level.fd >= 0)
+            if (level.fd >= 0) {
+                if (level.searchable)
+                    ::chmod(procPath(level.fd).constData(), level.ownMode);
                 ::close(level.fd);
+            }
         }
         m_levels.clear();
     }
 
     bool m_times;
+    bool m_disk;
     std::string m_row;
     std::vector<Level> m_levels;
 };
@@ -770,9 +797,9 @@ RunJournal::Summary RunJournal::Read(const QByteArray &path)
     RecordReader reader(path);
     if (!reader.ok())
         return summary;
-    // Path handles only: nothing on the disk changes. The folders still
-    // entered at the end are those a recovery would close.
-    Replay r(false);
+    // Nothing on the disk is reached. The folders still entered at the end
+    // are those a recovery would close.
+    Replay r(false, false);
     replay(reader, r, &summary);
     summary.openFolders = r.depthLeft();
     return summary;
@@ -781,7 +808,7 @@ RunJournal::Summary RunJournal::Read(const QByteArray &path)
 RunJournal::RestoreResult RunJournal::Restore(const QByteArray &path)
 {
     RecordReader reader(path);
-    Replay r(true);
+    Replay r(true, true);
     if (!reader.ok()) {
         r.result.failed = 1;
         return r.result;
@@ -798,7 +825,7 @@ qint64 RunJournal::RecoverModes()
         RecordReader reader(path);
         if (!reader.ok())
             continue;
-        Replay r(false);
+        Replay r(false, true);
         if (replay(reader, r, nullptr))
             continue;
         const qint64 left = r.depthLeft();

@@ -178,6 +178,7 @@ private Q_SLOTS:
     void unsafeFolderIsRefused();
     void oldestJournalsDropped();
     void interruptedRunGetsFolderModesBack();
+    void restoreInsideTheOwnersClosedFolder();
 
 private:
     QByteArray data(const char *relative = "") const
@@ -593,6 +594,37 @@ void TstRunJournal::interruptedRunGetsFolderModesBack()
     const RunJournal::RestoreResult result = RunJournal::Restore(journals.first());
     QVERIFY(result.restored >= 2);
     QCOMPARE(result.changed + result.gone + result.failed, 0);
+}
+
+void TstRunJournal::restoreInsideTheOwnersClosedFolder()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to run the walk as another user");
+    QVERIFY(::mkdir(data("tree").constData(), 0755) == 0);
+    QVERIFY(::mkdir(data("tree/closed").constData(), 0755) == 0);
+    QVERIFY(makeFile(data("tree/closed/a")) && makeFile(data("tree/closed/b")));
+    QVERIFY(chownTree(enc(m_dir->path()), NobodyId));
+    QVERIFY(::chmod(data("tree/closed").constData(), 0000) == 0);
+    giveOldTimes(data());
+    const Snapshot before = snapshot(data());
+
+    // The owner's folder without permissions is opened for the walk, and
+    // again for the restore, and closed again after each.
+    const int rc = runAsNobody([this] {
+        RunJournal journal;
+        if (journal.Create() != 0 || journal.Start({data("tree")}, 3) != 0)
+            return 2;
+        TouchEngine e;
+        useSpecificDate(e);
+        e.SetJournal(&journal);
+        if (e.TouchPath(QFile::decodeName(data("tree"))) != TouchEngine::RowResult::Touched || journal.End(false) != 0)
+            return 3;
+        const RunJournal::RestoreResult result = RunJournal::Restore(journal.Path());
+        return result.restored == 4 && result.failed == 0 ? 0 : 4;
+    });
+    QCOMPARE(rc, 0);
+    QCOMPARE(lstatOf(data("tree/closed")).st_mode & 07777, 0u);
+    QCOMPARE(differing(before, snapshot(data())), 0);
 }
 
 QTEST_GUILESS_MAIN(TstRunJournal)
