@@ -394,6 +394,13 @@ private:
         }
         struct timespec back[2];
         const struct timespec now[2] = {st.st_atim, st.st_mtim};
+        // Written down, but the run ended before it changed the item: it
+        // still has its times, and nothing was done to it.
+        bool untouched = true;
+        for (int i = 0; i < 2; ++i)
+            untouched = untouched && (given[i].tv_nsec == UTIME_OMIT || sameTime(now[i], old[i]));
+        if (untouched && !(sameTime(old[0], given[0]) && sameTime(old[1], given[1])))
+            return;
         for (int i = 0; i < 2; ++i) {
             if (given[i].tv_nsec == UTIME_OMIT) {
                 back[i] = {0, UTIME_OMIT};

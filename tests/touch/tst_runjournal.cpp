@@ -172,6 +172,7 @@ private Q_SLOTS:
     void touchRunThenRestore();
     void tornLastRecord();
     void changedSinceAndGoneAreLeftAlone();
+    void recordedButNeverChanged();
     void failedWriteStopsTheRun_data();
     void failedWriteStopsTheRun();
     void privateFolderAndFile();
@@ -415,6 +416,24 @@ void TstRunJournal::changedSinceAndGoneAreLeftAlone()
     QVERIFY(sameTime(lstatOf(data("replaced")).st_mtim, later[1]));
     QVERIFY(!sameTime(lstatOf(data("kept")).st_mtim, NewDate.ToTimespec()));
     QVERIFY(sameTime(lstatOf(data("moved")).st_mtim, NewDate.ToTimespec()));
+}
+
+void TstRunJournal::recordedButNeverChanged()
+{
+    // Killed between the record and the change: the item is not counted as
+    // changed since, and keeps its times.
+    QVERIFY(makeFile(data("f")) && setOldTimes(data("f")));
+    const struct stat before = lstatOf(data("f"));
+    const struct timespec given[2] = {{1500000000, 5}, {1600000000, 6}};
+    RunJournal journal;
+    QCOMPARE(journal.Create(), 0);
+    QCOMPARE(journal.Start({data("f")}, 3), 0);
+    QCOMPARE(journal.Row(data("f")), 0);
+    QCOMPARE(journal.Item(AT_FDCWD, data("f").constData(), nullptr, given), 0);
+    const RunJournal::RestoreResult result = RunJournal::Restore(journal.Path());
+    QCOMPARE(result.restored + result.changed + result.gone + result.failed, 0);
+    QVERIFY(sameTime(lstatOf(data("f")).st_mtim, before.st_mtim));
+    QVERIFY(sameTime(lstatOf(data("f")).st_atim, before.st_atim));
 }
 
 void TstRunJournal::failedWriteStopsTheRun_data()
