@@ -1,5 +1,7 @@
 // Times TouchEngine::WalkFolder against `find TREE -exec touch -h -d DATE {} +`
-// on two identical trees, side by side in one run, and prints the ratio.
+// on two identical trees, side by side in one run, and prints the ratio; and
+// the same walk with every item written to a run journal first, against the
+// walk without one.
 //
 //   touch_tree [--files N] [--folders F] [--rounds R] [--base DIR]
 //
@@ -10,6 +12,7 @@
 #include "EventLoopYield.h"
 #include "FolderItem.h"
 #include "Globals.h"
+#include "RunJournal.h"
 #include "TouchEngine.h"
 
 #include <QCommandLineParser>
@@ -103,6 +106,8 @@ int main(int argc, char *argv[])
         out << "could not build the trees in " << parser.value(baseOption) << Qt::endl;
         return 1;
     }
+    // The journals go to a state folder of the bench's own.
+    qputenv("XDG_STATE_HOME", QFile::encodeName(base.filePath(u"state"_qs)));
     out << "two trees of " << folders << " folders x " << perFolder << " files in " << base.path() << Qt::endl;
 
     // The window's hook: a cheap clock check, events every 5 ms or more.
@@ -135,7 +140,7 @@ int main(int argc, char *argv[])
     int status = 0;
     QTimer::singleShot(0, [&] {
         for (const Mode &mode : modes) {
-            std::vector<double> engineTimes, findTimes, engineCpu, findCpu;
+            std::vector<double> engineTimes, findTimes, engineCpu, findCpu, journalTimes, journalCpu;
             bool engineOk = true;
             for (int r = 0; r < rounds; ++r) {
                 TouchEngine engine;
@@ -155,6 +160,20 @@ int main(int argc, char *argv[])
                 engineTimes.push_back(t.nsecsElapsed() / 1e9);
                 engineCpu.push_back(cpuSeconds(RUSAGE_SELF) - cpu);
                 engineOk = engineOk && !engine.WalkFolderErr;
+
+                // The same walk again, journaled, to other dates.
+                RunJournal journal;
+                engine.prefSpecificDate = DateTime::FromParts(2012, 5, 6, 7, 8, 9 + r);
+                engine.SetJournal(&journal);
+                engine.WalkFolderErr = false;
+                cpu = cpuSeconds(RUSAGE_SELF);
+                t.restart();
+                const QByteArray root = QFile::encodeName(engineTree);
+                engineOk = engineOk && journal.Create() == 0 && journal.Start({root}, 3) == 0 && journal.Row(root) == 0;
+                engine.WalkFolder(item);
+                engineOk = engineOk && journal.End(false) == 0 && !engine.WalkFolderErr;
+                journalTimes.push_back(t.nsecsElapsed() / 1e9);
+                journalCpu.push_back(cpuSeconds(RUSAGE_SELF) - cpu);
 
                 QStringList args {findTree};
                 if (Settings::WhatFromStored(mode.what) == Settings::What::JustFiles)
@@ -183,6 +202,11 @@ int main(int argc, char *argv[])
                                      "cpu: engine %.3f s, find+touch %.3f s, ratio %.2f%s",
                                      mode.name, e, f, e / f, ec, fc, ec / fc,
                                      engineOk ? "" : "   (the walk reported a failure)")
+                << Qt::endl;
+            const double j = median(journalTimes), jc = median(journalCpu);
+            out << QString::asprintf("%-14s wall: journaled %.3f s, ratio to the plain walk %.2f   "
+                                     "cpu: journaled %.3f s, ratio %.2f",
+                                     "", j, j / e, jc, jc / ec)
                 << Qt::endl;
             if (!engineOk)
                 status = 1;

@@ -2,6 +2,7 @@
 
 #include "EventLoopYield.h"
 #include "FileTimes.h"
+#include "RunJournal.h"
 #include "TouchEngine.h"
 
 #include <cerrno>
@@ -142,6 +143,10 @@ void FolderWalker::touchItem(int dirfd, const char *name, const struct stat *st)
     struct timespec times[2];
     if (!m_engine.nextTimes(times))
         return;
+    if (RunJournal *journal = m_engine.m_journal) {
+        if (const int error = journal->Item(dirfd, name, st, times))
+            return fail(name, error, TouchStep::Journal);
+    }
     if (const int error = FileTimes::SetAt(dirfd, name, times, st))
         fail(name, error, TouchStep::SetTimes);
 }
@@ -166,6 +171,13 @@ int FolderWalker::openWidened(int parentFd, const char *name, const struct stat 
     }
     char proc[32];
     std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", pathFd);
+    if (RunJournal *journal = m_engine.m_journal) {
+        if ((error = journal->Widening()) != 0) {
+            step = TouchStep::Journal;
+            ::close(pathFd);
+            return -1;
+        }
+    }
     if (::chmod(proc, (st.st_mode & 07777) | S_IRUSR | S_IXUSR) != 0) {
         error = errno;
         step = TouchStep::Widen;
@@ -183,6 +195,11 @@ int FolderWalker::openWidened(int parentFd, const char *name, const struct stat 
 
 void FolderWalker::enter(int parentFd, const char *name, const struct stat &st)
 {
+    RunJournal *journal = m_engine.m_journal;
+    if (journal) {
+        if (const int error = journal->EnterFolder(name, st))
+            return fail(name, error, TouchStep::Journal);
+    }
     const bool owner = st.st_uid == m_euid;
     bool widened = m_euid != 0 && owner && (st.st_mode & (S_IRUSR | S_IXUSR)) != (S_IRUSR | S_IXUSR);
     int error = 0;
@@ -198,6 +215,8 @@ void FolderWalker::enter(int parentFd, const char *name, const struct stat &st)
     if (widened)
         fd = openWidened(parentFd, name, st, error, step);
     if (fd < 0) {
+        if (journal)
+            journal->LeaveFolder();
         fail(name, error, step);
         // A folder that may not be read can still have its own dates set;
         // anything else (gone, swapped for a link) is left alone.
@@ -208,6 +227,8 @@ void FolderWalker::enter(int parentFd, const char *name, const struct stat &st)
     if (!widened && !sameFolder(fd, st.st_dev, st.st_ino)) {
         // Replaced between the look and the open.
         ::close(fd);
+        if (journal)
+            journal->LeaveFolder();
         fail(name, ESTALE, TouchStep::Reach);
         return;
     }
@@ -225,7 +246,9 @@ void FolderWalker::enter(int parentFd, const char *name, const struct stat &st)
     // Through the open folder itself: no name is looked up again.
     struct timespec times[2];
     if (m_engine.prefWhat != Settings::What::JustFiles && m_engine.nextTimes(times)) {
-        if (const int error = FileTimes::SetOnFd(fd, times, st))
+        if (const int error = journal ? journal->FolderTimes(times) : 0)
+            fail(name, error, TouchStep::Journal);
+        else if (const int error = FileTimes::SetOnFd(fd, times, st))
             fail(name, error, TouchStep::SetTimes);
     }
     m_levels.push_back(std::move(level));
@@ -293,6 +316,8 @@ void FolderWalker::leave()
         ::close(level.fd);
         --m_open;
     }
+    if (RunJournal *journal = m_engine.m_journal)
+        journal->LeaveFolder();
     m_levels.pop_back();
 }
 

@@ -5,6 +5,7 @@
 #include "FolderWalker.h"
 #include "Globals.h"
 #include "RandomSource.h"
+#include "RunJournal.h"
 #include "DateText.h"
 #include "SupDate.h"
 
@@ -24,6 +25,7 @@ const char *TouchStepText(TouchStep step)
     case TouchStep::SetTimes: return "set the dates";
     case TouchStep::RestoreMode: return "restore the folder's permissions";
     case TouchStep::Reach: return "find the folder again";
+    case TouchStep::Journal: return "write the run's journal";
     }
     return "touch the item";
 }
@@ -38,6 +40,8 @@ void TouchEngine::noteFailure(const QByteArray &inside, int error, TouchStep ste
     }
     m_log->AddFailure({m_rowPath, inside.isEmpty() ? QString() : QFile::decodeName(inside), error, step});
 }
+
+bool TouchEngine::journalFailed() const { return m_journal->Failed(); }
 
 DateTime TouchEngine::RandomDate() const
 {
@@ -150,6 +154,12 @@ bool TouchEngine::Touch(const FolderItem &item)
     // needed to set its times, and its mode is never changed (the owner may
     // set an item's times whatever its permission bits). Both times go in
     // one call: a failure leaves both as they were.
+    if (m_journal) {
+        if (const int error = m_journal->Item(AT_FDCWD, path.constData(), nullptr, times)) {
+            noteFailure({}, error, TouchStep::Journal);
+            return false;
+        }
+    }
     if (const int error = FileTimes::SetAt(AT_FDCWD, path.constData(), times, nullptr)) {
         noteFailure({}, error, error == ENOENT ? TouchStep::Look : TouchStep::SetTimes);
         return false;
@@ -173,6 +183,10 @@ void TouchEngine::WalkFolder(const FolderItem &item)
 TouchEngine::RowResult TouchEngine::TouchPath(const QString &path)
 {
     m_rowPath = path;
+    if (m_journal && m_journal->Row(QFile::encodeName(path)) != 0) {
+        noteFailure({}, m_journal->Error(), TouchStep::Journal);
+        return RowResult::Failed;
+    }
     const FolderItem item(path);
     if (!item.Exists()) {
         if (m_log) {

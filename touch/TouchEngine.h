@@ -12,6 +12,8 @@
 #include <ctime>
 #include <functional>
 
+class RunJournal;
+
 // The touch engine: where every new timestamp comes from, touching one item,
 // and walking a folder tree. It holds no widgets; a touch run (TouchRun) owns
 // one, sets its pref properties at the start of the run and calls it per row.
@@ -53,7 +55,12 @@ public:
 
     // What a walk asks after each yield; by default it never stops.
     void SetStopCondition(std::function<bool()> stop) { m_stop = std::move(stop); }
-    bool StopRequested() const { return m_stop && m_stop(); }
+    // A journal that can no longer be written stops the walk as well.
+    bool StopRequested() const { return (m_journal && journalFailed()) || (m_stop && m_stop()); }
+    // Where each item's times are written down before they change (null:
+    // nowhere). A failed write leaves the item as it is and stops the walk.
+    void SetJournal(RunJournal *journal) { m_journal = journal; }
+    RunJournal *Journal() const { return m_journal; }
     // Where failures are written from now on (null: nowhere). Each is filed
     // under the row TouchPath was last given.
     void SetFailureLog(TouchOutcome *outcome) { m_log = outcome; }
@@ -76,6 +83,8 @@ private:
     // worked out once per call.
     std::function<bool()> m_stop;
     TouchOutcome *m_log = nullptr;
+    RunJournal *m_journal = nullptr;
+    bool journalFailed() const;
     QString m_rowPath;
 
     bool m_cachedValid = false;

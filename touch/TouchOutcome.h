@@ -13,6 +13,7 @@ enum class TouchStep : quint8 {
     SetTimes,    // setting the dates
     RestoreMode, // putting back the mode of a folder opened for the walk
     Reach,       // finding a folder again as the same folder (moved or replaced meanwhile)
+    Journal,     // writing down what the item had, in the run's journal
 };
 
 // One item that could not be touched.
@@ -34,6 +35,7 @@ struct TouchOutcome {
     qint64 rowsMissing = 0; // rows whose item was not found
     qint64 rowsRemoved = 0; // touched rows taken out of the list
     bool stopped = false;   // Stop ended the run early
+    int journalError = 0;   // the errno value that stopped the run's journal, which stopped the run
 
     qint64 failureCount = 0;
     QList<TouchFailure> failures;

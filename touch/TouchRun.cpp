@@ -4,10 +4,12 @@
 #include "EventLoopYield.h"
 #include "Globals.h"
 #include "ItemListModel.h"
+#include "RunJournal.h"
 #include "Settings.h"
 #include "TouchOptions.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QItemSelectionModel>
 
 #include <utility>
@@ -120,6 +122,28 @@ TouchOutcome TouchRun::Run(bool selectedOnly, const QItemSelectionModel *selecti
     for (int r = 0; r < m_model.rowCount(); ++r)
         ids.append(m_model.IdOfRow(r));
 
+    RunJournal *journal = m_engine.Journal();
+    if (journal) {
+        // What the run is about to do, before it changes anything.
+        QList<QByteArray> paths;
+        for (int r = 0; r < m_model.rowCount(); ++r) {
+            if (!selectedOnly || (selection && selection->isRowSelected(r, QModelIndex())))
+                paths.append(QFile::encodeName(m_model.PathOfRow(r)));
+        }
+        const TouchEngine &e = m_engine;
+        const quint32 options = quint32(e.prefCreation) | quint32(e.prefModified) << 1
+                | quint32(e.prefWhat) << 2 | quint32(e.prefCurrent) << 4 | quint32(e.prefSpecific) << 5
+                | quint32(e.prefAnyWay) << 6 | quint32(e.prefForward) << 7 | quint32(e.prefBackward) << 8;
+        if (const int error = journal->Start(paths, options)) {
+            outcome.journalError = error;
+            outcome.stopped = true;
+            finish.now();
+            if (view)
+                view->RunEnded();
+            return outcome;
+        }
+    }
+
     QList<ItemListModel::RowId> marked;
     int row = -1;
     for (const ItemListModel::RowId id : std::as_const(ids)) {
@@ -149,10 +173,15 @@ TouchOutcome TouchRun::Run(bool selectedOnly, const QItemSelectionModel *selecti
                 view->RowDone(row);
         }
         YieldToEventLoop();
-        if (m_aborted)
+        if (m_aborted || (journal && journal->Failed()))
             break;
     }
     outcome.stopped = m_aborted;
+    if (journal) {
+        journal->End(m_aborted || journal->Failed());
+        outcome.journalError = journal->Error();
+        outcome.stopped = outcome.stopped || journal->Failed();
+    }
 
     // Rows touched before a Stop leave the list too; the rest keep their
     // name and location, and no row is left showing the marker.

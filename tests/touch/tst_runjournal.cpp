@@ -1,0 +1,650 @@
+#include "TouchTestSupport.h"
+
+#include "DateTime.h"
+#include "EventLoopYield.h"
+#include "FolderItem.h"
+#include "Globals.h"
+#include "ItemListModel.h"
+#include "RunJournal.h"
+#include "Settings.h"
+#include "SpecialFolders.h"
+#include "TouchEngine.h"
+#include "TouchRun.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <map>
+#include <memory>
+#include <sys/resource.h>
+
+using namespace TouchTest;
+using Settings::Key;
+
+namespace {
+
+// The times and mode of every item below a folder, by path, links not followed.
+using Snapshot = std::map<std::string, std::array<long long, 5>>;
+
+void snapshotAt(int dirfd, const char *name, const std::string &path, Snapshot &out)
+{
+    struct stat st {};
+    if (::fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return;
+    out[path] = {st.st_atim.tv_sec, st.st_atim.tv_nsec, st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_mode};
+    if (!S_ISDIR(st.st_mode))
+        return;
+    // Read without setting the folder's access time, which is compared.
+    const int fd = ::openat(dirfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NOATIME | O_CLOEXEC);
+    DIR *dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!dir)
+        return;
+    while (const struct dirent *entry = ::readdir(dir)) {
+        const std::string child = entry->d_name;
+        if (child != "." && child != "..")
+            snapshotAt(::dirfd(dir), child.c_str(), path + '/' + child, out);
+    }
+    ::closedir(dir);
+}
+
+Snapshot snapshot(const QByteArray &root)
+{
+    Snapshot result;
+    snapshotAt(AT_FDCWD, root.constData(), {}, result);
+    return result;
+}
+
+// Items with the times of neither snapshot entry.
+int differing(const Snapshot &a, const Snapshot &b)
+{
+    int n = 0;
+    for (const auto &[path, values] : a) {
+        const auto it = b.find(path);
+        n += it == b.end() || it->second != values;
+    }
+    return n + int(b.size() > a.size() ? b.size() - a.size() : 0);
+}
+
+// Distinct old times with nanoseconds for every item below a folder, links
+// included, so a time given back to the wrong item shows.
+void giveOldTimes(const QByteArray &root)
+{
+    static long n;
+    n = 0;
+    ::nftw(
+        root.constData(),
+        [](const char *p, const struct stat *, int, struct FTW *) {
+            ++n;
+            const struct timespec t[2] = {{900000000 + n * 1000, 100000000 + n}, {950000000 + n * 1000, 200000000 + n}};
+            ::utimensat(AT_FDCWD, p, t, AT_SYMLINK_NOFOLLOW);
+            return 0;
+        },
+        16, FTW_PHYS | FTW_DEPTH);
+}
+
+QByteArray readAll(const QByteArray &path)
+{
+    QFile f(QFile::decodeName(path));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QByteArray &path, const QByteArray &data)
+{
+    QFile f(QFile::decodeName(path));
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
+}
+
+// A chain of folders "dir", `depth` deep, each holding a file "f", made
+// relative to open folders since its paths outgrow PATH_MAX. Every item gets
+// old times of its own.
+bool buildChain(const QByteArray &root, int depth)
+{
+    int fd = ::open(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; fd >= 0 && level <= depth; ++level) {
+        const int file = ::openat(fd, "f", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (file < 0 || ::close(file) != 0)
+            return false;
+        const struct timespec t[2] = {{800000000 + level, 1000 + level}, {810000000 + level, 2000 + level}};
+        if (::utimensat(fd, "f", t, AT_SYMLINK_NOFOLLOW) != 0)
+            return false;
+        if (level == depth)
+            break;
+        if (::mkdirat(fd, "dir", 0755) != 0)
+            return false;
+        const int next = ::openat(fd, "dir", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const struct timespec d[2] = {{820000000 + level, 3000 + level}, {830000000 + level, 4000 + level}};
+        ::close(fd);
+        fd = next;
+        if (fd < 0 || ::futimens(fd, d) != 0)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+// The times of every item of such a chain, top down.
+std::vector<long long> chainTimes(const QByteArray &root, int depth)
+{
+    std::vector<long long> times;
+    int fd = ::open(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; fd >= 0 && level <= depth; ++level) {
+        for (const char *name : {"f", "dir"}) {
+            struct stat st {};
+            if (level == depth && name[0] == 'd')
+                break;
+            if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                return {};
+            times.insert(times.end(), {st.st_atim.tv_sec, st.st_atim.tv_nsec, st.st_mtim.tv_sec, st.st_mtim.tv_nsec});
+        }
+        const int next = level < depth ? ::openat(fd, "dir", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+        ::close(fd);
+        fd = next;
+    }
+    return times;
+}
+
+const DateTime NewDate = DateTime::FromParts(2020, 2, 3, 4, 5);
+
+void useSpecificDate(TouchEngine &e, bool creation = true)
+{
+    e.prefCreation = creation;
+    e.prefModified = true;
+    e.prefSpecific = true;
+    e.prefSpecificDate = NewDate;
+}
+
+} // namespace
+
+class TstRunJournal : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void runThenRestore_data();
+    void runThenRestore();
+    void deepTreeThenRestore();
+    void touchRunThenRestore();
+    void tornLastRecord();
+    void changedSinceAndGoneAreLeftAlone();
+    void recordedButNeverChanged();
+    void failedWriteStopsTheRun_data();
+    void failedWriteStopsTheRun();
+    void privateFolderAndFile();
+    void unsafeFolderIsRefused();
+    void oldestJournalsDropped();
+    void interruptedRunGetsFolderModesBack();
+    void restoreInsideTheOwnersClosedFolder();
+
+private:
+    QByteArray data(const char *relative = "") const
+    {
+        return enc(m_dir->path()) + "/data" + (relative[0] ? "/" : "") + relative;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QByteArray m_state;
+};
+
+void TstRunJournal::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_state = enc(m_dir->path()) + "/state";
+    qputenv("XDG_STATE_HOME", m_state);
+    QVERIFY(::mkdir(data().constData(), 0755) == 0);
+    RunJournal::InjectWriteFailure(0, 0);
+}
+
+void TstRunJournal::cleanup()
+{
+    RunJournal::InjectWriteFailure(0, 0);
+    SetYieldHook({});
+    if (m_dir)
+        removeTree(enc(m_dir->path()));
+    m_dir.reset();
+}
+
+void TstRunJournal::runThenRestore_data()
+{
+    QTest::addColumn<QByteArray>("row");
+    QTest::addColumn<bool>("creation");
+    QTest::addColumn<int>("items");
+    QTest::newRow("a file") << QByteArray("tree/plain.txt") << true << 1;
+    QTest::newRow("a link, not its target") << QByteArray("tree/link") << true << 1;
+    QTest::newRow("a tree with raw names, links and folders") << QByteArray("tree") << true << 10;
+    QTest::newRow("a tree, only modification dates") << QByteArray("tree") << false << 10;
+}
+
+void TstRunJournal::runThenRestore()
+{
+    QFETCH(QByteArray, row);
+    QFETCH(bool, creation);
+    QFETCH(int, items);
+    for (const char *folder : {"tree", "tree/sub", "tree/sub/deeper", "tree/sub/na\xefve\nname"})
+        QVERIFY(::mkdir(data(folder).constData(), 0755) == 0);
+    for (const char *file : {"tree/plain.txt", "tree/sub/caf\xe9.txt", "tree/sub/deeper/x", "tree/sub/na\xefve\nname/y"})
+        QVERIFY(makeFile(data(file)));
+    QVERIFY(::symlink("plain.txt", data("tree/link").constData()) == 0);
+    QVERIFY(::symlink("/nowhere", data("tree/sub/dangling").constData()) == 0);
+    giveOldTimes(data());
+    const Snapshot before = snapshot(data());
+
+    RunJournal journal;
+    QCOMPARE(journal.Create(), 0);
+    QCOMPARE(journal.Start({data(row.constData())}, 3), 0);
+    TouchEngine e;
+    useSpecificDate(e, creation);
+    e.SetJournal(&journal);
+    QCOMPARE(e.TouchPath(QFile::decodeName(data(row.constData()))), TouchEngine::RowResult::Touched);
+    QCOMPARE(journal.End(false), 0);
+    QCOMPARE(differing(before, snapshot(data())), items);
+
+    const RunJournal::Summary summary = RunJournal::Read(journal.Path());
+    QCOMPARE(summary.state, RunJournal::State::Done);
+    QCOMPARE(summary.items, qint64(items));
+    QCOMPARE(summary.rows, QList<QByteArray> {data(row.constData())});
+    QCOMPARE(summary.options, 3u);
+
+    const RunJournal::RestoreResult result = RunJournal::Restore(journal.Path());
+    QCOMPARE(result.restored, qint64(items));
+    QCOMPARE(result.changed + result.gone + result.failed, 0);
+    QCOMPARE(differing(before, snapshot(data())), 0);
+}
+
+void TstRunJournal::deepTreeThenRestore()
+{
+    // Beyond PATH_MAX, with far fewer descriptors than folders.
+    const int depth = 1500;
+    QVERIFY(buildChain(data(), depth));
+    const std::vector<long long> before = chainTimes(data(), depth);
+    QCOMPARE(before.size(), size_t(4 * (2 * depth + 1)));
+
+    struct rlimit old {};
+    ::getrlimit(RLIMIT_NOFILE, &old);
+    struct rlimit low = old;
+    low.rlim_cur = 256;
+    QVERIFY(::setrlimit(RLIMIT_NOFILE, &low) == 0);
+    RunJournal journal;
+    QCOMPARE(journal.Create(), 0);
+    QCOMPARE(journal.Start({data()}, 3), 0);
+    TouchEngine e;
+    useSpecificDate(e);
+    e.SetJournal(&journal);
+    const TouchEngine::RowResult touched = e.TouchPath(QFile::decodeName(data()));
+    QCOMPARE(journal.End(false), 0);
+    const bool changed = chainTimes(data(), depth) != before;
+    const RunJournal::RestoreResult result = RunJournal::Restore(journal.Path());
+    ::setrlimit(RLIMIT_NOFILE, &old);
+
+    QCOMPARE(touched, TouchEngine::RowResult::Touched);
+    QVERIFY(changed);
+    QCOMPARE(result.restored, qint64(2 * depth + 2)); // the row's folder too
+    QCOMPARE(result.changed + result.gone + result.failed, 0);
+    std::vector<long long> after = chainTimes(data(), depth);
+    QVERIFY(after == before);
+}
+
+void TstRunJournal::touchRunThenRestore()
+{
+    // The whole run over the rows of a list, as the window starts it.
+    SpecialFolders::SetPreferencesFolder(m_dir->filePath(u"config"_qs));
+    SpecialFolders::SetDocumentsFolder(m_dir->filePath(u"docs"_qs));
+    Settings::WriteDefaultsIfMissing(DateTime::FromParts(2010, 3, 5, 14, 15));
+    Settings::WriteBool(Key::Remove, false);
+    Settings::WriteBool(Key::Creation, true);
+    Settings::WriteBool(Key::Modified, true);
+    Settings::WriteInt(Key::What, 0);
+    Settings::WriteInt(Key::How, 1);
+    Settings::WriteText(Key::Date, u"24-12-2009"_qs);
+    Settings::WriteText(Key::Time, u"18:30"_qs);
+    QVERIFY(::mkdir(data("a").constData(), 0755) == 0);
+    QVERIFY(makeFile(data("a/one")) && makeFile(data("two")));
+    giveOldTimes(data());
+    const Snapshot before = snapshot(data());
+
+    ItemListModel model;
+    model.AddItem(FolderItem(QFile::decodeName(data("a"))));
+    model.AddItem(FolderItem(QFile::decodeName(data("two"))));
+    TouchRun run(model);
+    RunJournal journal;
+    QCOMPARE(journal.Create(), 0);
+    run.Engine().SetJournal(&journal);
+    QCOMPARE(run.Check(false, nullptr), TouchRun::Start::Ready);
+    const TouchOutcome outcome = run.Run(false, nullptr, nullptr);
+    QCOMPARE(outcome.rowsTouched, 2);
+    QCOMPARE(outcome.journalError, 0);
+    QCOMPARE(differing(before, snapshot(data())), 3);
+
+    const RunJournal::Summary summary = RunJournal::Read(journal.Path());
+    QCOMPARE(summary.state, RunJournal::State::Done);
+    QCOMPARE(summary.rows, (QList<QByteArray> {data("a"), data("two")}));
+    const RunJournal::RestoreResult result = RunJournal::Restore(journal.Path());
+    QCOMPARE(result.restored, 3);
+    QCOMPARE(differing(before, snapshot(data())), 0);
+}
+
+void TstRunJournal::tornLastRecord()
+{
+    // A run killed while writing its last record: records written by hand
+    // in the order a run writes them, each change made after its record.
+    const QList<QByteArray> files = {data("f1"), data("f2"), data("f3")};
+    for (const QByteArray &f : files)
+        QVERIFY(makeFile(f) && setOldTimes(f));
+    const struct timespec given[2] = {{1500000000, 5}, {1600000000, 6}};
+    RunJournal journal;
+    QCOMPARE(journal.Create(), 0);
+    QCOMPARE(journal.Start({data()}, 3), 0);
+    QCOMPARE(journal.Row(data()), 0);
+    struct stat st = lstatOf(data());
+    QCOMPARE(journal.EnterFolder("", st), 0);
+    const int dirfd = ::open(data().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(dirfd >= 0);
+    qint64 lastStart = 0;
+    for (const char *name : {"f1", "f2", "f3"}) {
+        lastStart = QFileInfo(QFile::decodeName(journal.Path())).size();
+        QCOMPARE(journal.Item(dirfd, name, nullptr, given), 0);
+        QVERIFY(::utimensat(dirfd, name, given, AT_SYMLINK_NOFOLLOW) == 0);
+    }
+    ::close(dirfd);
+    const QByteArray whole = readAll(journal.Path());
+    QVERIFY(whole.size() > lastStart);
+
+    for (qint64 cut = lastStart; cut < whole.size(); ++cut) {
+        QVERIFY(writeAll(journal.Path(), whole.left(cut)));
+        const RunJournal::Summary summary = RunJournal::Read(journal.Path());
+        QCOMPARE(summary.state, RunJournal::State::Interrupted);
+        QCOMPARE(summary.items, 2);
+        const RunJournal::RestoreResult result = RunJournal::Restore(journal.Path());
+        QCOMPARE(result.restored, 2);
+        QCOMPARE(result.changed + result.gone + result.failed, 0);
+        QCOMPARE(lstatOf(files[0]).st_mtim.tv_nsec, 987654321);
+        QCOMPARE(lstatOf(files[1]).st_mtim.tv_nsec, 987654321);
+        QVERIFY(sameTime(lstatOf(files[2]).st_mtim, given[1]));
+        for (const QByteArray &f : files.mid(0, 2))
+            QVERIFY(::utimensat(AT_FDCWD, f.constData(), given, AT_SYMLINK_NOFOLLOW) == 0);
+    }
+    // Whole, all three come back; a flipped byte inside the last record
+    // makes it torn as well.
+    QByteArray flipped = whole;
+    flipped[qsizetype(lastStart) + 12] = char(flipped[qsizetype(lastStart) + 12] ^ 0x40);
+    QVERIFY(writeAll(journal.Path(), flipped));
+    QCOMPARE(RunJournal::Read(journal.Path()).items, 2);
+    QVERIFY(writeAll(journal.Path(), whole));
+    QCOMPARE(RunJournal::Restore(journal.Path()).restored, 3);
+    for (const QByteArray &f : files)
+        QCOMPARE(lstatOf(f).st_mtim.tv_nsec, 987654321);
+}
+
+void TstRunJournal::changedSinceAndGoneAreLeftAlone()
+{
+    for (const char *f : {"edited", "removed", "replaced", "kept"})
+        QVERIFY(makeFile(data(f)));
+    giveOldTimes(data());
+    RunJournal journal;
+    QCOMPARE(journal.Create(), 0);
+    QCOMPARE(journal.Start({data()}, 3), 0);
+    TouchEngine e;
+    useSpecificDate(e);
+    e.SetJournal(&journal);
+    QCOMPARE(e.TouchPath(QFile::decodeName(data())), TouchEngine::RowResult::Touched);
+    QCOMPARE(journal.End(false), 0);
+    const struct stat keptOld = lstatOf(data());
+
+    // Touched again by someone else, removed, and a new file in the place of one.
+    const struct timespec later[2] = {{1700000000, 7}, {1700000000, 8}};
+    QVERIFY(::utimensat(AT_FDCWD, data("edited").constData(), later, AT_SYMLINK_NOFOLLOW) == 0);
+    QVERIFY(::unlink(data("removed").constData()) == 0);
+    QVERIFY(::rename(data("replaced").constData(), data("moved").constData()) == 0);
+    QVERIFY(makeFile(data("replaced")));
+    QVERIFY(::utimensat(AT_FDCWD, data("replaced").constData(), later, AT_SYMLINK_NOFOLLOW) == 0);
+    // Those changes gave the folder new times: put back the run's, so it counts as unchanged.
+    const struct timespec runs[2] = {keptOld.st_atim, keptOld.st_mtim};
+    QVERIFY(::utimensat(AT_FDCWD, data().constData(), runs, 0) == 0);
+
+    const RunJournal::RestoreResult result = RunJournal::Restore(journal.Path());
+    QCOMPARE(result.restored, 2); // "kept" and the folder
+    QCOMPARE(result.changed, 1);
+    QCOMPARE(result.gone, 2);
+    QCOMPARE(result.failed, 0);
+    QVERIFY(sameTime(lstatOf(data("edited")).st_mtim, later[1]));
+    QVERIFY(sameTime(lstatOf(data("replaced")).st_mtim, later[1]));
+    QVERIFY(!sameTime(lstatOf(data("kept")).st_mtim, NewDate.ToTimespec()));
+    QVERIFY(sameTime(lstatOf(data("moved")).st_mtim, NewDate.ToTimespec()));
+}
+
+void TstRunJournal::recordedButNeverChanged()
+{
+    // Killed between the record and the change: the item is not counted as
+    // changed since, and keeps its times.
+    QVERIFY(makeFile(data("f")) && setOldTimes(data("f")));
+    const struct stat before = lstatOf(data("f"));
+    const struct timespec given[2] = {{1500000000, 5}, {1600000000, 6}};
+    RunJournal journal;
+    QCOMPARE(journal.Create(), 0);
+    QCOMPARE(journal.Start({data("f")}, 3), 0);
+    QCOMPARE(journal.Row(data("f")), 0);
+    QCOMPARE(journal.Item(AT_FDCWD, data("f").constData(), nullptr, given), 0);
+    const RunJournal::RestoreResult result = RunJournal::Restore(journal.Path());
+    QCOMPARE(result.restored + result.changed + result.gone + result.failed, 0);
+    QVERIFY(sameTime(lstatOf(data("f")).st_mtim, before.st_mtim));
+    QVERIFY(sameTime(lstatOf(data("f")).st_atim, before.st_atim));
+}
+
+void TstRunJournal::failedWriteStopsTheRun_data()
+{
+    QTest::addColumn<int>("after");
+    QTest::newRow("the start record") << 0;
+    QTest::newRow("the first row") << 1;
+    QTest::newRow("entering the folder") << 2;
+    QTest::newRow("the folder's own times") << 3;
+    QTest::newRow("an item in the middle") << 6;
+    QTest::newRow("deeper down") << 12;
+}
+
+void TstRunJournal::failedWriteStopsTheRun()
+{
+    QFETCH(int, after);
+    QVERIFY(::mkdir(data("tree").constData(), 0755) == 0);
+    QVERIFY(::mkdir(data("tree/sub").constData(), 0755) == 0);
+    for (const char *f : {"tree/1", "tree/2", "tree/3", "tree/4", "tree/sub/5", "tree/sub/6", "tree/sub/7", "tree/sub/8", "last"})
+        QVERIFY(makeFile(data(f)));
+    giveOldTimes(data());
+    const Snapshot before = snapshot(data());
+
+    SpecialFolders::SetPreferencesFolder(m_dir->filePath(u"config"_qs));
+    SpecialFolders::SetDocumentsFolder(m_dir->filePath(u"docs"_qs));
+    Settings::WriteDefaultsIfMissing(DateTime::FromParts(2010, 3, 5, 14, 15));
+    Settings::WriteBool(Key::Remove, false);
+    Settings::WriteBool(Key::Creation, true);
+    Settings::WriteBool(Key::Modified, true);
+    Settings::WriteInt(Key::How, 1);
+    ItemListModel model;
+    model.AddItem(FolderItem(QFile::decodeName(data("tree"))));
+    model.AddItem(FolderItem(QFile::decodeName(data("last"))));
+    TouchRun run(model);
+    RunJournal journal;
+    QCOMPARE(journal.Create(), 0);
+    run.Engine().SetJournal(&journal);
+    QCOMPARE(run.Check(false, nullptr), TouchRun::Start::Ready);
+    RunJournal::InjectWriteFailure(ENOSPC, after);
+    const TouchOutcome outcome = run.Run(false, nullptr, nullptr);
+    RunJournal::InjectWriteFailure(0, 0);
+
+    QCOMPARE(outcome.journalError, ENOSPC);
+    QVERIFY(outcome.stopped);
+    QVERIFY(outcome.rowsTouched < 2);
+    // The row after the failure is never reached.
+    QCOMPARE(lstatOf(data("last")).st_mtim.tv_nsec, before.at("/last")[3]);
+    const int changed = differing(before, snapshot(data()));
+    QVERIFY(changed <= std::max(0, after - 2));
+    // Every change made is in the journal: restoring gives all back.
+    const RunJournal::RestoreResult result = RunJournal::Restore(journal.Path());
+    QCOMPARE(result.restored, qint64(changed));
+    QCOMPARE(differing(before, snapshot(data())), 0);
+}
+
+void TstRunJournal::privateFolderAndFile()
+{
+    // Even with a permissive umask and a folder someone made open to all.
+    const mode_t oldMask = ::umask(0);
+    QVERIFY(QDir().mkpath(QFile::decodeName(m_state + "/Brackenfold/Stampwright")));
+    QVERIFY(::chmod(QByteArray(m_state + "/Brackenfold/Stampwright").constData(), 0777) == 0);
+    RunJournal journal;
+    const int rc = journal.Create();
+    ::umask(oldMask);
+    QCOMPARE(rc, 0);
+    QCOMPARE(journal.Path().left(m_state.size() + 25), m_state + "/Brackenfold/Stampwright/");
+    QCOMPARE(lstatOf(journal.Path()).st_mode & 07777, 0600u);
+    QCOMPARE(lstatOf(m_state + "/Brackenfold/Stampwright").st_mode & 07777, 0700u);
+    QCOMPARE(lstatOf(m_state + "/Brackenfold").st_mode & 07777, 0700u);
+
+    // Without XDG_STATE_HOME, the state folder in the home folder.
+    qunsetenv("XDG_STATE_HOME");
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", enc(m_dir->path()));
+    const QByteArray folder = RunJournal::Folder();
+    qputenv("HOME", home);
+    QCOMPARE(folder, enc(m_dir->path()) + "/.local/state/Brackenfold/Stampwright");
+}
+
+void TstRunJournal::unsafeFolderIsRefused()
+{
+    // A link in the place of the journals' folder leads elsewhere: refused.
+    QVERIFY(QDir().mkpath(QFile::decodeName(m_state + "/Brackenfold")));
+    QVERIFY(::mkdir(data("elsewhere").constData(), 0700) == 0);
+    QVERIFY(::symlink(data("elsewhere").constData(), QByteArray(m_state + "/Brackenfold/Stampwright").constData()) == 0);
+    {
+        RunJournal journal;
+        QVERIFY(journal.Create() != 0);
+        QVERIFY(journal.Start({}, 0) != 0);
+        QVERIFY(QDir(QFile::decodeName(data("elsewhere"))).isEmpty());
+    }
+    // A folder of another user.
+    if (::geteuid() == 0) {
+        QVERIFY(::unlink(QByteArray(m_state + "/Brackenfold/Stampwright").constData()) == 0);
+        QVERIFY(::mkdir(QByteArray(m_state + "/Brackenfold/Stampwright").constData(), 0700) == 0);
+        QVERIFY(::chown(QByteArray(m_state + "/Brackenfold/Stampwright").constData(), NobodyId, NobodyId) == 0);
+        RunJournal journal;
+        QCOMPARE(journal.Create(), EPERM);
+    }
+    // A run whose journal cannot be made touches nothing.
+    QVERIFY(makeFile(data("item")) && setOldTimes(data("item")));
+    RunJournal journal;
+    QVERIFY(journal.Create() != 0);
+    TouchEngine e;
+    useSpecificDate(e);
+    e.SetJournal(&journal);
+    QCOMPARE(e.TouchPath(QFile::decodeName(data("item"))), TouchEngine::RowResult::Failed);
+    QCOMPARE(lstatOf(data("item")).st_mtim.tv_nsec, 987654321);
+}
+
+void TstRunJournal::oldestJournalsDropped()
+{
+    const QByteArray folder = m_state + "/Brackenfold/Stampwright";
+    QVERIFY(QDir().mkpath(QFile::decodeName(folder)));
+    // 120 old runs; four of them large (sparse) files of 200 MB.
+    for (int i = 0; i < 120; ++i) {
+        const QByteArray name = folder + "/run-" + QByteArray::number(1000 + i).rightJustified(20, '0') + "-1.journal";
+        QVERIFY(makeFile(name, 0600));
+        if (i >= 20 && i < 24)
+            QVERIFY(::truncate(name.constData(), 200LL * 1024 * 1024) == 0);
+    }
+    QVERIFY(makeFile(folder + "/notes.txt", 0600));
+    RunJournal journal;
+    QCOMPARE(journal.Create(), 0);
+    const QList<QByteArray> kept = RunJournal::Journals();
+    // The oldest went first: 21 for the number of runs, then one more
+    // large one for the size, leaving two of 200 MB.
+    QCOMPARE(kept.size(), RunJournal::KeptRuns - 1);
+    QCOMPARE(kept.last(), journal.Path());
+    QVERIFY(kept.first().contains("-00000000000000001022-"));
+    QVERIFY(QFileInfo::exists(QFile::decodeName(folder + "/notes.txt")));
+}
+
+void TstRunJournal::interruptedRunGetsFolderModesBack()
+{
+    // Only a folder's owner who is not root has it opened for the walk.
+    if (::geteuid() != 0)
+        QSKIP("needs root to run the walk as another user");
+    QVERIFY(::mkdir(data("tree").constData(), 0755) == 0);
+    QVERIFY(::mkdir(data("tree/closed").constData(), 0755) == 0);
+    QVERIFY(makeFile(data("tree/closed/a")) && makeFile(data("tree/closed/b")));
+    QVERIFY(chownTree(enc(m_dir->path()), NobodyId));
+    QVERIFY(::chmod(data("tree/closed").constData(), 0100) == 0);
+
+    // The run dies while inside the folder it opened.
+    const int rc = runAsNobody([this] {
+        RunJournal journal;
+        if (journal.Create() != 0 || journal.Start({data("tree")}, 3) != 0)
+            return 2;
+        int yields = 0;
+        SetYieldHook([&] {
+            if (++yields == 3)
+                ::_exit(0);
+        });
+        TouchEngine e;
+        useSpecificDate(e);
+        e.SetJournal(&journal);
+        e.TouchPath(QFile::decodeName(data("tree")));
+        return 3;
+    });
+    QCOMPARE(rc, 0);
+    QCOMPARE(lstatOf(data("tree/closed")).st_mode & 07777, 0500u);
+    const QList<QByteArray> journals = RunJournal::Journals();
+    QCOMPARE(journals.size(), 1);
+    const RunJournal::Summary summary = RunJournal::Read(journals.first());
+    QCOMPARE(summary.state, RunJournal::State::Interrupted);
+    QCOMPARE(summary.openFolders, 2);
+
+    QCOMPARE(RunJournal::RecoverModes(), 1);
+    QCOMPARE(lstatOf(data("tree/closed")).st_mode & 07777, 0100u);
+    // Once only: a mode set since is the user's own.
+    QVERIFY(::chmod(data("tree/closed").constData(), 0700) == 0);
+    QCOMPARE(RunJournal::RecoverModes(), 0);
+    QCOMPARE(lstatOf(data("tree/closed")).st_mode & 07777, 0700u);
+    QCOMPARE(RunJournal::Read(journals.first()).state, RunJournal::State::Interrupted);
+    // What the run touched before it died comes back.
+    const RunJournal::RestoreResult result = RunJournal::Restore(journals.first());
+    QVERIFY(result.restored >= 2);
+    QCOMPARE(result.changed + result.gone + result.failed, 0);
+}
+
+void TstRunJournal::restoreInsideTheOwnersClosedFolder()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to run the walk as another user");
+    QVERIFY(::mkdir(data("tree").constData(), 0755) == 0);
+    QVERIFY(::mkdir(data("tree/closed").constData(), 0755) == 0);
+    QVERIFY(makeFile(data("tree/closed/a")) && makeFile(data("tree/closed/b")));
+    QVERIFY(chownTree(enc(m_dir->path()), NobodyId));
+    QVERIFY(::chmod(data("tree/closed").constData(), 0000) == 0);
+    giveOldTimes(data());
+    const Snapshot before = snapshot(data());
+
+    // The owner's folder without permissions is opened for the walk, and
+    // again for the restore, and closed again after each.
+    const int rc = runAsNobody([this] {
+        RunJournal journal;
+        if (journal.Create() != 0 || journal.Start({data("tree")}, 3) != 0)
+            return 2;
+        TouchEngine e;
+        useSpecificDate(e);
+        e.SetJournal(&journal);
+        if (e.TouchPath(QFile::decodeName(data("tree"))) != TouchEngine::RowResult::Touched || journal.End(false) != 0)
+            return 3;
+        const RunJournal::RestoreResult result = RunJournal::Restore(journal.Path());
+        return result.restored == 4 && result.failed == 0 ? 0 : 4;
+    });
+    QCOMPARE(rc, 0);
+    QCOMPARE(lstatOf(data("tree/closed")).st_mode & 07777, 0u);
+    QCOMPARE(differing(before, snapshot(data())), 0);
+}
+
+QTEST_GUILESS_MAIN(TstRunJournal)
+#include "tst_runjournal.moc"

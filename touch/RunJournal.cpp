@@ -1,0 +1,862 @@
+#include "RunJournal.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char Magic[8] = {'S', 'W', 'J', 'R', 'N', 'L', '1', '\n'};
+constexpr size_t HeaderSize = 9; // crc32, length, type
+constexpr quint32 MaxRecord = 64 * 1024 * 1024;
+constexpr time_t SyncSeconds = 2;
+
+enum Type : unsigned char {
+    StartRec = 1,
+    RowRec,
+    EnterRec,
+    WidenRec,
+    FolderTimesRec,
+    LeaveRec,
+    ItemRec,
+    EndRec,
+};
+
+int injectedError = 0;
+qint64 injectedAfter = 0;
+
+const std::array<quint32, 256> &crcTable()
+{
+    static const std::array<quint32, 256> table = [] {
+        std::array<quint32, 256> t {};
+        for (quint32 i = 0; i < 256; ++i) {
+            quint32 c = i;
+            for (int k = 0; k < 8; ++k)
+                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    return table;
+}
+
+quint32 crc32(const char *data, size_t size)
+{
+    const auto &t = crcTable();
+    quint32 c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; ++i)
+        c = t[(c ^ static_cast<unsigned char>(data[i])) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+template<typename T>
+void put(std::string &out, T value)
+{
+    out.append(reinterpret_cast<const char *>(&value), sizeof value);
+}
+
+void putBytes(std::string &out, const char *data, size_t size)
+{
+    put<quint32>(out, quint32(size));
+    out.append(data, size);
+}
+
+void putTimes(std::string &out, const struct timespec t[2])
+{
+    for (int i = 0; i < 2; ++i) {
+        put<qint64>(out, t[i].tv_sec);
+        put<qint64>(out, t[i].tv_nsec);
+    }
+}
+
+// Reads the fields of one record; a field past its end marks it bad.
+struct Fields {
+    const char *p;
+    const char *end;
+    bool bad = false;
+
+    template<typename T>
+    T get()
+    {
+        T value {};
+        if (size_t(end - p) < sizeof value) {
+            bad = true;
+            return value;
+        }
+        std::memcpy(&value, p, sizeof value);
+        p += sizeof value;
+        return value;
+    }
+    std::string bytes()
+    {
+        const quint32 n = get<quint32>();
+        if (bad || size_t(end - p) < n) {
+            bad = true;
+            return {};
+        }
+        std::string s(p, n);
+        p += n;
+        return s;
+    }
+    void times(struct timespec t[2])
+    {
+        for (int i = 0; i < 2; ++i) {
+            t[i].tv_sec = get<qint64>();
+            t[i].tv_nsec = get<qint64>();
+        }
+    }
+};
+
+// Reads a journal's complete records one by one, from a buffer of fixed
+// size: memory does not grow with the run.
+class RecordReader
+{
+public:
+    explicit RecordReader(const QByteArray &path)
+    {
+        m_file = std::fopen(path.constData(), "rbe");
+        char magic[sizeof Magic];
+        m_ok = m_file && std::fread(magic, 1, sizeof magic, m_file) == sizeof magic
+                && std::memcmp(magic, Magic, sizeof Magic) == 0;
+        m_good = sizeof Magic;
+    }
+    ~RecordReader()
+    {
+        if (m_file)
+            std::fclose(m_file);
+    }
+    bool ok() const { return m_ok; }
+    // The end of the last complete record.
+    off_t good() const { return m_good; }
+
+    bool next(unsigned char &type, Fields &fields)
+    {
+        if (!m_ok)
+            return false;
+        char header[HeaderSize];
+        if (std::fread(header, 1, HeaderSize, m_file) != HeaderSize)
+            return false;
+        quint32 crc, length;
+        std::memcpy(&crc, header, 4);
+        std::memcpy(&length, header + 4, 4);
+        if (length > MaxRecord)
+            return false;
+        m_data.resize(4 + 1 + length);
+        std::memcpy(m_data.data(), header + 4, 5);
+        if (std::fread(m_data.data() + 5, 1, length, m_file) != length)
+            return false;
+        if (crc32(m_data.data(), m_data.size()) != crc)
+            return false;
+        type = static_cast<unsigned char>(m_data[4]);
+        fields = Fields {m_data.data() + 5, m_data.data() + m_data.size()};
+        m_good += off_t(HeaderSize + length);
+        return true;
+    }
+
+private:
+    FILE *m_file = nullptr;
+    bool m_ok = false;
+    off_t m_good = 0;
+    std::vector<char> m_data;
+};
+
+bool sameTime(const struct timespec &a, const struct timespec &b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Makes or opens one folder below `parent`, refusing a link, a folder of
+// someone else or one others may enter.
+int privateFolder(int parent, const char *name)
+{
+    if (::mkdirat(parent, name, 0700) != 0 && errno != EEXIST)
+        return -1;
+    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid()) {
+        ::close(fd);
+        errno = EPERM;
+        return -1;
+    }
+    if ((st.st_mode & 077) != 0 && ::fchmod(fd, 0700) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+bool isJournalName(const char *name)
+{
+    const size_t n = std::strlen(name);
+    return std::strncmp(name, "run-", 4) == 0 && n > 12 && std::strcmp(name + n - 8, ".journal") == 0;
+}
+
+QList<QByteArray> journalNames(int dirfd)
+{
+    QList<QByteArray> names;
+    DIR *dir = ::fdopendir(::dup(dirfd));
+    if (!dir)
+        return names;
+    while (const struct dirent *entry = ::readdir(dir)) {
+        if (isJournalName(entry->d_name))
+            names.append(QByteArray(entry->d_name));
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+QByteArray procPath(int fd)
+{
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "/proc/self/fd/%d", fd);
+    return QByteArray(buf);
+}
+
+// Walks a journal's records again on the disk, one level per entered
+// folder, each held as a path handle proven to be the recorded folder.
+class Replay
+{
+public:
+    // `times`: the items get their times back; `disk`: the folders are
+    // reached at all (not when a journal is only read).
+    Replay(bool times, bool disk)
+        : m_times(times)
+        , m_disk(disk)
+    {
+    }
+    ~Replay() { closeAll(); }
+
+    RunJournal::RestoreResult result;
+    qint64 depthLeft() const { return qint64(m_levels.size()); }
+
+    void row(std::string path)
+    {
+        finishModes();
+        closeAll();
+        m_row = std::move(path);
+    }
+
+    void enter(const std::string &name, dev_t dev, ino_t ino, mode_t mode, const struct timespec old[2])
+    {
+        Level level;
+        level.name = name;
+        level.dev = dev;
+        level.ino = ino;
+        level.mode = mode;
+        level.old[0] = old[0];
+        level.old[1] = old[1];
+        const int parent = m_disk ? parentFd() : Unreachable;
+        if (parent != Unreachable) {
+            const char *n = m_levels.empty() ? m_row.c_str() : name.c_str();
+            level.fd = ::openat(parent, n, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (level.fd >= 0 && !same(level.fd, dev, ino)) {
+                ::close(level.fd);
+                level.fd = -1;
+            }
+        }
+        level.reached = level.fd >= 0;
+        m_levels.push_back(std::move(level));
+        keepWindow();
+    }
+
+    void widened()
+    {
+        if (m_levels.empty())
+            return;
+        Level &top = m_levels.back();
+        top.widened = true;
+        // The run searched this folder of the user's with u+x added for it;
+        // restoring its items needs the same, until the folder is left.
+        struct stat st {};
+        if (m_times && top.fd >= 0 && ::fstat(top.fd, &st) == 0 && st.st_uid == ::geteuid() && ::geteuid() != 0
+            && !(st.st_mode & S_IXUSR) && ::chmod(procPath(top.fd).constData(), (st.st_mode & 07777) | S_IXUSR) == 0) {
+            top.searchable = true;
+            top.ownMode = st.st_mode & 07777;
+        }
+    }
+
+    void folderTimes(const struct timespec given[2])
+    {
+        if (!m_times || m_levels.empty())
+            return;
+        Level &top = m_levels.back();
+        if (!top.reached) {
+            ++result.gone;
+            return;
+        }
+        restore(AT_FDCWD, procPath(top.fd).constData(), true, top.dev, top.ino, top.old, given);
+    }
+
+    void leave()
+    {
+        if (m_levels.empty())
+            return;
+        Level &top = m_levels.back();
+        if (top.fd >= 0) {
+            if (top.searchable && ::chmod(procPath(top.fd).constData(), top.ownMode) != 0)
+                ++result.failed;
+            ::close(top.fd);
+        }
+        m_levels.pop_back();
+        if (!m_levels.empty() && m_levels.back().fd < 0 && m_levels.back().reached)
+            reopen(m_levels.size() - 1);
+    }
+
+    void item(const std::string &name, dev_t dev, ino_t ino, const struct timespec old[2], const struct timespec given[2])
+    {
+        if (!m_times)
+            return;
+        const int parent = parentFd();
+        if (parent == Unreachable) {
+            ++result.gone;
+            return;
+        }
+        restore(parent, m_levels.empty() ? m_row.c_str() : name.c_str(), false, dev, ino, old, given);
+    }
+
+    // The folders still open at the end of the records were widened by a run
+    // that never closed them: deepest first, each gets its mode back.
+    void finishModes()
+    {
+        if (!m_disk)
+            return;
+        for (size_t i = m_levels.size(); i-- > 0;) {
+            Level &level = m_levels[i];
+            if (!level.widened)
+                continue;
+            if (level.fd < 0 && level.reached)
+                reopen(i);
+            if (level.fd >= 0 && ::chmod(procPath(level.fd).constData(), level.mode & 07777) == 0) {
+                ++result.modes;
+                level.searchable = false;
+            } else {
+                ++result.failed;
+            }
+        }
+    }
+
+private:
+    static constexpr int Unreachable = -2;
+    static constexpr size_t Window = 64;
+
+    struct Level {
+        std::string name;
+        dev_t dev = 0;
+        ino_t ino = 0;
+        mode_t mode = 0;
+        struct timespec old[2] {};
+        int fd = -1;
+        bool reached = false;
+        bool widened = false;
+        bool searchable = false; // u+x added for the restore, `ownMode` to be put back
+        mode_t ownMode = 0;
+    };
+
+    static bool same(int fd, dev_t dev, ino_t ino)
+    {
+        struct stat st {};
+        return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == dev && st.st_ino == ino;
+    }
+
+    int parentFd() const
+    {
+        if (m_levels.empty())
+            return AT_FDCWD;
+        return m_levels.back().fd >= 0 ? m_levels.back().fd : Unreachable;
+    }
+
+    void restore(int dirfd, const char *name, bool follow, dev_t dev, ino_t ino, const struct timespec old[2],
+                 const struct timespec given[2])
+    {
+        const int flags = follow ? 0 : AT_SYMLINK_NOFOLLOW;
+        struct stat st {};
+        if (::fstatat(dirfd, name, &st, flags) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR)
+                ++result.gone;
+            else
+                ++result.failed;
+            return;
+        }
+        if (st.st_dev != dev || st.st_ino != ino) {
+            ++result.gone;
+            return;
+        }
+        struct timespec back[2];
+        const struct timespec now[2] = {st.st_atim, st.st_mtim};
+        // Written down, but the run ended before it changed the item: it
+        // still has its times, and nothing was done to it.
+        bool untouched = true;
+        for (int i = 0; i < 2; ++i)
+            untouched = untouched && (given[i].tv_nsec == UTIME_OMIT || sameTime(now[i], old[i]));
+        if (untouched && !(sameTime(old[0], given[0]) && sameTime(old[1], given[1])))
+            return;
+        for (int i = 0; i < 2; ++i) {
+            if (given[i].tv_nsec == UTIME_OMIT) {
+                back[i] = {0, UTIME_OMIT};
+                continue;
+            }
+            if (!sameTime(now[i], given[i])) {
+                ++result.changed;
+                return;
+            }
+            back[i] = old[i];
+        }
+        if (::utimensat(dirfd, name, back, flags) == 0)
+            ++result.restored;
+        else
+            ++result.failed;
+    }
+
+    void keepWindow()
+    {
+        size_t open = 0;
+        for (const Level &level : m_levels)
+            open += level.fd >= 0;
+        // The deepest levels stay open; the row's folder too.
+        for (size_t i = 1; open > Window && i + 1 < m_levels.size(); ++i) {
+            if (m_levels[i].fd >= 0 && !m_levels[i].searchable) {
+                ::close(m_levels[i].fd);
+                m_levels[i].fd = -1;
+                --open;
+            }
+        }
+    }
+
+    void reopen(size_t index)
+    {
+        // Down by name from the nearest open ancestor, each proven the same.
+        size_t base = index;
+        while (base > 0 && m_levels[base].fd < 0)
+            --base;
+        if (m_levels[base].fd < 0)
+            return;
+        int fd = m_levels[base].fd;
+        for (size_t i = base + 1; i <= index; ++i) {
+            const int next = ::openat(fd, m_levels[i].name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd != m_levels[base].fd)
+                ::close(fd);
+            if (next < 0 || !same(next, m_levels[i].dev, m_levels[i].ino)) {
+                if (next >= 0)
+                    ::close(next);
+                m_levels[index].reached = false;
+                return;
+            }
+            fd = next;
+        }
+        m_levels[index].fd = fd;
+    }
+
+    void closeAll()
+    {
+        for (Level &level : m_levels) {
+            if (level.fd >= 0) {
+                if (level.searchable)
+                    ::chmod(procPath(level.fd).constData(), level.ownMode);
+                ::close(level.fd);
+            }
+        }
+        m_levels.clear();
+    }
+
+    bool m_times;
+    bool m_disk;
+    std::string m_row;
+    std::vector<Level> m_levels;
+};
+
+// Feeds a journal's records to a replay; false when the journal has no end.
+bool replay(RecordReader &reader, Replay &r, RunJournal::Summary *summary)
+{
+    unsigned char type = 0;
+    Fields f {nullptr, nullptr};
+    bool ended = false;
+    qint64 depth = 0;
+    while (reader.next(type, f)) {
+        switch (type) {
+        case StartRec: {
+            if (!summary)
+                break;
+            summary->when = f.get<qint64>();
+            summary->options = f.get<quint32>();
+            const quint32 n = f.get<quint32>();
+            for (quint32 i = 0; i < n && !f.bad; ++i) {
+                const std::string row = f.bytes();
+                summary->rows.append(QByteArray(row.data(), qsizetype(row.size())));
+            }
+            break;
+        }
+        case RowRec:
+            depth = 0;
+            r.row(f.bytes());
+            break;
+        case EnterRec: {
+            const std::string name = f.bytes();
+            const dev_t dev = f.get<quint64>();
+            const ino_t ino = f.get<quint64>();
+            const mode_t mode = f.get<quint32>();
+            struct timespec old[2];
+            f.times(old);
+            ++depth;
+            r.enter(name, dev, ino, mode, old);
+            break;
+        }
+        case WidenRec:
+            r.widened();
+            break;
+        case FolderTimesRec: {
+            struct timespec given[2];
+            f.times(given);
+            if (summary)
+                ++summary->items;
+            r.folderTimes(given);
+            break;
+        }
+        case LeaveRec:
+            --depth;
+            r.leave();
+            break;
+        case ItemRec: {
+            const std::string name = f.bytes();
+            const dev_t dev = f.get<quint64>();
+            const ino_t ino = f.get<quint64>();
+            struct timespec old[2], given[2];
+            f.times(old);
+            f.times(given);
+            if (summary)
+                ++summary->items;
+            r.item(name, dev, ino, old, given);
+            break;
+        }
+        case EndRec:
+            ended = true;
+            if (summary)
+                summary->state = f.get<quint8>() ? RunJournal::State::Stopped : RunJournal::State::Done;
+            break;
+        default:
+            break;
+        }
+    }
+    if (summary && !ended)
+        summary->state = RunJournal::State::Interrupted;
+    return ended;
+}
+
+} // namespace
+
+RunJournal::~RunJournal()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+QByteArray RunJournal::Folder()
+{
+    QByteArray base = qgetenv("XDG_STATE_HOME");
+    if (!base.startsWith('/')) {
+        base = qgetenv("HOME");
+        if (base.isEmpty())
+            return {};
+        base += "/.local/state";
+    }
+    return base + "/Brackenfold/Stampwright";
+}
+
+QList<QByteArray> RunJournal::Journals()
+{
+    QList<QByteArray> paths;
+    const QByteArray folder = Folder();
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return paths;
+    for (const QByteArray &name : journalNames(fd))
+        paths.append(folder + '/' + name);
+    ::close(fd);
+    return paths;
+}
+
+int RunJournal::Create()
+{
+    const QByteArray folder = Folder();
+    if (folder.isEmpty())
+        return ENOENT;
+    const QByteArray base = folder.left(folder.size() - qsizetype(sizeof "/Brackenfold/Stampwright") + 1);
+    // The state folder itself, as any program of the user makes it.
+    for (qsizetype i = 1; i <= base.size(); ++i) {
+        if (i == base.size() || base[i] == '/') {
+            if (::mkdir(base.left(i).constData(), 0700) != 0 && errno != EEXIST)
+                return errno;
+        }
+    }
+    const int baseFd = ::open(base.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (baseFd < 0)
+        return errno;
+    const int vendorFd = privateFolder(baseFd, "Brackenfold");
+    int error = errno;
+    ::close(baseFd);
+    if (vendorFd < 0)
+        return error;
+    const int dirfd = privateFolder(vendorFd, "Stampwright");
+    error = errno;
+    ::close(vendorFd);
+    if (dirfd < 0)
+        return error;
+
+    prune(dirfd);
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    char name[64];
+    std::snprintf(name, sizeof name, "run-%020lld-%d.journal",
+                  static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec, int(::getpid()));
+    m_fd = ::openat(dirfd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    error = errno;
+    ::close(dirfd);
+    if (m_fd < 0)
+        return error;
+    m_path = folder + '/' + name;
+    ::fchmod(m_fd, 0600);
+    if (::write(m_fd, Magic, sizeof Magic) != ssize_t(sizeof Magic)) {
+        m_error = errno ? errno : EIO;
+        return m_error;
+    }
+    m_size = sizeof Magic;
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &m_lastSync);
+    return 0;
+}
+
+void RunJournal::prune(int dirfd)
+{
+    // Oldest first, until room is left for this run's journal.
+    const QList<QByteArray> names = journalNames(dirfd);
+    std::vector<qint64> sizes;
+    qint64 total = 0;
+    for (const QByteArray &name : names) {
+        struct stat st {};
+        const qint64 size = ::fstatat(dirfd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? st.st_size : 0;
+        sizes.push_back(size);
+        total += size;
+    }
+    qsizetype count = names.size();
+    for (qsizetype i = 0; i < names.size() && (count >= KeptRuns || total > KeptBytes); ++i) {
+        if (::unlinkat(dirfd, names[i].constData(), 0) == 0) {
+            --count;
+            total -= sizes[size_t(i)];
+        }
+    }
+}
+
+void RunJournal::InjectWriteFailure(int error, qint64 records)
+{
+    injectedError = error;
+    injectedAfter = records;
+}
+
+int RunJournal::write(unsigned char type)
+{
+    if (m_error)
+        return m_error;
+    if (m_fd < 0)
+        return m_error = EBADF;
+    // The header is written in front of the fields gathered in m_record,
+    // which start at HeaderSize.
+    const quint32 length = quint32(m_record.size() - HeaderSize);
+    std::memcpy(m_record.data() + 4, &length, 4);
+    m_record[8] = char(type);
+    const quint32 crc = crc32(m_record.data() + 4, m_record.size() - 4);
+    std::memcpy(m_record.data(), &crc, 4);
+
+    if (injectedError && injectedAfter-- <= 0)
+        m_error = injectedError;
+    size_t done = 0;
+    while (!m_error && done < m_record.size()) {
+        const ssize_t n = ::write(m_fd, m_record.data() + done, m_record.size() - done);
+        if (n > 0)
+            done += size_t(n);
+        else if (n < 0 && errno != EINTR)
+            m_error = errno;
+        else if (n == 0)
+            m_error = ENOSPC;
+    }
+    if (m_error) {
+        // A part of a record would read as a torn tail anyway; it goes, so
+        // the file ends on its last complete record.
+        if (::ftruncate(m_fd, m_size) == 0)
+            ::lseek(m_fd, m_size, SEEK_SET);
+        return m_error;
+    }
+    m_size += off_t(m_record.size());
+
+    struct timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    if (now.tv_sec - m_lastSync.tv_sec >= SyncSeconds) {
+        m_lastSync = now;
+        if (::fdatasync(m_fd) != 0)
+            return m_error = errno;
+    }
+    return 0;
+}
+
+int RunJournal::Start(const QList<QByteArray> &rows, quint32 options)
+{
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    m_record.assign(HeaderSize, '\0');
+    put<qint64>(m_record, qint64(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    put<quint32>(m_record, options);
+    put<quint32>(m_record, quint32(rows.size()));
+    for (const QByteArray &row : rows)
+        putBytes(m_record, row.constData(), size_t(row.size()));
+    return write(StartRec);
+}
+
+int RunJournal::Row(const QByteArray &path)
+{
+    m_depth = 0;
+    m_record.assign(HeaderSize, '\0');
+    putBytes(m_record, path.constData(), size_t(path.size()));
+    return write(RowRec);
+}
+
+int RunJournal::EnterFolder(const char *name, const struct stat &st)
+{
+    m_record.assign(HeaderSize, '\0');
+    if (m_depth == 0)
+        putBytes(m_record, "", 0);
+    else
+        putBytes(m_record, name, std::strlen(name));
+    put<quint64>(m_record, st.st_dev);
+    put<quint64>(m_record, st.st_ino);
+    put<quint32>(m_record, st.st_mode & 07777);
+    const struct timespec old[2] = {st.st_atim, st.st_mtim};
+    putTimes(m_record, old);
+    ++m_depth;
+    return write(EnterRec);
+}
+
+int RunJournal::Widening()
+{
+    m_record.assign(HeaderSize, '\0');
+    return write(WidenRec);
+}
+
+int RunJournal::FolderTimes(const struct timespec times[2])
+{
+    m_record.assign(HeaderSize, '\0');
+    putTimes(m_record, times);
+    return write(FolderTimesRec);
+}
+
+int RunJournal::LeaveFolder()
+{
+    if (m_depth > 0)
+        --m_depth;
+    m_record.assign(HeaderSize, '\0');
+    return write(LeaveRec);
+}
+
+int RunJournal::Item(int dirfd, const char *name, const struct stat *st, const struct timespec times[2])
+{
+    if (m_error)
+        return m_error;
+    struct stat own {};
+    if (!st) {
+        if (::fstatat(dirfd, name, &own, AT_SYMLINK_NOFOLLOW) != 0)
+            return 0; // gone: nothing will change, nothing to record
+        st = &own;
+    }
+    m_record.assign(HeaderSize, '\0');
+    if (m_depth == 0)
+        putBytes(m_record, "", 0);
+    else
+        putBytes(m_record, name, std::strlen(name));
+    put<quint64>(m_record, st->st_dev);
+    put<quint64>(m_record, st->st_ino);
+    const struct timespec old[2] = {st->st_atim, st->st_mtim};
+    putTimes(m_record, old);
+    putTimes(m_record, times);
+    return write(ItemRec);
+}
+
+int RunJournal::End(bool stopped)
+{
+    m_record.assign(HeaderSize, '\0');
+    put<quint8>(m_record, stopped ? 1 : 0);
+    if (const int error = write(EndRec))
+        return error;
+    if (::fdatasync(m_fd) != 0)
+        return m_error = errno;
+    return 0;
+}
+
+RunJournal::Summary RunJournal::Read(const QByteArray &path)
+{
+    Summary summary;
+    RecordReader reader(path);
+    if (!reader.ok())
+        return summary;
+    // Nothing on the disk is reached. The folders still entered at the end
+    // are those a recovery would close.
+    Replay r(false, false);
+    replay(reader, r, &summary);
+    summary.openFolders = r.depthLeft();
+    return summary;
+}
+
+RunJournal::RestoreResult RunJournal::Restore(const QByteArray &path)
+{
+    RecordReader reader(path);
+    Replay r(true, true);
+    if (!reader.ok()) {
+        r.result.failed = 1;
+        return r.result;
+    }
+    replay(reader, r, nullptr);
+    r.finishModes();
+    return r.result;
+}
+
+qint64 RunJournal::RecoverModes()
+{
+    qint64 modes = 0;
+    for (const QByteArray &path : Journals()) {
+        RecordReader reader(path);
+        if (!reader.ok())
+            continue;
+        Replay r(false, true);
+        if (replay(reader, r, nullptr))
+            continue;
+        const qint64 left = r.depthLeft();
+        r.finishModes();
+        modes += r.result.modes;
+        // The torn tail goes and the open folders are closed in the journal,
+        // so a later start does not put back a mode the user set since.
+        const int fd = ::open(path.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0 || ::ftruncate(fd, reader.good()) != 0 || ::lseek(fd, reader.good(), SEEK_SET) < 0) {
+            if (fd >= 0)
+                ::close(fd);
+            continue;
+        }
+        std::string record;
+        for (qint64 i = 0; i < left; ++i) {
+            char header[HeaderSize] = {};
+            header[8] = char(LeaveRec);
+            const quint32 crc = crc32(header + 4, 5);
+            std::memcpy(header, &crc, 4);
+            record.append(header, HeaderSize);
+        }
+        if (::write(fd, record.data(), record.size()) == ssize_t(record.size()))
+            ::fdatasync(fd);
+        ::close(fd);
+    }
+    return modes;
+}
