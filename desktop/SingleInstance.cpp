@@ -1,5 +1,7 @@
 #include "SingleInstance.h"
 
+#include "UniqueFd.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -66,34 +68,30 @@ std::optional<QStringList> decodePayload(const QByteArray &payload)
 
 bool isPrivateFolder(const QByteArray &path, bool tighten)
 {
-    // Looked at without following links: a link planted in a shared folder must
-    // not lead our socket somewhere else.
+    // Opened without following links, then looked at and tightened through the
+    // open folder: a link planted in a shared folder must not lead our socket
+    // somewhere else, and the folder checked is the one changed, even if the
+    // name is swapped for another in between.
+    const UniqueFd fd(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd)
+        return false;
     struct stat st {};
-    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+    if (::fstat(fd.get(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
         return false;
     if ((st.st_mode & 077) == 0)
         return true;
-    if (!tighten)
-        return false;
-    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fchmod(fd, 0700) == 0;
-    ::close(fd);
-    return ok;
+    return tighten && ::fchmod(fd.get(), 0700) == 0;
 }
 
 // Whether some process holds the lock of the running instance.
 bool lockHeldByOther(const QString &socketPath)
 {
     const QByteArray lockPath = QFile::encodeName(lockPathFor(socketPath));
-    const int fd = ::open(lockPath.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    const UniqueFd fd(::open(lockPath.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd)
         return false;
     // flock belongs to the open file, so this also sees a lock taken in this process.
-    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
-    return held;
+    return ::flock(fd.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
 }
 
 enum class SendResult { Sent, NoneRunning, Failed };
@@ -170,10 +168,10 @@ SingleInstance::Claim SingleInstance::listenOnce()
     // ends, however it ends, so a crash never leaves a stale claim. Not passed
     // on to programs we start, which may outlive us.
     const QByteArray lockPath = QFile::encodeName(lockPathFor(path));
-    m_lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (m_lockFd < 0)
+    m_lockFd.reset(::open(lockPath.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!m_lockFd)
         return Claim::Broken;
-    if (::flock(m_lockFd, LOCK_EX | LOCK_NB) != 0) {
+    if (::flock(m_lockFd.get(), LOCK_EX | LOCK_NB) != 0) {
         const bool busy = errno == EWOULDBLOCK;
         releaseLock();
         return busy ? Claim::Busy : Claim::Broken;
@@ -361,7 +359,5 @@ void SingleInstance::readPeer(QLocalSocket *peer, QByteArray &buffer)
 
 void SingleInstance::releaseLock()
 {
-    if (m_lockFd >= 0)
-        ::close(m_lockFd);
-    m_lockFd = -1;
+    m_lockFd.reset();
 }

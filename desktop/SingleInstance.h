@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include "UniqueFd.h"
+
 class QLocalServer;
 class QLocalSocket;
 
@@ -76,6 +78,6 @@ private:
     void releaseLock();
 
     QLocalServer *m_server = nullptr;
-    int m_lockFd = -1;
+    UniqueFd m_lockFd;
     int m_peers = 0;
 };
