@@ -1,5 +1,6 @@
 #include "SingleInstance.h"
 
+#include "DesktopLog.h"
 #include "UniqueFd.h"
 
 #include <QDeadlineTimer>
@@ -134,6 +135,7 @@ protected:
     void incomingConnection(quintptr socketDescriptor) override
     {
         if (!SingleInstance::PeerIsSameUser(qintptr(socketDescriptor))) {
+            qCDebug(lcDesktop) << "refused a hand-over from another user";
             ::close(int(socketDescriptor));
             return;
         }
@@ -201,8 +203,10 @@ SingleInstance::Start SingleInstance::ListenOrHandOver(const QStringList &absPat
     for (;;) {
         switch (listenOnce()) {
         case Claim::Listening:
+            qCDebug(lcDesktop) << "listening for later launches on" << SocketPath();
             return Start::Listening;
         case Claim::Broken:
+            qCDebug(lcDesktop) << "no single-instance socket; running alone";
             return Start::Alone;
         case Claim::Busy:
             break;
@@ -212,16 +216,20 @@ SingleInstance::Start SingleInstance::ListenOrHandOver(const QStringList &absPat
             return Start::Alone;
         switch (trySend(path, message, deadline)) {
         case SendResult::Sent:
+            qCDebug(lcDesktop) << "handed" << absPaths.size() << "files to the running instance";
             return Start::HandedOver;
         case SendResult::Failed:
+            qCDebug(lcDesktop) << "the running instance did not take the hand-over; running alone";
             return Start::Alone;
         case SendResult::NoneRunning:
             // The one that ran has just ended, or we met its check of the
             // lock: try to take its place.
             break;
         }
-        if (deadline.hasExpired())
+        if (deadline.hasExpired()) {
+            qCDebug(lcDesktop) << "no instance to hand over to in time; running alone";
             return Start::Alone;
+        }
         QThread::msleep(20);
     }
 }
@@ -302,6 +310,7 @@ void SingleInstance::acceptPeers()
 {
     while (QLocalSocket *peer = m_server->nextPendingConnection()) {
         if (m_peers >= MaxPeers) {
+            qCDebug(lcDesktop) << "too many launches at once; one dropped";
             peer->abort();
             peer->deleteLater();
             continue;
@@ -324,6 +333,7 @@ void SingleInstance::acceptPeers()
 void SingleInstance::readPeer(QLocalSocket *peer, QByteArray &buffer)
 {
     const auto drop = [peer] {
+        qCDebug(lcDesktop) << "dropped a malformed hand-over";
         peer->abort();
         peer->deleteLater();
     };
@@ -351,6 +361,7 @@ void SingleInstance::readPeer(QLocalSocket *peer, QByteArray &buffer)
     peer->write(Ack);
     peer->flush();
     peer->disconnectFromServer();
+    qCDebug(lcDesktop) << "a later launch handed over" << paths->size() << "files";
     // Delivered from the event loop, so a receiver that opens a window does not
     // run inside this socket's handler.
     QMetaObject::invokeMethod(

@@ -7,10 +7,12 @@
 #include "RandomSource.h"
 #include "DateText.h"
 #include "SupDate.h"
+#include "TouchLog.h"
 
 #include <QFile>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -28,8 +30,16 @@ const char *TouchStepText(TouchStep step)
     return "touch the item";
 }
 
+bool TouchEngine::keepsFailureDetails() const
+{
+    return (m_log && m_log->KeepsMore()) || lcTouch().isDebugEnabled();
+}
+
 void TouchEngine::noteFailure(const QByteArray &inside, int error, TouchStep step)
 {
+    qCDebug(lcTouch).nospace() << "could not " << TouchStepText(step) << ": " << m_rowPath
+                               << (inside.isEmpty() ? "" : " inside: ") << inside.constData()
+                               << ": errno " << error << " (" << std::strerror(error) << ")";
     if (!m_log)
         return;
     if (!m_log->KeepsMore()) {

@@ -2,6 +2,7 @@
 #include "EventLoopYield.h"
 #include "FileTimes.h"
 #include "Globals.h"
+#include "LogCapture.h"
 #include "TouchEngine.h"
 #include "TouchTestSupport.h"
 
@@ -135,6 +136,8 @@ private Q_SLOTS:
     void modesComeBackExactly();
     void othersItemsFailTheRestIsTouched();
     void immutableFileDeepInside();
+    void failureLoggedForAMaintainer_data();
+    void failureLoggedForAMaintainer();
     void awkwardEntries();
     void childrenVanishOrTurnIntoLinks();
     void ancestorMovedWhileBelowIt_data();
@@ -415,6 +418,47 @@ void TstFolderWalk::immutableFileDeepInside()
     QCOMPARE(log.failures.at(0).step, TouchStep::SetTimes);
     for (const QString &rel : treeItems() + QStringList {u"root/sub1/sub2/deeper"_qs, u"root/sub1/sub2/deeper/free.txt"_qs})
         QVERIFY2(hasBothDates(lstatOf(path(rel))), qPrintable(rel));
+}
+
+void TstFolderWalk::failureLoggedForAMaintainer_data()
+{
+    QTest::addColumn<QString>("rules");
+    QTest::addColumn<bool>("withOutcome");
+    QTest::addColumn<bool>("logged");
+    QTest::newRow("off by default") << QString() << true << false;
+    QTest::newRow("turned on, outcome kept") << u"stampwright.touch.debug=true"_qs << true << true;
+    QTest::newRow("turned on, no outcome") << u"stampwright.*.debug=true"_qs << false << true;
+    QTest::newRow("another library's turned on") << u"stampwright.settings.debug=true"_qs << true << false;
+}
+
+void TstFolderWalk::failureLoggedForAMaintainer()
+{
+    QFETCH(QString, rules);
+    QFETCH(bool, withOutcome);
+    QFETCH(bool, logged);
+    makeTree();
+    QVERIFY(FileTimes::InjectFailure(path(u"root/sub1/c.txt"_qs), EPERM));
+
+    const LogCapture capture("stampwright.touch", rules);
+    TouchEngine e;
+    useTwoDates(e);
+    TouchOutcome log;
+    if (withOutcome)
+        e.SetFailureLog(&log);
+    // As a run touches a row.
+    QCOMPARE(e.TouchPath(path(u"root"_qs)), TouchEngine::RowResult::Failed);
+
+    if (!logged) {
+        QVERIFY2(capture.Messages().isEmpty(), qPrintable(capture.Messages().join(u'\n')));
+        return;
+    }
+    // One line: the row, the item inside it, the step and the errno.
+    QCOMPARE(capture.Messages().size(), 1);
+    const QString line = capture.Messages().first();
+    QVERIFY2(line.contains(path(u"root"_qs)), qPrintable(line));
+    QVERIFY2(line.contains(u"sub1/c.txt"_qs), qPrintable(line));
+    QVERIFY2(line.contains(u"set the dates"_qs), qPrintable(line));
+    QVERIFY2(line.contains(u"errno %1"_qs.arg(EPERM)), qPrintable(line));
 }
 
 void TstFolderWalk::awkwardEntries()

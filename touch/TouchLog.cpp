@@ -1,0 +1,3 @@
+#include "TouchLog.h"
+
+Q_LOGGING_CATEGORY(lcTouch, "stampwright.touch", QtWarningMsg)
