@@ -1,3 +1,4 @@
+#include "ScopedSeams.h"
 #include "Clock.h"
 #include "DateText.h"
 #include "DateTime.h"
@@ -10,7 +11,6 @@ class TstCalendar : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup();
     void yearBounds();
     void maxDaysInMonth_data();
     void maxDaysInMonth();
@@ -30,14 +30,6 @@ private Q_SLOTS:
     void wrongLengthsGiveTheOrigin();
 };
 
-namespace {
-void standOn(const DateTime &now)
-{
-    Clock::SetNowFunction([now] { return now; });
-}
-} // namespace
-
-void TstCalendar::cleanup() { Clock::SetNowFunction({}); }
 
 void TstCalendar::yearBounds()
 {
@@ -105,11 +97,11 @@ void TstCalendar::validDate()
     QFETCH(bool, valid);
     // The answer must not depend on the present; stand on a short month's
     // last day and on a long month's.
-    standOn(DateTime::FromParts(2010, 2, 28, 12, 0, 0));
+    ScopedClock clock(DateTime::FromParts(2010, 2, 28, 12, 0, 0));
     QCOMPARE(SupDate::ValidDate(day, month, year), valid);
-    standOn(DateTime::FromParts(2012, 2, 29, 12, 0, 0));
+    clock.SetDate(DateTime::FromParts(2012, 2, 29, 12, 0, 0));
     QCOMPARE(SupDate::ValidDate(day, month, year), valid);
-    standOn(DateTime::FromParts(2010, 7, 31, 12, 0, 0));
+    clock.SetDate(DateTime::FromParts(2010, 7, 31, 12, 0, 0));
     QCOMPARE(SupDate::ValidDate(day, month, year), valid);
 }
 
@@ -301,7 +293,7 @@ void TstCalendar::textsToDateTime()
     QFETCH(QString, time);
     QFETCH(DateTime, expected);
     QFETCH(bool, roundTrip);
-    standOn(now);
+    const ScopedClock clock(now);
     const DateTime result = Globals::DBDateTimeStrToDate(date, time);
     QCOMPARE(result.TotalSeconds(), expected.TotalSeconds());
     QCOMPARE(result.Second(), now.Second());
@@ -328,7 +320,7 @@ void TstCalendar::wrongLengthsGiveTheOrigin()
 {
     QFETCH(QString, date);
     QFETCH(QString, time);
-    standOn(DateTime::FromParts(2010, 2, 15, 10, 20, 37));
+    const ScopedClock clock(DateTime::FromParts(2010, 2, 15, 10, 20, 37));
     const DateTime result = Globals::DBDateTimeStrToDate(date, time);
     QCOMPARE(result.TotalSeconds(), 0); // 1 January 1904 00:00:00, not the present second
     QCOMPARE(result.Year(), 1904);
