@@ -7,10 +7,10 @@
 // window's: it handles pending events when 5 ms have passed since it last
 // did, and costs one clock read otherwise.
 
-#include "EventLoopYield.h"
-#include "FolderItem.h"
-#include "Globals.h"
-#include "TouchEngine.h"
+#include "platform/EventLoopYield.h"
+#include "platform/FolderItem.h"
+#include "settings/Globals.h"
+#include "touch/TouchEngine.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
-#include "SupDate.h"
+#include "calendar/SupDate.h"
 
-#include "DateText.h"
-#include "DateTime.h"
+#include "calendar/DateText.h"
+#include "platform/DateTime.h"
 
 int SupDate::MaxDaysInMonth(int month, int year)
 {

@@ -1,3 +1,3 @@
-#include "DesktopLog.h"
+#include "desktop/DesktopLog.h"
 
 Q_LOGGING_CATEGORY(lcDesktop, "stampwright.desktop", QtWarningMsg)

@@ -1,8 +1,8 @@
-#include "Reveal.h"
+#include "desktop/Reveal.h"
 
-#include "DesktopLog.h"
-#include "FolderItem.h"
-#include "Launcher.h"
+#include "desktop/DesktopLog.h"
+#include "platform/FolderItem.h"
+#include "desktop/Launcher.h"
 
 #include <QDBusConnection>
 #include <QDBusError>

@@ -1,7 +1,7 @@
-#include "SingleInstance.h"
+#include "desktop/SingleInstance.h"
 
-#include "DesktopLog.h"
-#include "UniqueFd.h"
+#include "desktop/DesktopLog.h"
+#include "platform/UniqueFd.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QStringList>
 
-#include "UniqueFd.h"
+#include "platform/UniqueFd.h"
 
 class QLocalServer;
 class QLocalSocket;

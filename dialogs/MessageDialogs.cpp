@@ -1,8 +1,8 @@
-#include "MessageDialogs.h"
+#include "dialogs/MessageDialogs.h"
 
-#include "AskWindow.h"
-#include "NotifyBoxWindow.h"
-#include "NotifyWindow.h"
+#include "dialogs/AskWindow.h"
+#include "dialogs/NotifyBoxWindow.h"
+#include "dialogs/NotifyWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>

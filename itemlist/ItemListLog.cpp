@@ -1,3 +1,3 @@
-#include "ItemListLog.h"
+#include "itemlist/ItemListLog.h"
 
 Q_LOGGING_CATEGORY(lcItemList, "stampwright.itemlist", QtWarningMsg)

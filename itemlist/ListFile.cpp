@@ -1,10 +1,10 @@
-#include "ListFile.h"
+#include "itemlist/ListFile.h"
 
-#include "EventLoopYield.h"
-#include "FolderItem.h"
-#include "ItemListLog.h"
-#include "ItemListModel.h"
-#include "SpecialFolders.h"
+#include "platform/EventLoopYield.h"
+#include "platform/FolderItem.h"
+#include "itemlist/ItemListLog.h"
+#include "itemlist/ItemListModel.h"
+#include "platform/SpecialFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>

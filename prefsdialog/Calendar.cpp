@@ -1,8 +1,8 @@
-#include "Calendar.h"
+#include "prefsdialog/Calendar.h"
 
-#include "Clock.h"
-#include "MessageDialogs.h"
-#include "SupDate.h"
+#include "platform/Clock.h"
+#include "dialogs/MessageDialogs.h"
+#include "calendar/SupDate.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,13 +1,13 @@
-#include "PrefsWindow.h"
+#include "prefsdialog/PrefsWindow.h"
 
-#include "Calendar.h"
-#include "Clock.h"
-#include "DateText.h"
-#include "MessageDialogs.h"
-#include "Settings.h"
-#include "TouchOptions.h"
-#include "SupDate.h"
-#include "UpDownArrows.h"
+#include "prefsdialog/Calendar.h"
+#include "platform/Clock.h"
+#include "calendar/DateText.h"
+#include "dialogs/MessageDialogs.h"
+#include "settings/Settings.h"
+#include "settings/TouchOptions.h"
+#include "calendar/SupDate.h"
+#include "prefsdialog/UpDownArrows.h"
 
 #include <QCheckBox>
 #include <QComboBox>

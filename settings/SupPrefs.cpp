@@ -1,7 +1,7 @@
-#include "SupPrefs.h"
+#include "settings/SupPrefs.h"
 
-#include "SettingsLog.h"
-#include "SpecialFolders.h"
+#include "settings/SettingsLog.h"
+#include "platform/SpecialFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "FolderWalker.h"
+#include "touch/FolderWalker.h"
 
-#include "EventLoopYield.h"
-#include "FileTimes.h"
-#include "TouchEngine.h"
+#include "platform/EventLoopYield.h"
+#include "touch/FileTimes.h"
+#include "touch/TouchEngine.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TouchOutcome.h"
-#include "UniqueFd.h"
+#include "touch/TouchOutcome.h"
+#include "platform/UniqueFd.h"
 
 #include <QByteArray>
 

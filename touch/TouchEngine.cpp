@@ -1,13 +1,13 @@
-#include "TouchEngine.h"
+#include "touch/TouchEngine.h"
 
-#include "Clock.h"
-#include "FileTimes.h"
-#include "FolderWalker.h"
-#include "Globals.h"
-#include "RandomSource.h"
-#include "DateText.h"
-#include "SupDate.h"
-#include "TouchLog.h"
+#include "platform/Clock.h"
+#include "touch/FileTimes.h"
+#include "touch/FolderWalker.h"
+#include "settings/Globals.h"
+#include "platform/RandomSource.h"
+#include "calendar/DateText.h"
+#include "calendar/SupDate.h"
+#include "touch/TouchLog.h"
 
 #include <QFile>
 

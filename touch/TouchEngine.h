@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DateTime.h"
-#include "FolderItem.h"
-#include "TouchOptions.h"
-#include "TouchOutcome.h"
+#include "platform/DateTime.h"
+#include "platform/FolderItem.h"
+#include "settings/TouchOptions.h"
+#include "touch/TouchOutcome.h"
 
 #include <QByteArray>
 #include <QString>

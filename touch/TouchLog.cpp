@@ -1,3 +1,3 @@
-#include "TouchLog.h"
+#include "touch/TouchLog.h"
 
 Q_LOGGING_CATEGORY(lcTouch, "stampwright.touch", QtWarningMsg)

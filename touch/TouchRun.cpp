@@ -1,11 +1,11 @@
-#include "TouchRun.h"
+#include "touch/TouchRun.h"
 
-#include "DateText.h"
-#include "EventLoopYield.h"
-#include "Globals.h"
-#include "ItemListModel.h"
-#include "Settings.h"
-#include "TouchOptions.h"
+#include "calendar/DateText.h"
+#include "platform/EventLoopYield.h"
+#include "settings/Globals.h"
+#include "itemlist/ItemListModel.h"
+#include "settings/Settings.h"
+#include "settings/TouchOptions.h"
 
 #include <QCoreApplication>
 #include <QItemSelectionModel>

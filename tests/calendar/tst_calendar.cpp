@@ -1,8 +1,8 @@
-#include "ScopedSeams.h"
-#include "Clock.h"
-#include "DateText.h"
-#include "DateTime.h"
-#include "SupDate.h"
+#include "tests/common/ScopedSeams.h"
+#include "platform/Clock.h"
+#include "calendar/DateText.h"
+#include "platform/DateTime.h"
+#include "calendar/SupDate.h"
 
 #include <QtTest>
 

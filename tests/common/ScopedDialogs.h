@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MessageDialogs.h"
+#include "dialogs/MessageDialogs.h"
 
 #include <QDialog>
 #include <QList>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Clock.h"
-#include "DateTime.h"
-#include "EventLoopYield.h"
-#include "RandomSource.h"
+#include "platform/Clock.h"
+#include "platform/DateTime.h"
+#include "platform/EventLoopYield.h"
+#include "platform/RandomSource.h"
 
 #include <functional>
 #include <utility>

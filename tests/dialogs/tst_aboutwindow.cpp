@@ -1,11 +1,11 @@
-#include "ScopedDialogs.h"
-#include "AboutWindow.h"
-#include "AppInfo.h"
-#include "LinkLabel.h"
-#include "MessageDialogs.h"
-#include "SpecialFolders.h"
-#include "SamePicture.h"
-#include "Launcher.h"
+#include "tests/common/ScopedDialogs.h"
+#include "dialogs/AboutWindow.h"
+#include "dialogs/AppInfo.h"
+#include "dialogs/LinkLabel.h"
+#include "dialogs/MessageDialogs.h"
+#include "platform/SpecialFolders.h"
+#include "tests/common/SamePicture.h"
+#include "desktop/Launcher.h"
 
 #include <QDesktopServices>
 #include <QLabel>

@@ -1,8 +1,8 @@
-#include "ScopedDialogs.h"
-#include "ScopedSeams.h"
-#include "Calendar.h"
-#include "Clock.h"
-#include "MessageDialogs.h"
+#include "tests/common/ScopedDialogs.h"
+#include "tests/common/ScopedSeams.h"
+#include "prefsdialog/Calendar.h"
+#include "platform/Clock.h"
+#include "dialogs/MessageDialogs.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,13 +1,13 @@
-#include "ScopedDialogs.h"
-#include "ScopedSeams.h"
-#include "Calendar.h"
-#include "Clock.h"
-#include "MessageDialogs.h"
-#include "PrefsWindow.h"
-#include "Settings.h"
-#include "SpecialFolders.h"
-#include "SupPrefs.h"
-#include "UpDownArrows.h"
+#include "tests/common/ScopedDialogs.h"
+#include "tests/common/ScopedSeams.h"
+#include "prefsdialog/Calendar.h"
+#include "platform/Clock.h"
+#include "dialogs/MessageDialogs.h"
+#include "prefsdialog/PrefsWindow.h"
+#include "settings/Settings.h"
+#include "platform/SpecialFolders.h"
+#include "settings/SupPrefs.h"
+#include "prefsdialog/UpDownArrows.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,11 +1,11 @@
-#include "ScopedSeams.h"
-#include "Clock.h"
-#include "EventLoopYield.h"
-#include "FileTimes.h"
-#include "Globals.h"
-#include "LogCapture.h"
-#include "TouchEngine.h"
-#include "TouchTestSupport.h"
+#include "tests/common/ScopedSeams.h"
+#include "platform/Clock.h"
+#include "platform/EventLoopYield.h"
+#include "touch/FileTimes.h"
+#include "settings/Globals.h"
+#include "tests/common/LogCapture.h"
+#include "touch/TouchEngine.h"
+#include "tests/touch/TouchTestSupport.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
-#include "ScopedSeams.h"
-#include "Clock.h"
-#include "DateText.h"
-#include "RandomSource.h"
-#include "TouchEngine.h"
+#include "tests/common/ScopedSeams.h"
+#include "platform/Clock.h"
+#include "calendar/DateText.h"
+#include "platform/RandomSource.h"
+#include "touch/TouchEngine.h"
 
 #include <QtTest>
 

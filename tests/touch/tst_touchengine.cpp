@@ -1,8 +1,8 @@
-#include "ScopedSeams.h"
-#include "Clock.h"
-#include "FileTimes.h"
-#include "TouchEngine.h"
-#include "TouchTestSupport.h"
+#include "tests/common/ScopedSeams.h"
+#include "platform/Clock.h"
+#include "touch/FileTimes.h"
+#include "touch/TouchEngine.h"
+#include "tests/touch/TouchTestSupport.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

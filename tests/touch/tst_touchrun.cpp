@@ -1,14 +1,14 @@
-#include "ScopedSeams.h"
-#include "TouchTestSupport.h"
+#include "tests/common/ScopedSeams.h"
+#include "tests/touch/TouchTestSupport.h"
 
-#include "EventLoopYield.h"
-#include "FileTimes.h"
-#include "FolderItem.h"
-#include "Globals.h"
-#include "ItemListModel.h"
-#include "Settings.h"
-#include "SpecialFolders.h"
-#include "TouchRun.h"
+#include "platform/EventLoopYield.h"
+#include "touch/FileTimes.h"
+#include "platform/FolderItem.h"
+#include "settings/Globals.h"
+#include "itemlist/ItemListModel.h"
+#include "settings/Settings.h"
+#include "platform/SpecialFolders.h"
+#include "touch/TouchRun.h"
 
 #include <QDir>
 #include <QItemSelectionModel>
