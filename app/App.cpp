@@ -1,10 +1,10 @@
-#include "App.h"
+#include "app/App.h"
 
-#include "Clock.h"
-#include "Globals.h"
-#include "MainWindow.h"
-#include "Settings.h"
-#include "SpecialFolders.h"
+#include "platform/Clock.h"
+#include "settings/Globals.h"
+#include "mainwindow/MainWindow.h"
+#include "settings/Settings.h"
+#include "platform/SpecialFolders.h"
 
 #include <QDir>
 #include <QFileInfo>

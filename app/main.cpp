@@ -1,7 +1,7 @@
-#include "App.h"
-#include "GuiYield.h"
-#include "MainWindow.h"
-#include "SingleInstance.h"
+#include "app/App.h"
+#include "mainwindow/GuiYield.h"
+#include "mainwindow/MainWindow.h"
+#include "desktop/SingleInstance.h"
 
 
 namespace {

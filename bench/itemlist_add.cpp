@@ -6,10 +6,10 @@
 //   bench_itemlist [sizes...] [--ref-limit N]
 //   defaults: sizes 10000 100000, reference up to 20000 rows
 
-#include "FolderItem.h"
-#include "ItemListModel.h"
-#include "ListFile.h"
-#include "SpecialFolders.h"
+#include "platform/FolderItem.h"
+#include "itemlist/ItemListModel.h"
+#include "itemlist/ListFile.h"
+#include "platform/SpecialFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>

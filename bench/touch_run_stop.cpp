@@ -8,17 +8,17 @@
 // Runs offscreen unless a display is given (QT_QPA_PLATFORM or DISPLAY):
 // bench/touch_run_stop_x11.sh runs it in Xvfb with a window manager, where
 // the window's own work per row costs what it costs on a desktop.
-#include "EventLoopYield.h"
-#include "FolderItem.h"
-#include "Globals.h"
-#include "GuiYield.h"
-#include "ItemListModel.h"
-#include "MainWindow.h"
-#include "MessageDialogs.h"
-#include "Settings.h"
-#include "SpecialFolders.h"
-#include "Toolbar1.h"
-#include "TouchOptions.h"
+#include "platform/EventLoopYield.h"
+#include "platform/FolderItem.h"
+#include "settings/Globals.h"
+#include "mainwindow/GuiYield.h"
+#include "itemlist/ItemListModel.h"
+#include "mainwindow/MainWindow.h"
+#include "dialogs/MessageDialogs.h"
+#include "settings/Settings.h"
+#include "platform/SpecialFolders.h"
+#include "mainwindow/Toolbar1.h"
+#include "settings/TouchOptions.h"
 
 #include <QApplication>
 #include <QDir>

@@ -9,11 +9,11 @@
 // window's: it handles pending events when 5 ms have passed since it last
 // did, and costs one clock read otherwise.
 
-#include "EventLoopYield.h"
-#include "FolderItem.h"
-#include "Globals.h"
-#include "RunJournal.h"
-#include "TouchEngine.h"
+#include "platform/EventLoopYield.h"
+#include "platform/FolderItem.h"
+#include "settings/Globals.h"
+#include "touch/TouchEngine.h"
+#include "touch/RunJournal.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
-#include "DateText.h"
+#include "calendar/DateText.h"
 
-#include "Clock.h"
-#include "DateTime.h"
+#include "platform/Clock.h"
+#include "platform/DateTime.h"
 
 namespace {
 

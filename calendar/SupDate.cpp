@@ -1,6 +1,7 @@
-#include "SupDate.h"
+#include "calendar/SupDate.h"
 
-#include "DateTime.h"
+#include "calendar/DateText.h"
+#include "platform/DateTime.h"
 
 int SupDate::MaxDaysInMonth(int month, int year)
 {
@@ -37,4 +38,50 @@ void SupDate::Get12Hour(const DateTime &d, int &hour, bool &am)
             hour -= 12;
         am = false; // noon is 12 PM
     }
+}
+
+int SupDate::To24Hour(int hour, bool am)
+{
+    if (am)
+        return hour == 12 ? 0 : hour;
+    return hour == 12 ? 12 : hour + 12;
+}
+
+SupDate::SpecificCheck SupDate::CheckSpecific(int day, int month, int year, int hour, int minute)
+{
+    if (hour < 1 || hour > 12 || minute < 0 || minute > 59)
+        return SpecificCheck::BadTime;
+    // Any year the date-time can hold from 1904 on is accepted, although the
+    // year arrows and random dates keep to 1970 to 2040.
+    if (year < 1904 || year > Globals::MaxYear() || day < 1 || day > MaxDaysInMonth(month, year))
+        return SpecificCheck::BadDate;
+    if (!ValidDate(day, month, year))
+        return SpecificCheck::NotADate;
+    return SpecificCheck::Valid;
+}
+
+bool SupDate::NextMonth(int &month, int &year, int lastYear)
+{
+    if (month < 12) {
+        ++month;
+        return true;
+    }
+    if (year >= lastYear)
+        return false;
+    month = 1;
+    ++year;
+    return true;
+}
+
+bool SupDate::PreviousMonth(int &month, int &year, int firstYear)
+{
+    if (month > 1) {
+        --month;
+        return true;
+    }
+    if (year <= firstYear)
+        return false;
+    month = 12;
+    --year;
+    return true;
 }

@@ -1,9 +1,9 @@
-#include "Integration.h"
+#include "desktop/Integration.h"
 
-#include "FolderItem.h"
-#include "Reveal.h"
-#include "SpecialFolders.h"
-#include "Launcher.h"
+#include "platform/FolderItem.h"
+#include "desktop/Reveal.h"
+#include "platform/SpecialFolders.h"
+#include "desktop/Launcher.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "Launcher.h"
+#include "desktop/Launcher.h"
 
 #include <QDesktopServices>
 

@@ -1,7 +1,8 @@
-#include "Reveal.h"
+#include "desktop/Reveal.h"
 
-#include "FolderItem.h"
-#include "Launcher.h"
+#include "desktop/DesktopLog.h"
+#include "platform/FolderItem.h"
+#include "desktop/Launcher.h"
 
 #include <QDBusConnection>
 #include <QDBusError>
@@ -96,12 +97,14 @@ bool reveal(const FolderItem &item)
     case CallResult::Shown:
         return true;
     case CallResult::NoAnswer:
+        qCDebug(lcDesktop) << "the file manager did not answer in time for" << path;
         return false;
     case CallResult::NoService:
         break;
     }
     // No file manager service: the folder that holds the item is the nearest
     // thing to showing it there.
+    qCDebug(lcDesktop) << "no file manager service to show" << path << "in; opening its folder";
     return openFolder(parentFolder(path));
 }
 

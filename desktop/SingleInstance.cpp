@@ -1,4 +1,7 @@
-#include "SingleInstance.h"
+#include "desktop/SingleInstance.h"
+
+#include "desktop/DesktopLog.h"
+#include "platform/UniqueFd.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -72,34 +75,30 @@ std::optional<QStringList> decodePayload(QByteArrayView payload)
 
 bool isPrivateFolder(const QByteArray &path, bool tighten)
 {
-    // Looked at without following links: a link planted in a shared folder must
-    // not lead our socket somewhere else.
+    // Opened without following links, then looked at and tightened through the
+    // open folder: a link planted in a shared folder must not lead our socket
+    // somewhere else, and the folder checked is the one changed, even if the
+    // name is swapped for another in between.
+    const UniqueFd fd(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd)
+        return false;
     struct stat st {};
-    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+    if (::fstat(fd.get(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
         return false;
     if ((st.st_mode & 077) == 0)
         return true;
-    if (!tighten)
-        return false;
-    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fchmod(fd, 0700) == 0;
-    ::close(fd);
-    return ok;
+    return tighten && ::fchmod(fd.get(), 0700) == 0;
 }
 
 // Whether some process holds the lock of the running instance.
 bool lockHeldByOther(const QString &socketPath)
 {
     const QByteArray lockPath = QFile::encodeName(lockPathFor(socketPath));
-    const int fd = ::open(lockPath.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    const UniqueFd fd(::open(lockPath.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd)
         return false;
     // flock belongs to the open file, so this also sees a lock taken in this process.
-    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
-    return held;
+    return ::flock(fd.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
 }
 
 enum class SendResult { Sent, NoneRunning, Failed };
@@ -142,6 +141,7 @@ protected:
     void incomingConnection(quintptr socketDescriptor) override
     {
         if (!SingleInstance::PeerIsSameUser(qintptr(socketDescriptor))) {
+            qCDebug(lcDesktop) << "refused a hand-over from another user";
             ::close(int(socketDescriptor));
             return;
         }
@@ -176,10 +176,10 @@ SingleInstance::Claim SingleInstance::listenOnce()
     // ends, however it ends, so a crash never leaves a stale claim. Not passed
     // on to programs we start, which may outlive us.
     const QByteArray lockPath = QFile::encodeName(lockPathFor(path));
-    m_lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (m_lockFd < 0)
+    m_lockFd.reset(::open(lockPath.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!m_lockFd)
         return Claim::Broken;
-    if (::flock(m_lockFd, LOCK_EX | LOCK_NB) != 0) {
+    if (::flock(m_lockFd.get(), LOCK_EX | LOCK_NB) != 0) {
         const bool busy = errno == EWOULDBLOCK;
         releaseLock();
         return busy ? Claim::Busy : Claim::Broken;
@@ -209,8 +209,10 @@ SingleInstance::Start SingleInstance::ListenOrHandOver(const QStringList &absPat
     for (;;) {
         switch (listenOnce()) {
         case Claim::Listening:
+            qCDebug(lcDesktop) << "listening for later launches on" << SocketPath();
             return Start::Listening;
         case Claim::Broken:
+            qCDebug(lcDesktop) << "no single-instance socket; running alone";
             return Start::Alone;
         case Claim::Busy:
             break;
@@ -220,16 +222,20 @@ SingleInstance::Start SingleInstance::ListenOrHandOver(const QStringList &absPat
             return Start::Alone;
         switch (trySend(path, message, deadline)) {
         case SendResult::Sent:
+            qCDebug(lcDesktop) << "handed" << absPaths.size() << "files to the running instance";
             return Start::HandedOver;
         case SendResult::Failed:
+            qCDebug(lcDesktop) << "the running instance did not take the hand-over; running alone";
             return Start::Alone;
         case SendResult::NoneRunning:
             // The one that ran has just ended, or we met its check of the
             // lock: try to take its place.
             break;
         }
-        if (deadline.hasExpired())
+        if (deadline.hasExpired()) {
+            qCDebug(lcDesktop) << "no instance to hand over to in time; running alone";
             return Start::Alone;
+        }
         QThread::msleep(20);
     }
 }
@@ -310,6 +316,7 @@ void SingleInstance::acceptPeers()
 {
     while (QLocalSocket *peer = m_server->nextPendingConnection()) {
         if (m_peers >= MaxPeers) {
+            qCDebug(lcDesktop) << "too many launches at once; one dropped";
             peer->abort();
             peer->deleteLater();
             continue;
@@ -332,6 +339,7 @@ void SingleInstance::acceptPeers()
 void SingleInstance::readPeer(QLocalSocket *peer, QByteArray &buffer)
 {
     const auto drop = [peer] {
+        qCDebug(lcDesktop) << "dropped a malformed hand-over";
         peer->abort();
         peer->deleteLater();
     };
@@ -353,6 +361,7 @@ void SingleInstance::readPeer(QLocalSocket *peer, QByteArray &buffer)
     peer->write(Ack);
     peer->flush();
     peer->disconnectFromServer();
+    qCDebug(lcDesktop) << "a later launch handed over" << paths->size() << "files";
     // Delivered from the event loop, so a receiver that opens a window does not
     // run inside this socket's handler.
     QMetaObject::invokeMethod(
@@ -393,7 +402,5 @@ SingleInstance::Decoded SingleInstance::DecodeMessage(QByteArrayView bytes)
 
 void SingleInstance::releaseLock()
 {
-    if (m_lockFd >= 0)
-        ::close(m_lockFd);
-    m_lockFd = -1;
+    m_lockFd.reset();
 }

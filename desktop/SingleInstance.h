@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include "platform/UniqueFd.h"
+
 class QLocalServer;
 class QLocalSocket;
 
@@ -89,6 +91,6 @@ private:
     void releaseLock();
 
     QLocalServer *m_server = nullptr;
-    int m_lockFd = -1;
+    UniqueFd m_lockFd;
     int m_peers = 0;
 };

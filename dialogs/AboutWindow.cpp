@@ -1,10 +1,10 @@
-#include "AboutWindow.h"
+#include "dialogs/AboutWindow.h"
 
-#include "AppInfo.h"
-#include "LinkLabel.h"
-#include "MessageDialogs.h"
-#include "Pictures.h"
-#include "Launcher.h"
+#include "dialogs/AppInfo.h"
+#include "dialogs/LinkLabel.h"
+#include "dialogs/MessageDialogs.h"
+#include "dialogs/Pictures.h"
+#include "desktop/Launcher.h"
 
 #include <QUrl>
 

@@ -1,4 +1,4 @@
-#include "AppInfo.h"
+#include "dialogs/AppInfo.h"
 
 #include <QCoreApplication>
 

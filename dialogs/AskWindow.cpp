@@ -1,7 +1,7 @@
-#include "AskWindow.h"
+#include "dialogs/AskWindow.h"
 
-#include "DialogFrame.h"
-#include "Pictures.h"
+#include "dialogs/DialogFrame.h"
+#include "dialogs/Pictures.h"
 
 #include <QBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "DialogFrame.h"
+#include "dialogs/DialogFrame.h"
 
 #include <QDialog>
 #include <QGuiApplication>

@@ -1,12 +1,14 @@
-#include "MessageDialogs.h"
+#include "dialogs/MessageDialogs.h"
 
-#include "AskWindow.h"
-#include "NotifyBoxWindow.h"
-#include "NotifyWindow.h"
+#include "dialogs/AskWindow.h"
+#include "dialogs/NotifyBoxWindow.h"
+#include "dialogs/NotifyWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 
 #include <memory>
@@ -84,6 +86,20 @@ int MessageDialogs::RunModal(QDialog *dialog)
         });
     }
     return dialog->exec();
+}
+
+int MessageDialogs::RunCentred(QDialog *dialog, CentreOn where)
+{
+    const QWidget *parent = dialog->parentWidget();
+    QRect area;
+    if (parent && where == CentreOn::ParentWindow)
+        area = parent->window()->frameGeometry();
+    else if (parent)
+        area = parent->screen()->availableGeometry();
+    else
+        area = QGuiApplication::primaryScreen()->availableGeometry();
+    dialog->move(area.center() - dialog->rect().center());
+    return RunModal(dialog);
 }
 
 void MessageDialogs::SetShownHook(std::function<void(QDialog *)> hook)

@@ -39,6 +39,13 @@ struct Message {
 // dialog the hook leaves open is then closed without an answer.
 int RunModal(QDialog *dialog);
 
+enum class CentreOn {
+    Screen,       // the available area of the parent's screen (the primary screen without a parent)
+    ParentWindow, // the parent's window, frame included (the primary screen without a parent)
+};
+// Centres the dialog as asked and runs it as RunModal does.
+int RunCentred(QDialog *dialog, CentreOn where);
+
 // Installs the hook called with every dialog RunModal shows (an empty function
 // removes it). Every message is recorded while it is set.
 void SetShownHook(std::function<void(QDialog *)> hook);

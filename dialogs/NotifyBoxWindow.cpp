@@ -1,4 +1,4 @@
-#include "NotifyBoxWindow.h"
+#include "dialogs/NotifyBoxWindow.h"
 
 NotifyBoxWindow::NotifyBoxWindow(QWidget *parent)
     : NotifyWindow(parent)

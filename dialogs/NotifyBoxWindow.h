@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NotifyWindow.h"
+#include "dialogs/NotifyWindow.h"
 
 // The same notice as NotifyWindow in a free-standing window. On this platform
 // both are application-modal dialogs with a title bar, so only the name tells

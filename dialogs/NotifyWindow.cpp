@@ -1,7 +1,7 @@
-#include "NotifyWindow.h"
+#include "dialogs/NotifyWindow.h"
 
-#include "DialogFrame.h"
-#include "Pictures.h"
+#include "dialogs/DialogFrame.h"
+#include "dialogs/Pictures.h"
 
 #include <QBoxLayout>
 #include <QLabel>

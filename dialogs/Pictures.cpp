@@ -1,6 +1,6 @@
-#include "Pictures.h"
+#include "dialogs/Pictures.h"
 
-#include "SpecialFolders.h"
+#include "platform/SpecialFolders.h"
 
 #include <QDir>
 #include <QGuiApplication>

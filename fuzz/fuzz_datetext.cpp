@@ -5,13 +5,13 @@
 // read back is unchanged; a local time turned into a file time and back is
 // unchanged unless the zone skips it.
 
-#include "FuzzSupport.h"
+#include "fuzz/FuzzSupport.h"
 
-#include "Clock.h"
-#include "DateText.h"
-#include "DateTime.h"
-#include "Settings.h"
-#include "SupDate.h"
+#include "platform/Clock.h"
+#include "calendar/DateText.h"
+#include "platform/DateTime.h"
+#include "settings/Settings.h"
+#include "calendar/SupDate.h"
 
 #include <QString>
 

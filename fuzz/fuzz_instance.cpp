@@ -5,9 +5,9 @@
 // waits for more, and a byte more makes it invalid. A small reference decoder
 // agrees on every input.
 
-#include "FuzzSupport.h"
+#include "fuzz/FuzzSupport.h"
 
-#include "SingleInstance.h"
+#include "desktop/SingleInstance.h"
 
 #include <QFile>
 #include <QtEndian>

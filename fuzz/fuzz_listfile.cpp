@@ -6,11 +6,11 @@
 // plainly names a listable item is lost, and saving the rows and reading them
 // again gives the same rows and the same file.
 
-#include "FuzzSupport.h"
+#include "fuzz/FuzzSupport.h"
 
-#include "ItemListModel.h"
-#include "ListFile.h"
-#include "SpecialFolders.h"
+#include "itemlist/ItemListModel.h"
+#include "itemlist/ListFile.h"
+#include "platform/SpecialFolders.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,9 +4,9 @@
 // without its final separator); both location forms agree with each other.
 // For any text at all the helpers stay within their documented shapes.
 
-#include "FuzzSupport.h"
+#include "fuzz/FuzzSupport.h"
 
-#include "SupMisc.h"
+#include "itemlist/SupMisc.h"
 
 using FuzzSupport::Input;
 

@@ -5,9 +5,9 @@
 // leaves the old bytes, an accepted one leaves only well-formed "key=value"
 // lines, and the value read back is the value written (up to its first "=").
 
-#include "FuzzSupport.h"
+#include "fuzz/FuzzSupport.h"
 
-#include "SupPrefs.h"
+#include "settings/SupPrefs.h"
 
 #include <QDir>
 #include <QFile>

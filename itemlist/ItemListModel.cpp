@@ -1,8 +1,8 @@
-#include "ItemListModel.h"
+#include "itemlist/ItemListModel.h"
 
-#include "EventLoopYield.h"
-#include "Globals.h"
-#include "SupMisc.h"
+#include "platform/EventLoopYield.h"
+#include "settings/Globals.h"
+#include "itemlist/SupMisc.h"
 
 #include <QFile>
 #include <QItemSelectionModel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FolderItem.h"
+#include "platform/FolderItem.h"
 
 #include <QAbstractTableModel>
 #include <QHash>

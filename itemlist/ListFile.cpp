@@ -1,9 +1,10 @@
-#include "ListFile.h"
+#include "itemlist/ListFile.h"
 
-#include "EventLoopYield.h"
-#include "FolderItem.h"
-#include "ItemListModel.h"
-#include "SpecialFolders.h"
+#include "platform/EventLoopYield.h"
+#include "platform/FolderItem.h"
+#include "itemlist/ItemListLog.h"
+#include "itemlist/ItemListModel.h"
+#include "platform/SpecialFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -83,24 +84,27 @@ void Globals::SaveList(const ItemListModel &model, bool saveOn, const std::funct
     }
     QDir().mkpath(SpecialFolders::DocumentsFolder());
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly)) {
+        qCDebug(lcItemList) << "cannot write the list file" << fileName << file.errorString();
         return;
+    }
     for (int row = 0; row < rows; ++row) {
         const QString path = model.PathOfRow(row);
         // A line break in a name would split the path into two lines, each of
         // which could name some other item when read back.
         if (!path.contains(u'\n') && !path.contains(u'\r')) {
             const QByteArray line = path.toUtf8() + '\n';
-            if (file.write(line) != line.size())
+            if (file.write(line) != line.size()) {
+                qCDebug(lcItemList) << "cannot write the list file" << fileName << file.errorString();
                 return;
+            }
         }
         YieldToEventLoop();
     }
     // commit() does not see an error of the last buffered write, so the
     // buffer is flushed first; without commit the new file is discarded.
-    if (!file.flush())
-        return;
-    file.commit();
+    if (!file.flush() || !file.commit())
+        qCDebug(lcItemList) << "cannot write the list file" << fileName << file.errorString();
 }
 
 Globals::LoadResult Globals::LoadList(ItemListModel &model, bool saveOn)
@@ -115,7 +119,8 @@ Globals::LoadResult Globals::LoadList(ItemListModel &model, bool saveOn)
         return result; // no file is no list
     // Any failure from here on leaves a file the user may still need: it is
     // reported, and the caller must not overwrite it.
-    auto unreadable = [&result](const QString &reason) {
+    auto unreadable = [&result, &file](const QString &reason) {
+        qCDebug(lcItemList) << "cannot read the list file" << file.fileName() << reason;
         result.unreadable = true;
         result.reason = reason;
         return result;

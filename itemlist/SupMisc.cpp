@@ -1,4 +1,4 @@
-#include "SupMisc.h"
+#include "itemlist/SupMisc.h"
 
 #include <QCoreApplication>
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include "AddItemsDialog.h"
+#include "mainwindow/AddItemsDialog.h"
 
 #include <QAbstractItemView>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "GuiYield.h"
+#include "mainwindow/GuiYield.h"
 
-#include "EventLoopYield.h"
+#include "platform/EventLoopYield.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

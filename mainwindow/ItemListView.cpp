@@ -1,6 +1,6 @@
-#include "ItemListView.h"
+#include "mainwindow/ItemListView.h"
 
-#include "RowIcons.h"
+#include "mainwindow/RowIcons.h"
 
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DateTime.h"
-#include "TouchOutcome.h"
+#include "platform/DateTime.h"
+#include "touch/TouchOutcome.h"
 
 #include <QMainWindow>
 #include <QSize>

@@ -1,4 +1,4 @@
-#include "MenuBar1.h"
+#include "mainwindow/MenuBar1.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

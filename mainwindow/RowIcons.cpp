@@ -1,7 +1,7 @@
-#include "RowIcons.h"
+#include "mainwindow/RowIcons.h"
 
-#include "CombinePictureMask.h"
-#include "ItemListModel.h"
+#include "mainwindow/CombinePictureMask.h"
+#include "itemlist/ItemListModel.h"
 
 #include <QImage>
 #include <QMimeDatabase>

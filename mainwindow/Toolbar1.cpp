@@ -1,6 +1,6 @@
-#include "Toolbar1.h"
+#include "mainwindow/Toolbar1.h"
 
-#include "Pictures.h"
+#include "dialogs/Pictures.h"
 
 #include <QMenu>
 #include <QToolButton>

@@ -1,8 +1,8 @@
-#include "TouchRunProgress.h"
+#include "mainwindow/TouchRunProgress.h"
 
-#include "GuiYield.h"
-#include "ItemListView.h"
-#include "MainWindow.h"
+#include "mainwindow/GuiYield.h"
+#include "mainwindow/ItemListView.h"
+#include "mainwindow/MainWindow.h"
 
 #include <QLabel>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ItemListModel.h"
-#include "TouchRun.h"
+#include "itemlist/ItemListModel.h"
+#include "touch/TouchRun.h"
 
 class MainWindow;
 

@@ -1,4 +1,4 @@
-#include "EventLoopYield.h"
+#include "platform/EventLoopYield.h"
 
 namespace {
 std::function<void()> &hook()

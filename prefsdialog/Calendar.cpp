@@ -1,18 +1,16 @@
-#include "Calendar.h"
+#include "prefsdialog/Calendar.h"
 
-#include "Clock.h"
-#include "MessageDialogs.h"
-#include "SupDate.h"
+#include "platform/Clock.h"
+#include "dialogs/MessageDialogs.h"
+#include "calendar/SupDate.h"
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -48,10 +46,7 @@ DateTime Calendar::GetDate(const DateTime &date, QWidget *parent)
     QPointer<Calendar> window = new Calendar(parent);
     window->ShowMonth(date);
     window->FocusDay(date.Day());
-    const QRect area = parent ? parent->window()->frameGeometry()
-                              : QGuiApplication::primaryScreen()->availableGeometry();
-    window->move(area.center() - window->rect().center());
-    MessageDialogs::RunModal(window);
+    MessageDialogs::RunCentred(window, MessageDialogs::CentreOn::ParentWindow);
     if (!window)
         return date;
     const DateTime picked = window->WhichDate();
@@ -313,26 +308,25 @@ void Calendar::BevelButton1_Action(int index)
 
 void Calendar::PushButton1_Action()
 {
-    const int month = m_PopupMonth->currentIndex() + 1;
-    const int year = m_PopupYear->currentText().toInt();
-    if (month == 12 && year < LastYear) {
-        m_PopupYear->setCurrentIndex(m_PopupYear->currentIndex() + 1);
-        m_PopupMonth->setCurrentIndex(0);
-    } else if (month < 12) {
-        m_PopupMonth->setCurrentIndex(m_PopupMonth->currentIndex() + 1);
-    }
+    int month = m_PopupMonth->currentIndex() + 1;
+    int year = m_PopupYear->currentText().toInt();
+    if (SupDate::NextMonth(month, year, LastYear))
+        showPopupMonth(month, year);
 }
 
 void Calendar::PushButton2_Action()
 {
-    const int month = m_PopupMonth->currentIndex() + 1;
-    const int year = m_PopupYear->currentText().toInt();
-    if (month == 1 && year > FirstYear) {
-        m_PopupYear->setCurrentIndex(m_PopupYear->currentIndex() - 1);
-        m_PopupMonth->setCurrentIndex(11);
-    } else if (month > 1) {
-        m_PopupMonth->setCurrentIndex(m_PopupMonth->currentIndex() - 1);
-    }
+    int month = m_PopupMonth->currentIndex() + 1;
+    int year = m_PopupYear->currentText().toInt();
+    if (SupDate::PreviousMonth(month, year, FirstYear))
+        showPopupMonth(month, year);
+}
+
+void Calendar::showPopupMonth(int month, int year)
+{
+    // Through the popups, as a person choosing the month there would.
+    m_PopupYear->setCurrentIndex(year - FirstYear);
+    m_PopupMonth->setCurrentIndex(month - 1);
 }
 
 void Calendar::PushButton3_Action()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DateTime.h"
+#include "platform/DateTime.h"
 
 #include <QDialog>
 
@@ -67,6 +67,7 @@ private:
     void PushButton1_Action();
     void PushButton2_Action();
     void PushButton3_Action();
+    void showPopupMonth(int month, int year);
     // Moves the focused day by `days`, into the next or previous month as needed.
     void moveFocusedDay(int days);
     int focusedDay() const;

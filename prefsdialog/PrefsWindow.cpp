@@ -1,16 +1,16 @@
-#include "PrefsWindow.h"
+#include "prefsdialog/PrefsWindow.h"
 
-#include "Calendar.h"
-#include "Clock.h"
-#include "DateText.h"
-#include "MessageDialogs.h"
-#include "Settings.h"
-#include "SupDate.h"
-#include "UpDownArrows.h"
+#include "prefsdialog/Calendar.h"
+#include "platform/Clock.h"
+#include "calendar/DateText.h"
+#include "dialogs/MessageDialogs.h"
+#include "settings/Settings.h"
+#include "settings/TouchOptions.h"
+#include "calendar/SupDate.h"
+#include "prefsdialog/UpDownArrows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,7 +18,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -119,6 +118,12 @@ int popupIndex(Key key, const QComboBox *popup)
     return int(std::clamp<qint64>(Settings::ReadInt(key), 0, popup->count() - 1));
 }
 
+// The How popup lists its choices in the order of their stored codes.
+Settings::How chosenHow(const QComboBox *popup)
+{
+    return Settings::HowFromStored(popup->currentIndex());
+}
+
 } // namespace
 
 bool PrefsWindow::ShowModal(QWidget *parent)
@@ -129,9 +134,8 @@ bool PrefsWindow::ShowModal(QWidget *parent)
         return false;
     }
     QPointer<PrefsWindow> window = Instance(parent);
-    const QRect area = (parent ? parent->screen() : QGuiApplication::primaryScreen())->availableGeometry();
-    window->move(area.center() - window->rect().center());
-    const bool stored = MessageDialogs::RunModal(window) == QDialog::Accepted;
+    const bool stored = MessageDialogs::RunCentred(window, MessageDialogs::CentreOn::Screen)
+                        == QDialog::Accepted;
     delete window; // the next opening loads everything afresh
     return stored;
 }
@@ -315,7 +319,7 @@ void PrefsWindow::Event_Open()
 
 void PrefsWindow::EnableDisable()
 {
-    const bool specific = m_pmHow->currentIndex() == 1;
+    const bool specific = chosenHow(m_pmHow) == Settings::How::Specific;
     for (QWidget *w : {static_cast<QWidget *>(m_edHour), static_cast<QWidget *>(m_udHour),
                        static_cast<QWidget *>(m_edMin), static_cast<QWidget *>(m_udMin),
                        static_cast<QWidget *>(m_pmAMPM), static_cast<QWidget *>(m_btnNow),
@@ -323,7 +327,7 @@ void PrefsWindow::EnableDisable()
                        static_cast<QWidget *>(m_pmMonth), static_cast<QWidget *>(m_edYear),
                        static_cast<QWidget *>(m_udYear), static_cast<QWidget *>(m_btnPick)})
         w->setEnabled(specific);
-    m_pmRandomHow->setEnabled(m_pmHow->currentIndex() == 2);
+    m_pmRandomHow->setEnabled(chosenHow(m_pmHow) == Settings::How::Random);
 }
 
 void PrefsWindow::keyPressEvent(QKeyEvent *event)
@@ -354,7 +358,7 @@ void PrefsWindow::btnOK_Action()
     Settings::WriteInt(Key::How, m_pmHow->currentIndex());
     Settings::WriteInt(Key::RandomHow, m_pmRandomHow->currentIndex());
 
-    if (m_pmHow->currentIndex() != 1) {
+    if (chosenHow(m_pmHow) != Settings::How::Specific) {
         // The fields are discarded: the next opening shows the moment OK was pressed.
         DateTime now = Clock::Now();
         now.SetSecond(0);
@@ -367,37 +371,31 @@ void PrefsWindow::btnOK_Action()
     const int day = fieldNumber(m_edDay);
     const int month = m_pmMonth->currentIndex() + 1;
     const int year = fieldNumber(m_edYear);
-    int hour = fieldNumber(m_edHour);
+    const int hour = fieldNumber(m_edHour);
     const int minute = fieldNumber(m_edMin);
 
-    if (hour < 1 || hour > 12 || minute < 0 || minute > 59) {
+    switch (SupDate::CheckSpecific(day, month, year, hour, minute)) {
+    case SupDate::SpecificCheck::BadTime:
         Globals::NotifyUser(tr("An invalid time was supplied, try again."), true);
         m_edHour->setFocus(Qt::OtherFocusReason);
         m_edHour->selectAll();
         return;
-    }
-    // Any year the date-time can hold from 1904 on is accepted here, although
-    // the year arrows and random dates keep to 1970 to 2040.
-    if (year < 1904 || year > Globals::MaxYear() || day < 1
-        || day > SupDate::MaxDaysInMonth(month, year)) {
+    case SupDate::SpecificCheck::BadDate:
         Globals::NotifyUser(tr("An invalid date was supplied, try again."), true);
         m_edDay->setFocus(Qt::OtherFocusReason);
         m_edDay->selectAll();
         return;
-    }
-    if (!SupDate::ValidDate(day, month, year)) {
+    case SupDate::SpecificCheck::NotADate:
         Globals::NotifyUser(tr("An invalid date was specified, try again."), true);
         m_edDay->setFocus(Qt::OtherFocusReason);
         m_edDay->selectAll();
         return;
+    case SupDate::SpecificCheck::Valid:
+        break;
     }
 
     const bool am = m_pmAMPM->currentIndex() == 0;
-    if (am && hour == 12)
-        hour = 0;
-    else if (!am && hour != 12)
-        hour += 12;
-    const DateTime chosen = DateTime::FromParts(year, month, day, hour, minute, 0);
+    const DateTime chosen = DateTime::FromParts(year, month, day, SupDate::To24Hour(hour, am), minute, 0);
     Settings::WriteText(Key::Date, Globals::DateToDBDateStr(chosen));
     Settings::WriteText(Key::Time, Globals::TimeToDBTimeStr(chosen));
     accept();

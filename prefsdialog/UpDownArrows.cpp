@@ -1,4 +1,4 @@
-#include "UpDownArrows.h"
+#include "prefsdialog/UpDownArrows.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>

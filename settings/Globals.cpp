@@ -1,4 +1,4 @@
-#include "Globals.h"
+#include "settings/Globals.h"
 
 bool Globals::Touching = false;
 bool Globals::Aborted = false;

@@ -1,8 +1,8 @@
-#include "Settings.h"
+#include "settings/Settings.h"
 
-#include "DateText.h"
-#include "DateTime.h"
-#include "SupPrefs.h"
+#include "calendar/DateText.h"
+#include "platform/DateTime.h"
+#include "settings/SupPrefs.h"
 
 #include <array>
 #include <limits>

@@ -1,6 +1,7 @@
-#include "SupPrefs.h"
+#include "settings/SupPrefs.h"
 
-#include "SpecialFolders.h"
+#include "settings/SettingsLog.h"
+#include "platform/SpecialFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -94,13 +95,17 @@ void writeLines(const QString &path, const std::vector<QByteArray> &lines)
         data += '\n';
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly)) {
+        qCDebug(lcSettings) << "cannot write the preferences file" << path << file.errorString();
         return;
+    }
     if (file.write(data) != data.size()) {
+        qCDebug(lcSettings) << "cannot write the preferences file" << path << file.errorString();
         file.cancelWriting();
         return;
     }
-    file.commit();
+    if (!file.commit())
+        qCDebug(lcSettings) << "cannot replace the preferences file" << path << file.errorString();
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "FileTimes.h"
+#include "touch/FileTimes.h"
 
 #include <QFile>
 

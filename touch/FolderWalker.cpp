@@ -1,9 +1,9 @@
-#include "FolderWalker.h"
+#include "touch/FolderWalker.h"
 
-#include "EventLoopYield.h"
-#include "FileTimes.h"
-#include "RunJournal.h"
-#include "TouchEngine.h"
+#include "platform/EventLoopYield.h"
+#include "touch/FileTimes.h"
+#include "touch/TouchEngine.h"
+#include "touch/RunJournal.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -23,12 +23,12 @@ constexpr int FolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 // Reading a folder's entries would set its access time, which is its
 // creation date here; O_NOATIME keeps the date the walk gives it. Only the
 // owner may ask for it, so anyone else opens the folder plainly.
-int openFolder(int dirfd, const char *name)
+UniqueFd openFolder(int dirfd, const char *name)
 {
-    const int fd = ::openat(dirfd, name, FolderFlags | O_NOATIME);
-    if (fd >= 0 || errno != EPERM)
+    UniqueFd fd(::openat(dirfd, name, FolderFlags | O_NOATIME));
+    if (fd || errno != EPERM)
         return fd;
-    return ::openat(dirfd, name, FolderFlags);
+    return UniqueFd(::openat(dirfd, name, FolderFlags));
 }
 
 bool sameFolder(int fd, dev_t dev, ino_t ino)
@@ -47,14 +47,11 @@ FolderWalker::FolderWalker(TouchEngine &engine)
 
 FolderWalker::~FolderWalker()
 {
-    // Only reached with levels left when something threw: still close every
-    // folder and put back the modes that can be reached.
+    // Only reached with levels left when something threw: still put back the
+    // modes that can be reached (the levels close their folders themselves).
     for (Level &level : m_levels) {
-        if (level.fd >= 0) {
-            if (level.widened)
-                ::fchmod(level.fd, level.mode);
-            ::close(level.fd);
-        }
+        if (level.fd && level.widened)
+            ::fchmod(level.fd.get(), level.mode);
     }
 }
 
@@ -98,7 +95,7 @@ bool FolderWalker::Run(const QByteArray &path)
 
     while (!m_levels.empty()) {
         Level &top = m_levels.back();
-        if (m_stopped || top.fd < 0 || top.next == 0) {
+        if (m_stopped || !top.fd || top.next == 0) {
             leave();
             continue;
         }
@@ -115,19 +112,19 @@ bool FolderWalker::Run(const QByteArray &path)
             // A file, link, socket, FIFO or device by its listed type: its
             // times are set without looking at it first, which would cost as
             // much again as setting them. Its mode is never changed.
-            touchItem(top.fd, name, nullptr);
+            touchItem(top.fd.get(), name, nullptr);
             continue;
         }
         struct stat child {};
-        if (::fstatat(top.fd, name, &child, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (::fstatat(top.fd.get(), name, &child, AT_SYMLINK_NOFOLLOW) != 0) {
             // Gone, or no longer reachable, since the folder was listed.
             fail(name, errno, TouchStep::Look);
             continue;
         }
         if (S_ISDIR(child.st_mode))
-            enter(top.fd, name, child);
+            enter(top.fd.get(), name, child);
         else
-            touchItem(top.fd, name, &child);
+            touchItem(top.fd.get(), name, &child);
     }
     return !m_failed;
 }
@@ -151,45 +148,41 @@ void FolderWalker::touchItem(int dirfd, const char *name, const struct stat *st)
         fail(name, error, TouchStep::SetTimes);
 }
 
-int FolderWalker::openWidened(int parentFd, const char *name, const struct stat &st, int &error, TouchStep &step)
+UniqueFd FolderWalker::openWidened(int parentFd, const char *name, const struct stat &st, int &error, TouchStep &step)
 {
     step = TouchStep::Open;
     // The owner lacks read or search permission on their own folder. It is
     // opened for the owner alone while its children are walked. The mode is
     // changed through a handle on the very folder that was looked at:
     // chmod by name would follow a link put there in the meantime.
-    const int pathFd = ::openat(parentFd, name, O_PATH | O_NOFOLLOW | O_DIRECTORY | O_CLOEXEC);
-    if (pathFd < 0) {
+    const UniqueFd pathFd(::openat(parentFd, name, O_PATH | O_NOFOLLOW | O_DIRECTORY | O_CLOEXEC));
+    if (!pathFd) {
         error = errno;
-        return -1;
+        return {};
     }
-    if (!sameFolder(pathFd, st.st_dev, st.st_ino)) {
-        ::close(pathFd);
+    if (!sameFolder(pathFd.get(), st.st_dev, st.st_ino)) {
         error = ESTALE;
         step = TouchStep::Reach;
-        return -1;
+        return {};
     }
     char proc[32];
-    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", pathFd);
+    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", pathFd.get());
     if (RunJournal *journal = m_engine.m_journal) {
         if ((error = journal->Widening()) != 0) {
             step = TouchStep::Journal;
-            ::close(pathFd);
-            return -1;
+            return {};
         }
     }
     if (::chmod(proc, (st.st_mode & 07777) | S_IRUSR | S_IXUSR) != 0) {
         error = errno;
         step = TouchStep::Widen;
-        ::close(pathFd);
-        return -1;
+        return {};
     }
-    const int fd = openFolder(pathFd, ".");
-    if (fd < 0) {
+    UniqueFd fd = openFolder(pathFd.get(), ".");
+    if (!fd) {
         error = errno;
         ::chmod(proc, st.st_mode & 07777);
     }
-    ::close(pathFd);
     return fd;
 }
 
@@ -204,17 +197,17 @@ void FolderWalker::enter(int parentFd, const char *name, const struct stat &st)
     bool widened = m_euid != 0 && owner && (st.st_mode & (S_IRUSR | S_IXUSR)) != (S_IRUSR | S_IXUSR);
     int error = 0;
     TouchStep step = TouchStep::Open;
-    int fd = -1;
+    UniqueFd fd;
     if (!widened) {
         fd = openFolder(parentFd, name);
-        if (fd < 0) {
+        if (!fd) {
             error = errno;
             widened = error == EACCES && owner;
         }
     }
     if (widened)
         fd = openWidened(parentFd, name, st, error, step);
-    if (fd < 0) {
+    if (!fd) {
         if (journal)
             journal->LeaveFolder();
         fail(name, error, step);
@@ -224,9 +217,8 @@ void FolderWalker::enter(int parentFd, const char *name, const struct stat &st)
             touchItem(parentFd, name, &st);
         return;
     }
-    if (!widened && !sameFolder(fd, st.st_dev, st.st_ino)) {
+    if (!widened && !sameFolder(fd.get(), st.st_dev, st.st_ino)) {
         // Replaced between the look and the open.
-        ::close(fd);
         if (journal)
             journal->LeaveFolder();
         fail(name, ESTALE, TouchStep::Reach);
@@ -238,7 +230,7 @@ void FolderWalker::enter(int parentFd, const char *name, const struct stat &st)
     level.ino = st.st_ino;
     level.mode = st.st_mode & 07777;
     level.widened = widened;
-    level.fd = fd;
+    level.fd = std::move(fd);
     // The entries are read before the folder's own dates are set, so the
     // reading cannot change them afterwards.
     if (const int error = list(level))
@@ -248,7 +240,7 @@ void FolderWalker::enter(int parentFd, const char *name, const struct stat &st)
     if (m_engine.prefWhat != Settings::What::JustFiles && m_engine.nextTimes(times)) {
         if (const int error = journal ? journal->FolderTimes(times) : 0)
             fail(name, error, TouchStep::Journal);
-        else if (const int error = FileTimes::SetOnFd(fd, times, st))
+        else if (const int error = FileTimes::SetOnFd(level.fd.get(), times, st))
             fail(name, error, TouchStep::SetTimes);
     }
     m_levels.push_back(std::move(level));
@@ -260,7 +252,7 @@ int FolderWalker::list(Level &level)
 {
     // Read once, in the order the file system gives; walked from the end.
     for (;;) {
-        const ssize_t n = ::getdents64(level.fd, m_buffer.data(), m_buffer.size());
+        const ssize_t n = ::getdents64(level.fd.get(), m_buffer.data(), m_buffer.size());
         if (n == 0)
             break;
         if (n < 0) {
@@ -286,13 +278,11 @@ int FolderWalker::list(Level &level)
 void FolderWalker::keepWindow()
 {
     while (m_open > Window + 1) {
-        while (m_lowestOpen < m_levels.size() && m_levels[m_lowestOpen].fd < 0)
+        while (m_lowestOpen < m_levels.size() && !m_levels[m_lowestOpen].fd)
             ++m_lowestOpen;
         if (m_lowestOpen + 1 >= m_levels.size())
             return;
-        Level &level = m_levels[m_lowestOpen];
-        ::close(level.fd);
-        level.fd = -1;
+        m_levels[m_lowestOpen].fd.reset();
         --m_open;
         ++m_lowestOpen;
     }
@@ -307,13 +297,13 @@ void FolderWalker::leave()
         // mode to put back. It is opened while this folder still can be
         // searched: its ".." leads there.
         const Level &parent = m_levels[index - 1];
-        if (parent.fd < 0 && !parent.lost && (parent.widened || (!m_stopped && parent.next > 0)))
+        if (!parent.fd && !parent.lost && (parent.widened || (!m_stopped && parent.next > 0)))
             reopen(index - 1);
     }
-    if (level.fd >= 0) {
-        if (level.widened && ::fchmod(level.fd, level.mode) != 0)
+    if (level.fd) {
+        if (level.widened && ::fchmod(level.fd.get(), level.mode) != 0)
             failAt(index, index > 0 ? m_levels[index - 1].child() : "", errno, TouchStep::RestoreMode);
-        ::close(level.fd);
+        level.fd.reset();
         --m_open;
     }
     if (RunJournal *journal = m_engine.m_journal)
@@ -325,57 +315,54 @@ void FolderWalker::reopen(size_t index)
 {
     Level &level = m_levels[index];
     const Level &child = m_levels[index + 1];
-    int fd = -1;
+    UniqueFd fd;
     int error = ESTALE;
-    if (child.fd >= 0) {
-        fd = openFolder(child.fd, "..");
-        if (fd >= 0 && !sameFolder(fd, level.dev, level.ino)) {
+    if (child.fd) {
+        fd = openFolder(child.fd.get(), "..");
+        if (fd && !sameFolder(fd.get(), level.dev, level.ino)) {
             // The child was moved elsewhere: try the way down by name.
-            ::close(fd);
-            fd = -1;
+            fd.reset();
         }
     }
-    if (fd < 0)
+    if (!fd)
         fd = rewalk(index, error);
-    if (fd < 0) {
+    if (!fd) {
         // Moved or swapped while the walk was below it: its remaining
         // children are out of reach, and so is its mode if it was widened.
         level.lost = true;
         failAt(index, index > 0 ? m_levels[index - 1].child() : "", error, TouchStep::Reach);
         return;
     }
-    level.fd = fd;
+    level.fd = std::move(fd);
     ++m_open;
     if (index < m_lowestOpen)
         m_lowestOpen = index;
 }
 
-int FolderWalker::rewalk(size_t index, int &error)
+UniqueFd FolderWalker::rewalk(size_t index, int &error)
 {
     // The nearest ancestor still open; the listed folder always is.
     size_t base = index;
     while (base > 0) {
         --base;
-        if (m_levels[base].fd >= 0)
+        if (m_levels[base].fd)
             break;
     }
-    if (m_levels[base].fd < 0)
-        return -1;
-    int fd = m_levels[base].fd;
+    if (!m_levels[base].fd)
+        return {};
+    // Each step down closes the folder above it, except the open ancestor.
+    UniqueFd fd;
     for (size_t i = base + 1; i <= index; ++i) {
-        const int next = openFolder(fd, m_levels[i - 1].child());
-        if (next < 0)
+        UniqueFd next = openFolder(fd ? fd.get() : m_levels[base].fd.get(), m_levels[i - 1].child());
+        if (!next) {
             error = errno;
-        if (fd != m_levels[base].fd)
-            ::close(fd);
-        if (next < 0)
-            return -1;
-        if (!sameFolder(next, m_levels[i].dev, m_levels[i].ino)) {
-            ::close(next);
-            error = ESTALE;
-            return -1;
+            return {};
         }
-        fd = next;
+        if (!sameFolder(next.get(), m_levels[i].dev, m_levels[i].ino)) {
+            error = ESTALE;
+            return {};
+        }
+        fd = std::move(next);
     }
     return fd;
 }

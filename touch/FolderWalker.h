@@ -1,6 +1,7 @@
 #pragma once
 
-#include "TouchOutcome.h"
+#include "touch/TouchOutcome.h"
+#include "platform/UniqueFd.h"
 
 #include <QByteArray>
 
@@ -42,7 +43,7 @@ private:
         mode_t mode = 0;        // the permission bits it had
         bool widened = false;   // u+rx added for the walk, to be put back
         bool lost = false;      // could not be opened again as the same folder
-        int fd = -1;            // -1 while outside the window
+        UniqueFd fd;            // none while outside the window
         std::string names;      // per child: its type as listed (DT_...), its name, NUL
         std::vector<unsigned> starts;
         size_t next = 0;        // children still to walk; the one being walked is at `next`
@@ -59,8 +60,8 @@ private:
     void touchItem(int dirfd, const char *name, const struct stat *st);
     void leave();
     void reopen(size_t index);
-    int rewalk(size_t index, int &error);
-    int openWidened(int parentFd, const char *name, const struct stat &st, int &error, TouchStep &step);
+    UniqueFd rewalk(size_t index, int &error);
+    UniqueFd openWidened(int parentFd, const char *name, const struct stat &st, int &error, TouchStep &step);
     // Reads the level's entries; 0 or the errno value of a failed read.
     int list(Level &level);
     void keepWindow();

@@ -1,4 +1,4 @@
-#include "RunJournal.h"
+#include "touch/RunJournal.h"
 
 #include <algorithm>
 #include <array>

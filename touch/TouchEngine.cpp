@@ -1,17 +1,19 @@
-#include "TouchEngine.h"
+#include "touch/TouchEngine.h"
 
-#include "Clock.h"
-#include "FileTimes.h"
-#include "FolderWalker.h"
-#include "Globals.h"
-#include "RandomSource.h"
-#include "RunJournal.h"
-#include "DateText.h"
-#include "SupDate.h"
+#include "platform/Clock.h"
+#include "touch/FileTimes.h"
+#include "touch/FolderWalker.h"
+#include "settings/Globals.h"
+#include "platform/RandomSource.h"
+#include "calendar/DateText.h"
+#include "calendar/SupDate.h"
+#include "touch/TouchLog.h"
+#include "touch/RunJournal.h"
 
 #include <QFile>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -30,8 +32,16 @@ const char *TouchStepText(TouchStep step)
     return "touch the item";
 }
 
+bool TouchEngine::keepsFailureDetails() const
+{
+    return (m_log && m_log->KeepsMore()) || lcTouch().isDebugEnabled();
+}
+
 void TouchEngine::noteFailure(const QByteArray &inside, int error, TouchStep step)
 {
+    qCDebug(lcTouch).nospace() << "could not " << TouchStepText(step) << ": " << m_rowPath
+                               << (inside.isEmpty() ? "" : " inside: ") << inside.constData()
+                               << ": errno " << error << " (" << std::strerror(error) << ")";
     if (!m_log)
         return;
     if (!m_log->KeepsMore()) {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DateTime.h"
-#include "FolderItem.h"
-#include "TouchOptions.h"
-#include "TouchOutcome.h"
+#include "platform/DateTime.h"
+#include "platform/FolderItem.h"
+#include "settings/TouchOptions.h"
+#include "touch/TouchOutcome.h"
 
 #include <QByteArray>
 #include <QString>
@@ -70,7 +70,9 @@ private:
 
     // Notes a failure of the item at `inside` (relative to the row's folder,
     // empty for the row's item); `inside` is only worked out when it is kept.
-    bool keepsFailureDetails() const { return m_log && m_log->KeepsMore(); }
+    // Whether a failure's path inside the row is wanted: for the outcome's
+    // list while it has room, or for the log when it is on.
+    bool keepsFailureDetails() const;
     void noteFailure(const QByteArray &inside, int error, TouchStep step);
 
     // The two times of one item, from one RandomDate call per chosen date;

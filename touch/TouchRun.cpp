@@ -1,12 +1,12 @@
-#include "TouchRun.h"
+#include "touch/TouchRun.h"
 
-#include "DateText.h"
-#include "EventLoopYield.h"
-#include "Globals.h"
-#include "ItemListModel.h"
-#include "RunJournal.h"
-#include "Settings.h"
-#include "TouchOptions.h"
+#include "calendar/DateText.h"
+#include "platform/EventLoopYield.h"
+#include "settings/Globals.h"
+#include "itemlist/ItemListModel.h"
+#include "settings/Settings.h"
+#include "settings/TouchOptions.h"
+#include "touch/RunJournal.h"
 
 #include <QCoreApplication>
 #include <QFile>

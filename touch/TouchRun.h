@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TouchEngine.h"
-#include "TouchOutcome.h"
+#include "touch/TouchEngine.h"
+#include "touch/TouchOutcome.h"
 
 #include <QString>
 

@@ -9,18 +9,18 @@
 // stale. The HTML names them as <img src="shot:NAME">; the page layout, the
 // table of contents (at <!--contents-->), the running head and the page
 // numbers are made here.
-#include "AppInfo.h"
-#include "Calendar.h"
-#include "Clock.h"
-#include "FolderItem.h"
-#include "Globals.h"
-#include "ItemListModel.h"
-#include "ItemListView.h"
-#include "MainWindow.h"
-#include "MenuBar1.h"
-#include "MessageDialogs.h"
-#include "Settings.h"
-#include "SpecialFolders.h"
+#include "dialogs/AppInfo.h"
+#include "prefsdialog/Calendar.h"
+#include "platform/Clock.h"
+#include "platform/FolderItem.h"
+#include "settings/Globals.h"
+#include "itemlist/ItemListModel.h"
+#include "mainwindow/ItemListView.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/MenuBar1.h"
+#include "dialogs/MessageDialogs.h"
+#include "settings/Settings.h"
+#include "platform/SpecialFolders.h"
 
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>

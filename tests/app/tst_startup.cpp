@@ -78,14 +78,7 @@ QProcess *TstStartup::start(const QStringList &args)
 
 static bool waitFor(const std::function<bool()> &condition, int ms = 10000)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > ms)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
+    return QTest::qWaitFor(condition, ms);
 }
 
 // Whether a started program holds the lock that makes it the running

@@ -1,7 +1,8 @@
-#include "Clock.h"
-#include "DateText.h"
-#include "DateTime.h"
-#include "SupDate.h"
+#include "tests/common/ScopedSeams.h"
+#include "platform/Clock.h"
+#include "calendar/DateText.h"
+#include "platform/DateTime.h"
+#include "calendar/SupDate.h"
 
 #include <QtTest>
 
@@ -10,7 +11,6 @@ class TstCalendar : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup();
     void yearBounds();
     void maxDaysInMonth_data();
     void maxDaysInMonth();
@@ -18,6 +18,10 @@ private Q_SLOTS:
     void validDate();
     void get12Hour_data();
     void get12Hour();
+    void checkSpecific_data();
+    void checkSpecific();
+    void stepMonth_data();
+    void stepMonth();
     void textsOfADateTime_data();
     void textsOfADateTime();
     void textsToDateTime_data();
@@ -26,14 +30,6 @@ private Q_SLOTS:
     void wrongLengthsGiveTheOrigin();
 };
 
-namespace {
-void standOn(const DateTime &now)
-{
-    Clock::SetNowFunction([now] { return now; });
-}
-} // namespace
-
-void TstCalendar::cleanup() { Clock::SetNowFunction({}); }
 
 void TstCalendar::yearBounds()
 {
@@ -101,11 +97,11 @@ void TstCalendar::validDate()
     QFETCH(bool, valid);
     // The answer must not depend on the present; stand on a short month's
     // last day and on a long month's.
-    standOn(DateTime::FromParts(2010, 2, 28, 12, 0, 0));
+    ScopedClock clock(DateTime::FromParts(2010, 2, 28, 12, 0, 0));
     QCOMPARE(SupDate::ValidDate(day, month, year), valid);
-    standOn(DateTime::FromParts(2012, 2, 29, 12, 0, 0));
+    clock.SetDate(DateTime::FromParts(2012, 2, 29, 12, 0, 0));
     QCOMPARE(SupDate::ValidDate(day, month, year), valid);
-    standOn(DateTime::FromParts(2010, 7, 31, 12, 0, 0));
+    clock.SetDate(DateTime::FromParts(2010, 7, 31, 12, 0, 0));
     QCOMPARE(SupDate::ValidDate(day, month, year), valid);
 }
 
@@ -134,6 +130,98 @@ void TstCalendar::get12Hour()
     SupDate::Get12Hour(DateTime::FromParts(2010, 3, 5, hour24, minute), hour, isAm);
     QCOMPARE(hour, hour12);
     QCOMPARE(isAm, am);
+    // And back: the 24-hour form is the inverse.
+    QCOMPARE(SupDate::To24Hour(hour12, am), hour24);
+}
+
+Q_DECLARE_METATYPE(SupDate::SpecificCheck)
+
+void TstCalendar::checkSpecific_data()
+{
+    using C = SupDate::SpecificCheck;
+    QTest::addColumn<int>("day");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("hour");
+    QTest::addColumn<int>("minute");
+    QTest::addColumn<C>("result");
+    QTest::newRow("5 March 2010 2:15") << 5 << 3 << 2010 << 2 << 15 << C::Valid;
+    QTest::newRow("hour 12, minute 0 and 59") << 1 << 1 << 2010 << 12 << 59 << C::Valid;
+    QTest::newRow("hour 1, minute 0") << 1 << 1 << 2010 << 1 << 0 << C::Valid;
+    QTest::newRow("hour 0") << 5 << 3 << 2010 << 0 << 15 << C::BadTime;
+    QTest::newRow("hour 13") << 5 << 3 << 2010 << 13 << 15 << C::BadTime;
+    QTest::newRow("minute 60") << 5 << 3 << 2010 << 2 << 60 << C::BadTime;
+    QTest::newRow("negative minute") << 5 << 3 << 2010 << 2 << -1 << C::BadTime;
+    QTest::newRow("a bad time wins over a bad date") << 0 << 3 << 1800 << 0 << 0 << C::BadTime;
+    QTest::newRow("first day the date-time holds") << 1 << 1 << 1904 << 12 << 0 << C::Valid;
+    QTest::newRow("1903") << 31 << 12 << 1903 << 12 << 0 << C::BadDate;
+    QTest::newRow("last day of the last year") << 31 << 12 << 2040 << 11 << 59 << C::Valid;
+    QTest::newRow("2041") << 1 << 1 << 2041 << 12 << 0 << C::BadDate;
+    QTest::newRow("day 0") << 0 << 3 << 2010 << 2 << 15 << C::BadDate;
+    QTest::newRow("31 April") << 31 << 4 << 2010 << 2 << 15 << C::BadDate;
+    QTest::newRow("30 April") << 30 << 4 << 2010 << 2 << 15 << C::Valid;
+    QTest::newRow("29 February 2009") << 29 << 2 << 2009 << 2 << 15 << C::BadDate;
+    QTest::newRow("29 February 2008") << 29 << 2 << 2008 << 2 << 15 << C::Valid;
+    QTest::newRow("29 February 2000") << 29 << 2 << 2000 << 2 << 15 << C::Valid;
+}
+
+void TstCalendar::checkSpecific()
+{
+    QFETCH(int, day);
+    QFETCH(int, month);
+    QFETCH(int, year);
+    QFETCH(int, hour);
+    QFETCH(int, minute);
+    QFETCH(SupDate::SpecificCheck, result);
+    QCOMPARE(SupDate::CheckSpecific(day, month, year, hour, minute), result);
+}
+
+void TstCalendar::stepMonth_data()
+{
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("nextMonth");
+    QTest::addColumn<int>("nextYear");
+    QTest::addColumn<bool>("moved");
+    // Stepping within the years 1904 to 2039.
+    QTest::newRow("March to April") << 3 << 2010 << 4 << 2010 << true;
+    QTest::newRow("November to December") << 11 << 2010 << 12 << 2010 << true;
+    QTest::newRow("December into January") << 12 << 2010 << 1 << 2011 << true;
+    QTest::newRow("the first month") << 1 << 1904 << 2 << 1904 << true;
+    QTest::newRow("December of the year before the last") << 12 << 2038 << 1 << 2039 << true;
+    QTest::newRow("the last month stays") << 12 << 2039 << 12 << 2039 << false;
+}
+
+void TstCalendar::stepMonth()
+{
+    QFETCH(int, month);
+    QFETCH(int, year);
+    QFETCH(int, nextMonth);
+    QFETCH(int, nextYear);
+    QFETCH(bool, moved);
+    int m = month;
+    int y = year;
+    QCOMPARE(SupDate::NextMonth(m, y, 2039), moved);
+    QCOMPARE(m, nextMonth);
+    QCOMPARE(y, nextYear);
+    if (!moved) {
+        // At the far end, neither way beyond it; the step back still works.
+        QVERIFY(SupDate::PreviousMonth(m, y, 1904));
+        QCOMPARE(SupDate::NextMonth(m, y, 2039), true);
+        QCOMPARE(m, month);
+        QCOMPARE(y, year);
+        return;
+    }
+    // The step back is the inverse.
+    QVERIFY(SupDate::PreviousMonth(m, y, 1904));
+    QCOMPARE(m, month);
+    QCOMPARE(y, year);
+    // And the first month does not step back.
+    int first = 1;
+    int firstYear = 1904;
+    QVERIFY(!SupDate::PreviousMonth(first, firstYear, 1904));
+    QCOMPARE(first, 1);
+    QCOMPARE(firstYear, 1904);
 }
 
 void TstCalendar::textsOfADateTime_data()
@@ -205,7 +293,7 @@ void TstCalendar::textsToDateTime()
     QFETCH(QString, time);
     QFETCH(DateTime, expected);
     QFETCH(bool, roundTrip);
-    standOn(now);
+    const ScopedClock clock(now);
     const DateTime result = Globals::DBDateTimeStrToDate(date, time);
     QCOMPARE(result.TotalSeconds(), expected.TotalSeconds());
     QCOMPARE(result.Second(), now.Second());
@@ -232,7 +320,7 @@ void TstCalendar::wrongLengthsGiveTheOrigin()
 {
     QFETCH(QString, date);
     QFETCH(QString, time);
-    standOn(DateTime::FromParts(2010, 2, 15, 10, 20, 37));
+    const ScopedClock clock(DateTime::FromParts(2010, 2, 15, 10, 20, 37));
     const DateTime result = Globals::DBDateTimeStrToDate(date, time);
     QCOMPARE(result.TotalSeconds(), 0); // 1 January 1904 00:00:00, not the present second
     QCOMPARE(result.Year(), 1904);

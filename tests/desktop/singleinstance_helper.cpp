@@ -6,7 +6,7 @@
 // A launch that listens prints "listening", then one line per message received:
 // "message" and each path's native bytes in hex, blank-separated. It ends when
 // its standard input closes.
-#include "SingleInstance.h"
+#include "desktop/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "Integration.h"
-#include "SpecialFolders.h"
-#include "Launcher.h"
+#include "desktop/Integration.h"
+#include "platform/SpecialFolders.h"
+#include "desktop/Launcher.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "Integration.h"
-#include "Reveal.h"
-#include "Launcher.h"
+#include "desktop/Integration.h"
+#include "desktop/Reveal.h"
+#include "desktop/Launcher.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

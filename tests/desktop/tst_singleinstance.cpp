@@ -1,4 +1,4 @@
-#include "SingleInstance.h"
+#include "desktop/SingleInstance.h"
 
 #include <QDir>
 #include <QFile>
@@ -117,9 +117,7 @@ std::unique_ptr<QProcess> TstSingleInstance::startHelper(const QStringList &args
 // Waits while the event loop runs, so a listener in this process can answer.
 bool TstSingleInstance::finishes(QProcess &process)
 {
-    QDeadlineTimer deadline(HelperWaitMs);
-    while (process.state() != QProcess::NotRunning && !deadline.hasExpired())
-        QTest::qWait(10);
+    QTest::qWaitFor([&process] { return process.state() == QProcess::NotRunning; }, HelperWaitMs);
     return process.state() == QProcess::NotRunning && process.exitStatus() == QProcess::NormalExit;
 }
 

@@ -1,10 +1,11 @@
-#include "AboutWindow.h"
-#include "AppInfo.h"
-#include "LinkLabel.h"
-#include "MessageDialogs.h"
-#include "SpecialFolders.h"
-#include "SamePicture.h"
-#include "Launcher.h"
+#include "tests/common/ScopedDialogs.h"
+#include "dialogs/AboutWindow.h"
+#include "dialogs/AppInfo.h"
+#include "dialogs/LinkLabel.h"
+#include "dialogs/MessageDialogs.h"
+#include "platform/SpecialFolders.h"
+#include "tests/common/SamePicture.h"
+#include "desktop/Launcher.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -32,7 +33,6 @@ class TestAboutWindow : public QObject
 private Q_SLOTS:
     void cleanup()
     {
-        MessageDialogs::Reset();
         Launcher::SetOpener({});
     }
 
@@ -81,7 +81,7 @@ private Q_SLOTS:
             QPoint centreOffset;
             bool closedByOk = false;
         } seen;
-        MessageDialogs::SetShownHook([&](QDialog *d) {
+        const ScopedAnswers answers([&](QDialog *d) {
             auto text = [d](const char *name) { return d->findChild<QLabel *>(QString::fromLatin1(name))->text(); };
             auto *email = d->findChild<QLabel *>(QStringLiteral("stEmail"));
             auto *url = d->findChild<QLabel *>(QStringLiteral("stURL"));
@@ -161,7 +161,7 @@ private Q_SLOTS:
         });
         bool stillOpen = false;
         QStringList afterOtherClicks;
-        MessageDialogs::SetShownHook([&](QDialog *d) {
+        const ScopedAnswers answers([&](QDialog *d) {
             auto *link = d->findChild<QLabel *>(label);
             QTest::mouseClick(link, Qt::RightButton);
             QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(link->geometry().right() + 40, link->geometry().center().y()));

@@ -1,9 +1,9 @@
-#include "AskWindow.h"
-#include "MessageDialogs.h"
-#include "NotifyWindow.h"
-#include "Pictures.h"
-#include "SpecialFolders.h"
-#include "SamePicture.h"
+#include "dialogs/AskWindow.h"
+#include "dialogs/MessageDialogs.h"
+#include "dialogs/NotifyWindow.h"
+#include "dialogs/Pictures.h"
+#include "platform/SpecialFolders.h"
+#include "tests/common/SamePicture.h"
 
 #include <QFile>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "MessageDialogs.h"
+#include "dialogs/MessageDialogs.h"
 
 #include <QTest>
 

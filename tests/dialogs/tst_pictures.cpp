@@ -1,6 +1,6 @@
-#include "Pictures.h"
-#include "SpecialFolders.h"
-#include "SamePicture.h"
+#include "dialogs/Pictures.h"
+#include "platform/SpecialFolders.h"
+#include "tests/common/SamePicture.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
-#include "ItemFixture.h"
+#include "tests/itemlist/ItemFixture.h"
 
-#include "EventLoopYield.h"
-#include "FolderItem.h"
-#include "Globals.h"
-#include "ItemListModel.h"
+#include "platform/EventLoopYield.h"
+#include "platform/FolderItem.h"
+#include "settings/Globals.h"
+#include "itemlist/ItemListModel.h"
 
 #include <QItemSelectionModel>
 #include <QLocale>

@@ -1,10 +1,10 @@
-#include "ItemFixture.h"
+#include "tests/itemlist/ItemFixture.h"
 
-#include "FolderItem.h"
-#include "Globals.h"
-#include "ItemListModel.h"
-#include "ListFile.h"
-#include "SpecialFolders.h"
+#include "platform/FolderItem.h"
+#include "settings/Globals.h"
+#include "itemlist/ItemListModel.h"
+#include "itemlist/ListFile.h"
+#include "platform/SpecialFolders.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "SupMisc.h"
+#include "itemlist/SupMisc.h"
 
 #include <QLocale>
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "CombinePictureMask.h"
+#include "mainwindow/CombinePictureMask.h"
 
 #include <QtTest>
 

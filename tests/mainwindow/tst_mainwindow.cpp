@@ -1,19 +1,22 @@
-#include "AddItemsDialog.h"
-#include "EventLoopYield.h"
-#include "FileTimes.h"
-#include "FolderItem.h"
-#include "GuiYield.h"
-#include "Globals.h"
-#include "Launcher.h"
-#include "ItemListModel.h"
-#include "ItemListView.h"
-#include "MainWindow.h"
-#include "MenuBar1.h"
-#include "MessageDialogs.h"
-#include "Settings.h"
-#include "SpecialFolders.h"
-#include "Toolbar1.h"
-#include "TouchRun.h"
+#include "tests/common/ViewHelpers.h"
+#include "tests/common/ScopedDialogs.h"
+#include "tests/common/ScopedSeams.h"
+#include "mainwindow/AddItemsDialog.h"
+#include "platform/EventLoopYield.h"
+#include "touch/FileTimes.h"
+#include "platform/FolderItem.h"
+#include "mainwindow/GuiYield.h"
+#include "settings/Globals.h"
+#include "desktop/Launcher.h"
+#include "itemlist/ItemListModel.h"
+#include "mainwindow/ItemListView.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/MenuBar1.h"
+#include "dialogs/MessageDialogs.h"
+#include "settings/Settings.h"
+#include "platform/SpecialFolders.h"
+#include "mainwindow/Toolbar1.h"
+#include "touch/TouchRun.h"
 
 #include <QDir>
 #include <QDropEvent>
@@ -26,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
+
+#include <optional>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -150,6 +155,9 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<MainWindow> m_window;
+    // The window's pace for a run and its dialogs answered, from init() to cleanup().
+    std::optional<ScopedYieldHook> m_yield;
+    std::optional<ScopedAnswers> m_answers;
 };
 
 void TstMainWindow::initTestCase()
@@ -171,9 +179,8 @@ void TstMainWindow::init()
     Settings::WriteDefaultsIfMissing(DateTime::FromParts(2010, 3, 5, 14, 15));
     Globals::Touching = false;
     Globals::Aborted = false;
-    SetYieldHook([] { QCoreApplication::processEvents(); });
-    MessageDialogs::Reset();
-    MessageDialogs::SetNextAnswers({});
+    m_yield.emplace([] { QCoreApplication::processEvents(); });
+    m_answers.emplace();
     MainWindow::SetAvailableSizeFunction([] { return QSize(1000, 800); });
 }
 
@@ -181,8 +188,8 @@ void TstMainWindow::cleanup()
 {
     m_window.reset();
     FileTimes::ClearInjectedFailures();
-    MessageDialogs::Reset();
-    SetYieldHook({});
+    m_yield.reset();
+    m_answers.reset();
     AddItemsDialog::SetDriver({});
     Launcher::SetOpener({});
     MainWindow::SetAvailableSizeFunction({});
@@ -263,9 +270,10 @@ void TstMainWindow::enablingRules()
     MainWindow *w = newWindow();
     for (int i = 0; i < rows; ++i)
         w->AddItem(FolderItem(makeFile(QStringLiteral("f%1").arg(i))));
+    QList<int> rowsToSelect;
     for (int i = 0; i < selected; ++i)
-        w->Listbox1()->selectionModel()->select(w->Model()->index(i, 0),
-                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        rowsToSelect << i;
+    SelectRows(w->Listbox1(), rowsToSelect);
     Globals::Touching = touching;
     w->ToolbarStatus();
     w->HandleMenuStatus();
@@ -311,8 +319,7 @@ void TstMainWindow::disabledShortcutDoesNotRun()
     QTest::keyClick(w->Listbox1(), Qt::Key_Minus, Qt::ControlModifier);
     QCOMPARE(w->Model()->rowCount(), 2);
     // With a row selected the same key removes it.
-    w->Listbox1()->selectionModel()->select(w->Model()->index(0, 0),
-                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    SelectRows(w->Listbox1(), {0});
     QTest::keyClick(w->Listbox1(), Qt::Key_Minus, Qt::ControlModifier);
     QCOMPARE(w->Model()->rowCount(), 1);
     QCOMPARE(w->Model()->Name(0), QStringLiteral("b"));
@@ -348,11 +355,8 @@ void TstMainWindow::touchQuestion()
         paths.append(makeFile(QStringLiteral("f%1").arg(i)));
         w->AddItem(FolderItem(paths.last()));
     }
-    w->Listbox1()->clearSelection();
-    for (int row : selected)
-        w->Listbox1()->selectionModel()->select(w->Model()->index(row, 0),
-                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    MessageDialogs::SetNextAnswers({false});
+    SelectRows(w->Listbox1(), selected);
+    m_answers->SetNextAnswers({false});
     w->TouchItems(selectedOnly);
     const QList<MessageDialogs::Message> asked = MessageDialogs::TakeMessages();
     QCOMPARE(asked.size(), 1);
@@ -373,7 +377,7 @@ void TstMainWindow::noDateChosenShowsNoticeOnly()
     const QString file = makeFile("a");
     w->AddItem(FolderItem(file));
     bool sawTouching = false;
-    SetYieldHook([&sawTouching] { sawTouching = sawTouching || Globals::Touching; });
+    const ScopedYieldHook yieldHook([&sawTouching] { sawTouching = sawTouching || Globals::Touching; });
     w->TouchItems(false);
     const QList<MessageDialogs::Message> shown = MessageDialogs::TakeMessages();
     QCOMPARE(shown.size(), 1);
@@ -437,7 +441,7 @@ void TstMainWindow::stopAfterNthYield()
     // of its files were touched before it, nothing after it.
     int yields = 0;
     bool stopWasEnabled = false;
-    SetYieldHook([&] {
+    ScopedYieldHook yieldHook([&] {
         if (++yields == 10) {
             stopWasEnabled = w->Toolbar()->btnStop->isEnabled();
             w->Toolbar()->btnStop->trigger();
@@ -461,7 +465,7 @@ void TstMainWindow::stopAfterNthYield()
     QVERIFY(w->Toolbar()->btnTouch->isEnabled());
 
     // A new run is possible and finishes: every row leaves the list.
-    SetYieldHook([] { QCoreApplication::processEvents(); });
+    yieldHook.Set([] { QCoreApplication::processEvents(); });
     w->TouchItems(false);
     QCOMPARE(w->Model()->rowCount(), 0);
     QVERIFY(!isOld(after));
@@ -484,7 +488,7 @@ void TstMainWindow::runShowsItsProgressAtEachTurn()
     // loop: the window's held-back work, then the events.
     int yields = 0;
     bool checked = false;
-    SetYieldHook([&] {
+    const ScopedYieldHook yieldHook([&] {
         if (++yields == 20) {
             // The twentieth row was touched and marked; the list still
             // shows the state of the last turn.
@@ -530,7 +534,7 @@ void TstMainWindow::escapeStopsARun()
 
     // Escape typed in the list during the 5th yield stops the run there.
     int yields = 0;
-    SetYieldHook([&] {
+    ScopedYieldHook yieldHook([&] {
         if (++yields == 5)
             QTest::keyClick(w->Listbox1(), Qt::Key_Escape);
         QCoreApplication::processEvents();
@@ -546,7 +550,7 @@ void TstMainWindow::escapeStopsARun()
 
     // Outside a run Escape stops nothing: the next run touches everything.
     QTest::keyClick(w->Listbox1(), Qt::Key_Escape);
-    SetYieldHook([] { QCoreApplication::processEvents(); });
+    yieldHook.Set([] { QCoreApplication::processEvents(); });
     w->TouchItems(false);
     QVERIFY(!isOld(after));
     for (const QString &f : files)
@@ -770,11 +774,11 @@ void TstMainWindow::editItemsActOnTheFocusedField()
     field->setFocus();
     QTRY_VERIFY(field->hasFocus());
     QVERIFY(bar->Item("EditSelectAll")->isEnabled());
-    bar->Item("EditSelectAll")->trigger();
+    QVERIFY(TriggerAction(bar, u"EditSelectAll"_qs));
     QCOMPARE(field->selectedText(), QStringLiteral("24-12-2009"));
-    bar->Item("EditCut")->trigger();
+    QVERIFY(TriggerAction(bar, u"EditCut"_qs));
     QCOMPARE(field->text(), QString());
-    bar->Item("EditUndo")->trigger();
+    QVERIFY(TriggerAction(bar, u"EditUndo"_qs));
     QCOMPARE(field->text(), QStringLiteral("24-12-2009"));
     // Ctrl+A reaches the same command while the field has the focus.
     field->deselect();
@@ -788,8 +792,7 @@ void TstMainWindow::contextMenuIsTheFileMenu()
     QVERIFY(QTest::qWaitForWindowExposed(w));
     w->AddItem(FolderItem(makeFile("a")));
     w->AddItem(FolderItem(makeFile("b")));
-    w->Listbox1()->selectionModel()->select(w->Model()->index(0, 0),
-                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    SelectRows(w->Listbox1(), {0});
     QWidget *shown = nullptr;
     bool removeEnabled = false;
     // Closes the menu once it is open, however long opening takes.
@@ -822,14 +825,7 @@ void TstMainWindow::lastSelectedRowStaysSelected()
         w->AddItem(FolderItem(makeFile(QLatin1String(name))));
     QWidget *viewport = w->Listbox1()->viewport();
     auto centre = [w](int row) { return w->Listbox1()->visualRect(w->Model()->index(row, 0)).center(); };
-    auto selected = [w] {
-        QList<int> rows;
-        for (int i = 0; i < w->Model()->rowCount(); ++i) {
-            if (w->Listbox1()->selectionModel()->isRowSelected(i, {}))
-                rows.append(i);
-        }
-        return rows;
-    };
+    auto selected = [w] { return SelectedRows(w->Listbox1()); };
     QTest::mouseClick(viewport, Qt::LeftButton, {}, centre(1));
     QCOMPARE(selected(), QList<int>({1}));
     // Ctrl+click on the only selected row, and a click below the rows, keep it.
@@ -864,14 +860,7 @@ void TstMainWindow::lastSelectedRowStaysSelectedFromTheKeyboard()
     list->setFocus();
     list->selectionModel()->setCurrentIndex(w->Model()->index(1, 0),
                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    auto selected = [w] {
-        QList<int> rows;
-        for (int i = 0; i < w->Model()->rowCount(); ++i) {
-            if (w->Listbox1()->selectionModel()->isRowSelected(i, {}))
-                rows.append(i);
-        }
-        return rows;
-    };
+    auto selected = [w] { return SelectedRows(w->Listbox1()); };
     auto toggle = [&] { QTest::keyClick(list, Qt::Key(key), Qt::KeyboardModifiers(modifiers)); };
 
     toggle(); // on the only selected row

@@ -1,9 +1,9 @@
-#include "../itemlist/ItemFixture.h"
+#include "tests/itemlist/ItemFixture.h"
 
-#include "FolderItem.h"
-#include "ItemListModel.h"
-#include "ItemListView.h"
-#include "RowIcons.h"
+#include "platform/FolderItem.h"
+#include "itemlist/ItemListModel.h"
+#include "mainwindow/ItemListView.h"
+#include "mainwindow/RowIcons.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -3,22 +3,23 @@
 // speaks of named in the words the program itself shows, so a manual that
 // fails to build, loses its pictures or falls behind a renamed command is
 // caught. The PDF is read with poppler-utils (pdfinfo, pdfimages, pdftotext).
-#include "AppInfo.h"
-#include "Calendar.h"
-#include "DateTime.h"
-#include "FolderItem.h"
-#include "Globals.h"
-#include "ItemListModel.h"
-#include "Integration.h"
-#include "ListFile.h"
-#include "MainWindow.h"
-#include "MenuBar1.h"
-#include "MessageDialogs.h"
-#include "PrefsWindow.h"
-#include "Settings.h"
-#include "SpecialFolders.h"
-#include "SupPrefs.h"
-#include "Toolbar1.h"
+#include "tests/common/ScopedDialogs.h"
+#include "dialogs/AppInfo.h"
+#include "prefsdialog/Calendar.h"
+#include "platform/DateTime.h"
+#include "platform/FolderItem.h"
+#include "settings/Globals.h"
+#include "itemlist/ItemListModel.h"
+#include "desktop/Integration.h"
+#include "itemlist/ListFile.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/MenuBar1.h"
+#include "dialogs/MessageDialogs.h"
+#include "prefsdialog/PrefsWindow.h"
+#include "settings/Settings.h"
+#include "platform/SpecialFolders.h"
+#include "settings/SupPrefs.h"
+#include "mainwindow/Toolbar1.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -222,8 +223,7 @@ void TstManual::namesWhatTheProgramShows_data()
         add(QStringLiteral("button"), button->text());
 
     // The notices of Preferences' OK, as it shows them.
-    MessageDialogs::Reset();
-    MessageDialogs::SetNextAnswers({});
+    ScopedAnswers answers;
     auto pressOk = [&prefs] { prefs.findChild<QPushButton *>(QStringLiteral("btnOK"))->click(); };
     auto set = [&prefs](const char *name, const QString &text) {
         prefs.findChild<QLineEdit *>(QLatin1String(name))->setText(text);
@@ -239,7 +239,7 @@ void TstManual::namesWhatTheProgramShows_data()
     set("edDay", QStringLiteral("31"));
     prefs.findChild<QComboBox *>(QStringLiteral("pmMonth"))->setCurrentIndex(3);
     pressOk();
-    const QList<MessageDialogs::Message> notices = MessageDialogs::TakeMessages();
+    const QList<MessageDialogs::Message> notices = answers.Take();
     QCOMPARE(notices.size(), 3);
     for (const MessageDialogs::Message &m : notices)
         add(QStringLiteral("notice"), m.text);
@@ -259,11 +259,10 @@ void TstManual::namesWhatTheProgramShows_data()
     Settings::WriteBool(Key::Creation, true);
     Settings::WriteBool(Key::Modified, true);
     Settings::WriteBool(Key::ConfirmTouch, true);
-    MessageDialogs::SetNextAnswers({false});
+    answers.SetNextAnswers({false});
     window.TouchItems(false);
-    for (const MessageDialogs::Message &m : MessageDialogs::TakeMessages())
+    for (const MessageDialogs::Message &m : answers.Take())
         add(QStringLiteral("message"), m.text);
-    MessageDialogs::Reset();
     add(QStringLiteral("count line"), ItemListModel::CountText(5));
 
     add(QStringLiteral("message"), Globals::LongListQuestion());

@@ -1,6 +1,6 @@
-#include "Clock.h"
-#include "DateTime.h"
-#include "RandomSource.h"
+#include "platform/Clock.h"
+#include "platform/DateTime.h"
+#include "platform/RandomSource.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "FolderItem.h"
+#include "platform/FolderItem.h"
 
 #include <QtTest>
 

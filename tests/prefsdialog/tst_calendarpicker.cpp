@@ -1,6 +1,8 @@
-#include "Calendar.h"
-#include "Clock.h"
-#include "MessageDialogs.h"
+#include "tests/common/ScopedDialogs.h"
+#include "tests/common/ScopedSeams.h"
+#include "prefsdialog/Calendar.h"
+#include "platform/Clock.h"
+#include "dialogs/MessageDialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -8,6 +10,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
+
+#include <optional>
 
 #include <functional>
 #include <memory>
@@ -70,19 +74,17 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<Calendar> onMonth(int year, int month, int day = 17);
+
+    // Today is 15 March 2011, from init() to cleanup().
+    std::optional<ScopedClock> m_clock;
 };
 
 void TstCalendarPicker::init()
 {
-    const DateTime now = DateTime::FromParts(2011, 3, 15, 9, 30, 0);
-    Clock::SetNowFunction([now] { return now; });
+    m_clock.emplace(DateTime::FromParts(2011, 3, 15, 9, 30, 0));
 }
 
-void TstCalendarPicker::cleanup()
-{
-    Clock::SetNowFunction({});
-    MessageDialogs::Reset();
-}
+void TstCalendarPicker::cleanup() { m_clock.reset(); }
 
 std::unique_ptr<Calendar> TstCalendarPicker::onMonth(int year, int month, int day)
 {
@@ -279,7 +281,7 @@ void TstCalendarPicker::getDateReturnsThePick()
 
     QString openedOn;
     bool closed = false;
-    MessageDialogs::SetShownHook([&](QDialog *modal) {
+    const ScopedAnswers answers([&](QDialog *modal) {
         auto *c = qobject_cast<Calendar *>(modal);
         QVERIFY(c);
         openedOn = shown(*c);
@@ -331,7 +333,7 @@ void TstCalendarPicker::arrowKeysMoveAmongTheDays()
     QFETCH(QDate, picked);
 
     bool startedOnTheDay = false;
-    MessageDialogs::SetShownHook([&](QDialog *modal) {
+    const ScopedAnswers answers([&](QDialog *modal) {
         auto *c = qobject_cast<Calendar *>(modal);
         QVERIFY(c);
         startedOnTheDay = c->focusWidget() && c->focusWidget() == c->DayButton(start.day());

@@ -1,11 +1,13 @@
-#include "Calendar.h"
-#include "Clock.h"
-#include "MessageDialogs.h"
-#include "PrefsWindow.h"
-#include "Settings.h"
-#include "SpecialFolders.h"
-#include "SupPrefs.h"
-#include "UpDownArrows.h"
+#include "tests/common/ScopedDialogs.h"
+#include "tests/common/ScopedSeams.h"
+#include "prefsdialog/Calendar.h"
+#include "platform/Clock.h"
+#include "dialogs/MessageDialogs.h"
+#include "prefsdialog/PrefsWindow.h"
+#include "settings/Settings.h"
+#include "platform/SpecialFolders.h"
+#include "settings/SupPrefs.h"
+#include "prefsdialog/UpDownArrows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+
+#include <optional>
 
 #include <QAbstractItemView>
 #include <QScreen>
@@ -128,6 +132,10 @@ private:
     std::function<void(Calendar *)> m_onCalendar;
     std::function<void(PrefsWindow *)> m_onPrefs;
     std::function<void(QDialog *)> m_onNotice;
+    // The modal windows handed to the test, from init() to cleanup().
+    std::optional<ScopedAnswers> m_answers;
+    // The clock setClock() set, until cleanup().
+    std::optional<ScopedClock> m_clock;
 };
 
 void TstPrefsWindow::init()
@@ -142,7 +150,7 @@ void TstPrefsWindow::init()
     m_onNotice = {};
     // Notices are left to close on their own; the picker and the dialog
     // itself are handed to the test.
-    MessageDialogs::SetShownHook([this](QDialog *dialog) {
+    m_answers.emplace([this](QDialog *dialog) {
         if (auto *calendar = qobject_cast<Calendar *>(dialog); calendar && m_onCalendar)
             m_onCalendar(calendar);
         else if (auto *prefs = qobject_cast<PrefsWindow *>(dialog); prefs && m_onPrefs)
@@ -171,8 +179,8 @@ void TstPrefsWindow::init()
 
 void TstPrefsWindow::cleanup()
 {
-    MessageDialogs::Reset();
-    Clock::SetNowFunction({});
+    m_answers.reset();
+    m_clock.reset();
     SpecialFolders::SetPreferencesFolder(QString());
     m_dir.reset();
 }
@@ -200,7 +208,10 @@ QByteArray TstPrefsWindow::fileBytes() const
 void TstPrefsWindow::setClock(int year, int month, int day, int hour, int minute, int second)
 {
     const DateTime now = DateTime::FromParts(year, month, day, hour, minute, second);
-    Clock::SetNowFunction([now] { return now; });
+    if (m_clock)
+        m_clock->SetDate(now);
+    else
+        m_clock.emplace(now);
 }
 
 std::unique_ptr<PrefsWindow> TstPrefsWindow::openWindow()

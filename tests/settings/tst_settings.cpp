@@ -1,7 +1,7 @@
-#include "DateTime.h"
-#include "Settings.h"
-#include "SpecialFolders.h"
-#include "SupPrefs.h"
+#include "platform/DateTime.h"
+#include "settings/Settings.h"
+#include "platform/SpecialFolders.h"
+#include "settings/SupPrefs.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
-#include "SpecialFolders.h"
-#include "SupPrefs.h"
+#include "platform/SpecialFolders.h"
+#include "settings/SupPrefs.h"
 
 #include <QtTest>
 

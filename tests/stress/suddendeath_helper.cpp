@@ -12,17 +12,17 @@
 //       Becomes user UID, then touches the folder ROOT as a touch run's row
 //       does, pass after pass. At the MARK-th yield of the first pass it
 //       writes "m" on its standard output.
-#include "KillPlan.h"
+#include "tests/stress/KillPlan.h"
 
-#include "DateTime.h"
-#include "FolderItem.h"
-#include "Globals.h"
-#include "EventLoopYield.h"
-#include "ItemListModel.h"
-#include "ListFile.h"
-#include "SpecialFolders.h"
-#include "SupPrefs.h"
-#include "TouchEngine.h"
+#include "platform/DateTime.h"
+#include "platform/FolderItem.h"
+#include "settings/Globals.h"
+#include "platform/EventLoopYield.h"
+#include "itemlist/ItemListModel.h"
+#include "itemlist/ListFile.h"
+#include "platform/SpecialFolders.h"
+#include "settings/SupPrefs.h"
+#include "touch/TouchEngine.h"
 
 #include <QCoreApplication>
 

@@ -1,5 +1,5 @@
-#include "FolderItem.h"
-#include "ItemListModel.h"
+#include "platform/FolderItem.h"
+#include "itemlist/ItemListModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>

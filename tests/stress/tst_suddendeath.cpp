@@ -1,4 +1,4 @@
-#include "KillPlan.h"
+#include "tests/stress/KillPlan.h"
 
 #include <QDir>
 #include <QFile>

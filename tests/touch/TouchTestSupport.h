@@ -3,7 +3,7 @@
 // Helpers shared by the touch tests: real items in temporary folders,
 // looked at with lstat, and a way to run a part as an unprivileged user.
 
-#include "DateTime.h"
+#include "platform/DateTime.h"
 
 #include <QByteArray>
 #include <QFile>

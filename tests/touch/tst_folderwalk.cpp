@@ -1,9 +1,11 @@
-#include "Clock.h"
-#include "EventLoopYield.h"
-#include "FileTimes.h"
-#include "Globals.h"
-#include "TouchEngine.h"
-#include "TouchTestSupport.h"
+#include "tests/common/ScopedSeams.h"
+#include "platform/Clock.h"
+#include "platform/EventLoopYield.h"
+#include "touch/FileTimes.h"
+#include "settings/Globals.h"
+#include "tests/common/LogCapture.h"
+#include "touch/TouchEngine.h"
+#include "tests/touch/TouchTestSupport.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -23,15 +25,21 @@ const DateTime Modified = DateTime::FromParts(2011, 5, 6, 7, 8, 9);
 
 // Every item gets two calls, creation first: the access time must show
 // Creation and the modification time Modified.
-void useTwoDates(TouchEngine &e)
+// The engine asks for both dates while it lives.
+class TwoDates
 {
-    static int calls;
-    calls = 0;
-    Clock::SetNowFunction([] { return calls++ % 2 == 0 ? Creation : Modified; });
-    e.prefCurrent = true;
-    e.prefCreation = true;
-    e.prefModified = true;
-}
+public:
+    explicit TwoDates(TouchEngine &e)
+    {
+        e.prefCurrent = true;
+        e.prefCreation = true;
+        e.prefModified = true;
+    }
+
+private:
+    int m_calls = 0;
+    ScopedClock m_clock {[this] { return m_calls++ % 2 == 0 ? Creation : Modified; }};
+};
 
 bool hasBothDates(const struct stat &st)
 {
@@ -135,6 +143,8 @@ private Q_SLOTS:
     void modesComeBackExactly();
     void othersItemsFailTheRestIsTouched();
     void immutableFileDeepInside();
+    void failureLoggedForAMaintainer_data();
+    void failureLoggedForAMaintainer();
     void awkwardEntries();
     void childrenVanishOrTurnIntoLinks();
     void ancestorMovedWhileBelowIt_data();
@@ -165,8 +175,6 @@ void TstFolderWalk::cleanup()
     for (const QString &p : std::as_const(m_immutable))
         makeMutable(p);
     m_immutable.clear();
-    Clock::SetNowFunction({});
-    SetYieldHook({});
     FileTimes::ClearInjectedFailures();
     // Deep trees outgrow PATH_MAX and may hold folders without permissions.
     removeTree(enc(m_dir->path()));
@@ -214,11 +222,11 @@ void TstFolderWalk::whatChoosesTheItems()
     for (const QString &rel : treeItems() + QStringList {u"outside"_qs, u"outside/o.txt"_qs})
         before[rel] = lstatOf(path(rel));
     int yields = 0;
-    SetYieldHook([&] { ++yields; });
+    const ScopedYieldHook yieldHook([&] { ++yields; });
 
     TouchEngine e;
     e.prefWhat = Settings::WhatFromStored(what);
-    useTwoDates(e);
+    const TwoDates twoDates(e);
     e.WalkFolder(FolderItem(path(u"root"_qs)));
 
     QVERIFY(!e.WalkFolderErr);
@@ -242,9 +250,9 @@ void TstFolderWalk::folderFirstThenLastChildFirst()
     // The clock moves a minute per call, so each item's date tells when it was touched.
     int calls = 0;
     const qint64 start = Modified.TotalSeconds();
-    Clock::SetNowFunction([&] { return DateTime::FromTotalSeconds(start + 60 * calls++); });
+    const ScopedClock setClock([&] { return DateTime::FromTotalSeconds(start + 60 * calls++); });
     QList<int> touchedAtYield;
-    SetYieldHook([&] { touchedAtYield << calls; });
+    const ScopedYieldHook yieldHook([&] { touchedAtYield << calls; });
 
     TouchEngine e;
     e.prefCurrent = true;
@@ -281,13 +289,13 @@ void TstFolderWalk::stopLandsAtTheYield()
     makeTree();
     int yields = 0;
     bool stop = false;
-    SetYieldHook([&] {
+    const ScopedYieldHook yieldHook([&] {
         if (++yields == stopAt)
             stop = true; // what the Stop button does to the run
     });
 
     TouchEngine e;
-    useTwoDates(e);
+    const TwoDates twoDates(e);
     e.SetStopCondition([&stop] { return stop; });
     e.WalkFolder(FolderItem(path(u"root"_qs)));
 
@@ -334,7 +342,7 @@ void TstFolderWalk::modesComeBackExactly()
     }
 
     TouchEngine e;
-    useTwoDates(e);
+    const TwoDates twoDates(e);
     auto walk = [&] {
         e.WalkFolder(FolderItem(path(u"root"_qs)));
         return e.WalkFolderErr ? 1 : 0;
@@ -372,7 +380,7 @@ void TstFolderWalk::othersItemsFailTheRestIsTouched()
         QVERIFY(setOldTimes(bytes(rel)));
 
     TouchEngine e;
-    useTwoDates(e);
+    const TwoDates twoDates(e);
     const int rc = runAsNobody([&] {
         e.WalkFolder(FolderItem(path(u"root"_qs)));
         return e.WalkFolderErr ? 1 : 0;
@@ -401,7 +409,7 @@ void TstFolderWalk::immutableFileDeepInside()
         QVERIFY(FileTimes::InjectFailure(locked, EPERM));
 
     TouchEngine e;
-    useTwoDates(e);
+    const TwoDates twoDates(e);
     TouchOutcome log;
     e.SetFailureLog(&log);
     e.WalkFolder(FolderItem(path(u"root"_qs)));
@@ -415,6 +423,47 @@ void TstFolderWalk::immutableFileDeepInside()
     QCOMPARE(log.failures.at(0).step, TouchStep::SetTimes);
     for (const QString &rel : treeItems() + QStringList {u"root/sub1/sub2/deeper"_qs, u"root/sub1/sub2/deeper/free.txt"_qs})
         QVERIFY2(hasBothDates(lstatOf(path(rel))), qPrintable(rel));
+}
+
+void TstFolderWalk::failureLoggedForAMaintainer_data()
+{
+    QTest::addColumn<QString>("rules");
+    QTest::addColumn<bool>("withOutcome");
+    QTest::addColumn<bool>("logged");
+    QTest::newRow("off by default") << QString() << true << false;
+    QTest::newRow("turned on, outcome kept") << u"stampwright.touch.debug=true"_qs << true << true;
+    QTest::newRow("turned on, no outcome") << u"stampwright.*.debug=true"_qs << false << true;
+    QTest::newRow("another library's turned on") << u"stampwright.settings.debug=true"_qs << true << false;
+}
+
+void TstFolderWalk::failureLoggedForAMaintainer()
+{
+    QFETCH(QString, rules);
+    QFETCH(bool, withOutcome);
+    QFETCH(bool, logged);
+    makeTree();
+    QVERIFY(FileTimes::InjectFailure(path(u"root/sub1/c.txt"_qs), EPERM));
+
+    const LogCapture capture("stampwright.touch", rules);
+    TouchEngine e;
+    const TwoDates twoDates(e);
+    TouchOutcome log;
+    if (withOutcome)
+        e.SetFailureLog(&log);
+    // As a run touches a row.
+    QCOMPARE(e.TouchPath(path(u"root"_qs)), TouchEngine::RowResult::Failed);
+
+    if (!logged) {
+        QVERIFY2(capture.Messages().isEmpty(), qPrintable(capture.Messages().join(u'\n')));
+        return;
+    }
+    // One line: the row, the item inside it, the step and the errno.
+    QCOMPARE(capture.Messages().size(), 1);
+    const QString line = capture.Messages().first();
+    QVERIFY2(line.contains(path(u"root"_qs)), qPrintable(line));
+    QVERIFY2(line.contains(u"sub1/c.txt"_qs), qPrintable(line));
+    QVERIFY2(line.contains(u"set the dates"_qs), qPrintable(line));
+    QVERIFY2(line.contains(u"errno %1"_qs.arg(EPERM)), qPrintable(line));
 }
 
 void TstFolderWalk::awkwardEntries()
@@ -442,7 +491,7 @@ void TstFolderWalk::awkwardEntries()
         QVERIFY(setOldTimes(QByteArray(root + name)));
 
     TouchEngine e;
-    useTwoDates(e);
+    const TwoDates twoDates(e);
     // A FIFO opened by the walk would block here for good.
     e.WalkFolder(FolderItem(path(u"root"_qs)));
 
@@ -459,7 +508,7 @@ void TstFolderWalk::childrenVanishOrTurnIntoLinks()
     bool swapped = false;
     // Before the first child, another program removes a file and replaces a
     // folder by a link to a folder outside the walked tree.
-    SetYieldHook([&] {
+    const ScopedYieldHook yieldHook([&] {
         if (swapped)
             return;
         swapped = true;
@@ -469,7 +518,7 @@ void TstFolderWalk::childrenVanishOrTurnIntoLinks()
     });
 
     TouchEngine e;
-    useTwoDates(e);
+    const TwoDates twoDates(e);
     e.WalkFolder(FolderItem(path(u"root"_qs)));
 
     QVERIFY(swapped);
@@ -513,7 +562,7 @@ void TstFolderWalk::ancestorMovedWhileBelowIt()
     const QByteArray bottomFile = bottom + "/f1";
 
     bool moved = false;
-    SetYieldHook([&] {
+    const ScopedYieldHook yieldHook([&] {
         // Once the walk has reached the bottom, level 10 is moved out of the
         // tree and a link to the decoy takes its name.
         if (moved || lstatOf(bottomFile).st_mtim.tv_sec != Modified.ToTimespec().tv_sec)
@@ -526,7 +575,7 @@ void TstFolderWalk::ancestorMovedWhileBelowIt()
     });
 
     TouchEngine e;
-    useTwoDates(e);
+    const TwoDates twoDates(e);
     TouchOutcome log;
     e.SetFailureLog(&log);
     e.WalkFolder(FolderItem(path(u"root"_qs)));
@@ -582,9 +631,9 @@ void TstFolderWalk::deepTree()
     QVERIFY(buildChain(root, depth, 1, folderMode, owner));
 
     int yields = 0;
-    SetYieldHook([&] { ++yields; });
+    const ScopedYieldHook yieldHook([&] { ++yields; });
     TouchEngine e;
-    useTwoDates(e);
+    const TwoDates twoDates(e);
     auto walk = [&] {
         // Far fewer descriptors than folders.
         struct rlimit old {};

@@ -1,7 +1,8 @@
-#include "Clock.h"
-#include "DateText.h"
-#include "RandomSource.h"
-#include "TouchEngine.h"
+#include "tests/common/ScopedSeams.h"
+#include "platform/Clock.h"
+#include "calendar/DateText.h"
+#include "platform/RandomSource.h"
+#include "touch/TouchEngine.h"
 
 #include <QtTest>
 
@@ -53,8 +54,6 @@ private Q_SLOTS:
 
 void TstRandomDate::cleanup()
 {
-    Clock::SetNowFunction({});
-    RandomSource::SetDrawFunction({});
 }
 
 void TstRandomDate::datedCases_data()
@@ -131,10 +130,10 @@ void TstRandomDate::datedCases()
     QFETCH(QString, expected);
 
     const DateTime clock = parse(now);
-    Clock::SetNowFunction([clock] { return clock; });
+    const ScopedClock setClock([clock] { return clock; });
     QStringList asked;
     bool outOfRange = false;
-    RandomSource::SetDrawFunction([&](int lo, int hi) {
+    const ScopedDraw setDraw([&](int lo, int hi) {
         asked << QStringLiteral("%1-%2").arg(lo).arg(hi);
         const int v = draws.isEmpty() ? lo : draws.takeFirst();
         outOfRange = outOfRange || v < lo || v > hi;
@@ -156,7 +155,7 @@ void TstRandomDate::datedCases()
 void TstRandomDate::currentTimeIsReadAnewOnEveryCall()
 {
     qint64 tick = DateTime::FromParts(2010, 6, 15, 8, 20, 33).TotalSeconds();
-    Clock::SetNowFunction([&tick] { return DateTime::FromTotalSeconds(tick++); });
+    const ScopedClock setClock([&tick] { return DateTime::FromTotalSeconds(tick++); });
     TouchEngine e;
     setSource(e, 0, 0);
     const DateTime first = e.RandomDate();
@@ -181,7 +180,7 @@ void TstRandomDate::realDrawsStayInTheirRange()
     QFETCH(QString, now);
     QFETCH(int, randomHow);
     const DateTime clock = parse(now);
-    Clock::SetNowFunction([clock] { return clock; });
+    const ScopedClock setClock([clock] { return clock; });
     TouchEngine e;
     setSource(e, 2, randomHow);
 

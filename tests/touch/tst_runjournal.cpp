@@ -1,15 +1,15 @@
-#include "TouchTestSupport.h"
+#include "tests/touch/TouchTestSupport.h"
 
-#include "DateTime.h"
-#include "EventLoopYield.h"
-#include "FolderItem.h"
-#include "Globals.h"
-#include "ItemListModel.h"
-#include "RunJournal.h"
-#include "Settings.h"
-#include "SpecialFolders.h"
-#include "TouchEngine.h"
-#include "TouchRun.h"
+#include "platform/DateTime.h"
+#include "platform/EventLoopYield.h"
+#include "platform/FolderItem.h"
+#include "settings/Globals.h"
+#include "itemlist/ItemListModel.h"
+#include "touch/RunJournal.h"
+#include "settings/Settings.h"
+#include "platform/SpecialFolders.h"
+#include "touch/TouchEngine.h"
+#include "touch/TouchRun.h"
 
 #include <QDir>
 #include <QTemporaryDir>

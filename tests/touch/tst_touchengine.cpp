@@ -1,7 +1,8 @@
-#include "Clock.h"
-#include "FileTimes.h"
-#include "TouchEngine.h"
-#include "TouchTestSupport.h"
+#include "tests/common/ScopedSeams.h"
+#include "platform/Clock.h"
+#include "touch/FileTimes.h"
+#include "touch/TouchEngine.h"
+#include "tests/touch/TouchTestSupport.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -19,15 +20,21 @@ const DateTime Modified = DateTime::FromParts(2011, 5, 6, 7, 8, 9);
 
 // A clock that gives the creation date first and the modification date next,
 // so the order of the two calls shows in the file.
-void useTwoDates(TouchEngine &e, bool creation, bool modified)
+// The engine asks for the chosen dates while it lives.
+class TwoDates
 {
-    static int calls;
-    calls = 0;
-    Clock::SetNowFunction([] { return calls++ % 2 == 0 ? Creation : Modified; });
-    e.prefCurrent = true;
-    e.prefCreation = creation;
-    e.prefModified = modified;
-}
+public:
+    TwoDates(TouchEngine &e, bool creation, bool modified)
+    {
+        e.prefCurrent = true;
+        e.prefCreation = creation;
+        e.prefModified = modified;
+    }
+
+private:
+    int m_calls = 0;
+    ScopedClock m_clock {[this] { return m_calls++ % 2 == 0 ? Creation : Modified; }};
+};
 
 } // namespace
 
@@ -69,7 +76,6 @@ void TstTouchEngine::cleanup()
     for (const QString &p : std::as_const(m_immutable))
         makeMutable(p);
     m_immutable.clear();
-    Clock::SetNowFunction({});
     FileTimes::ClearInjectedFailures();
     delete m_dir;
     m_dir = nullptr;
@@ -94,7 +100,7 @@ void TstTouchEngine::chosenDatesOnly()
     const struct stat before = lstatOf(file);
 
     TouchEngine e;
-    useTwoDates(e, creation, modified);
+    const TwoDates twoDates(e, creation, modified);
     QVERIFY(e.Touch(FolderItem(path(u"file"_qs))));
 
     const struct stat after = lstatOf(file);
@@ -132,7 +138,7 @@ void TstTouchEngine::whatFilter()
 
     TouchEngine e;
     e.prefWhat = Settings::WhatFromStored(what);
-    useTwoDates(e, true, true);
+    const TwoDates twoDates(e, true, true);
     QVERIFY(e.Touch(FolderItem(path(u"item"_qs))));
 
     const struct stat after = lstatOf(item);
@@ -235,7 +241,7 @@ void TstTouchEngine::linksAndSpecialItemsAreNotOpenedOrFollowed()
     const mode_t modeBefore = lstatOf(item).st_mode;
 
     TouchEngine e;
-    useTwoDates(e, true, true);
+    const TwoDates twoDates(e, true, true);
     // An item opened as a FIFO would block here for good.
     QVERIFY(e.Touch(FolderItem(path(u"item"_qs))));
 

@@ -1,13 +1,14 @@
-#include "TouchTestSupport.h"
+#include "tests/common/ScopedSeams.h"
+#include "tests/touch/TouchTestSupport.h"
 
-#include "EventLoopYield.h"
-#include "FileTimes.h"
-#include "FolderItem.h"
-#include "Globals.h"
-#include "ItemListModel.h"
-#include "Settings.h"
-#include "SpecialFolders.h"
-#include "TouchRun.h"
+#include "platform/EventLoopYield.h"
+#include "touch/FileTimes.h"
+#include "platform/FolderItem.h"
+#include "settings/Globals.h"
+#include "itemlist/ItemListModel.h"
+#include "settings/Settings.h"
+#include "platform/SpecialFolders.h"
+#include "touch/TouchRun.h"
 
 #include <QDir>
 #include <QItemSelectionModel>
@@ -97,7 +98,6 @@ void TstTouchRun::init()
 
 void TstTouchRun::cleanup()
 {
-    SetYieldHook({});
     FileTimes::ClearInjectedFailures();
     Globals::Touching = false;
     Globals::Aborted = false;
@@ -250,7 +250,7 @@ void TstTouchRun::removeWithFailures()
 
     int yields = 0;
     bool touchingDuringRun = true;
-    SetYieldHook([&] {
+    const ScopedYieldHook yieldHook([&] {
         ++yields;
         touchingDuringRun = touchingDuringRun && Globals::Touching;
     });
@@ -344,7 +344,7 @@ void TstTouchRun::selectedRowsAsTheRunReachesThem()
     // no longer selected and row 9 is. Each row's selection counts when
     // the run reaches it.
     int yields = 0;
-    SetYieldHook([&] {
+    const ScopedYieldHook yieldHook([&] {
         if (++yields == 2) {
             select(8, QItemSelectionModel::Deselect);
             select(9, QItemSelectionModel::Select);
@@ -397,7 +397,7 @@ void TstTouchRun::stopAfterNthYield()
 
     TouchRun run(*m_model);
     int yields = 0;
-    SetYieldHook([&] {
+    ScopedYieldHook yieldHook([&] {
         if (++yields == stopAt)
             run.Stop(); // what the Stop button does
     });
@@ -417,7 +417,7 @@ void TstTouchRun::stopAfterNthYield()
     // Stop is a request to a running run only: the next run is not stopped.
     run.Stop();
     QCOMPARE(run.Check(false, nullptr), TouchRun::Start::Ready);
-    SetYieldHook({});
+    yieldHook.Set({});
     const TouchOutcome second = run.Run(false, nullptr, nullptr);
     QVERIFY(!second.stopped);
     QCOMPARE(m_model->rowCount(), 0);
@@ -448,7 +448,7 @@ void TstTouchRun::reorderDuringAWalk()
 
     // During the walk of a the rows change places: [c, b, a] or [c, a, b].
     int yields = 0;
-    SetYieldHook([&] {
+    const ScopedYieldHook yieldHook([&] {
         if (++yields != 2)
             return;
         if (reorder == QLatin1String("sort"))

@@ -1,0 +1,3 @@
+#include "itemlist/ItemListLog.h"
+
+Q_LOGGING_CATEGORY(lcItemList, "stampwright.itemlist", QtWarningMsg)

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "platform/DateTime.h"
+#include "platform/EventLoopYield.h"
+#include "platform/RandomSource.h"
+
+#include <functional>
+#include <utility>
+
+// Scoped test seams: each sets one seam for as long as it lives and, when it
+// goes, puts back what was there before it (an outer guard's setting, or the
+// program's own behaviour), also when a test fails half-way (a failed QVERIFY
+// returns from the test function). Declare one where the test needs the seam:
+// a hook that captures locals then never outlives them. Set() changes the
+// setting while the guard lives.
+template <typename Function, void (*Install)(Function)>
+class ScopedSeam
+{
+public:
+    explicit ScopedSeam(Function f)
+        : m_previous(current())
+    {
+        Set(std::move(f));
+    }
+    ~ScopedSeam()
+    {
+        current() = m_previous;
+        Install(m_previous);
+    }
+    ScopedSeam(const ScopedSeam &) = delete;
+    ScopedSeam &operator=(const ScopedSeam &) = delete;
+
+    void Set(Function f)
+    {
+        current() = f;
+        Install(std::move(f));
+    }
+
+private:
+    // What the innermost living guard of this seam installed.
+    static Function &current()
+    {
+        static Function f;
+        return f;
+    }
+
+    Function m_previous;
+};
+
+namespace ScopedSeamsDetail {
+inline void installClock(std::function<DateTime()> f) { Clock::SetNowFunction(std::move(f)); }
+inline void installYield(std::function<void()> f) { SetYieldHook(std::move(f)); }
+inline void installDraw(std::function<int(int, int)> f) { RandomSource::SetDrawFunction(std::move(f)); }
+} // namespace ScopedSeamsDetail
+
+// Every yield to the event loop calls the hook instead.
+using ScopedYieldHook = ScopedSeam<std::function<void()>, &ScopedSeamsDetail::installYield>;
+// Random draws (lo, hi) come from the function.
+using ScopedDraw = ScopedSeam<std::function<int(int, int)>, &ScopedSeamsDetail::installDraw>;
+
+// The clock asks the function for each reading, or stands still at a date.
+class ScopedClock : public ScopedSeam<std::function<DateTime()>, &ScopedSeamsDetail::installClock>
+{
+public:
+    using ScopedSeam::ScopedSeam;
+    explicit ScopedClock(const DateTime &now)
+        : ScopedSeam([now] { return now; })
+    {
+    }
+    // Moves the clock to `now` and keeps it there.
+    void SetDate(const DateTime &now)
+    {
+        Set([now] { return now; });
+    }
+};

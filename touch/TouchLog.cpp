@@ -1,0 +1,3 @@
+#include "touch/TouchLog.h"
+
+Q_LOGGING_CATEGORY(lcTouch, "stampwright.touch", QtWarningMsg)
