@@ -361,7 +361,7 @@ void SingleInstance::readPeer(QLocalSocket *peer, QByteArray &buffer)
     peer->write(Ack);
     peer->flush();
     peer->disconnectFromServer();
-    qCDebug(lcDesktop) << "a later launch handed over" << paths->size() << "files";
+    qCDebug(lcDesktop) << "a later launch handed over" << message.paths.size() << "files";
     // Delivered from the event loop, so a receiver that opens a window does not
     // run inside this socket's handler.
     QMetaObject::invokeMethod(
