@@ -4,7 +4,7 @@
 set -euo pipefail
 
 STAMPWRIGHT_PACKAGES=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config libxcb1-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev qt6-qpa-plugins
   xvfb xauth xdotool x11-utils openbox dbus e2fsprogs util-linux tzdata locales
   dpkg-dev file desktop-file-utils appstream

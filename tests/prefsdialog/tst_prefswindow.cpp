@@ -28,16 +28,57 @@
 #include <QScreen>
 #include <QWindow>
 
+#if STAMPWRIGHT_TEST_XCB
+#include <xcb/xcb.h>
+#endif
+
 #include <functional>
+#include <cstdlib>
 #include <memory>
 
 namespace {
 
-// What the screen shows of `area` in the window: read back from the window
-// system (from the X server's screen, where there is one), not drawn anew by
-// the widget.
+// What the window itself holds of `area` (the part inside the window). In an
+// X server the pixels are asked of the window by its id (GetImage), so a
+// window the program never drew reads as one colour, whatever the windows
+// around it show. On other platforms the window system's grab of the window
+// is all there is.
 QImage shownOnScreen(QWidget *window, const QRect &area)
 {
+#if STAMPWRIGHT_TEST_XCB
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    // The offscreen platform may offer the interface without a connection.
+    if (xcb_connection_t *connection = x11 && QGuiApplication::platformName() == u"xcb" ? x11->connection() : nullptr) {
+        const auto id = xcb_window_t(window->winId());
+        xcb_flush(connection);
+        std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr), &std::free);
+        if (!geometry)
+            return {};
+        // Only what lies inside the window can be asked of it.
+        const QRect part = area & QRect(0, 0, geometry->width, geometry->height);
+        if (part.isEmpty())
+            return {};
+        std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
+            xcb_get_image_reply(connection,
+                                xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, id,
+                                              int16_t(part.x()), int16_t(part.y()),
+                                              uint16_t(part.width()), uint16_t(part.height()),
+                                              ~0u),
+                                nullptr),
+            &std::free);
+        // Only the true-colour depths with 32 bits a pixel in the host's
+        // byte order are read; anything else is no picture.
+        const int length = image ? xcb_get_image_data_length(image.get()) : 0;
+        if (!image || (image->depth != 24 && image->depth != 32)
+            || length != part.width() * part.height() * 4
+            || xcb_get_setup(connection)->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
+            return {};
+        return QImage(xcb_get_image_data(image.get()), part.width(), part.height(),
+                      part.width() * 4, QImage::Format_RGB32)
+            .copy();
+    }
+#endif
     return window->screen()->grabWindow(window->winId(), area.x(), area.y(), area.width(), area.height()).toImage();
 }
 
