@@ -54,6 +54,17 @@ private:
             list << m.PathOfRow(r);
         return list;
     }
+    // Rows for five new files a to e, in that order; their paths.
+    QStringList addFiveFiles(ItemListModel &m) const
+    {
+        QStringList p;
+        for (const char *name : {"a", "b", "c", "d", "e"}) {
+            p << at(QLatin1String(name));
+            if (MakeFile(p.last()))
+                m.AddItem(FolderItem(p.last()));
+        }
+        return p;
+    }
     QTemporaryDir m_dir;
 };
 
@@ -449,12 +460,8 @@ void TstItemListModel::sortKeepsEqualKeysInOrder()
 void TstItemListModel::moveRows()
 {
     ItemListModel m;
-    QStringList p;
-    for (const char *name : {"a", "b", "c", "d", "e"}) {
-        p << at(QLatin1String(name));
-        QVERIFY(MakeFile(p.last()));
-        m.AddItem(FolderItem(p.last()));
-    }
+    const QStringList p = addFiveFiles(m);
+    QCOMPARE(m.rowCount(), 5);
     QPersistentModelIndex b(m.index(1, 1));
     QVERIFY(m.moveRow(QModelIndex(), 0, QModelIndex(), 5)); // a to the end
     QCOMPARE(paths(m), QStringList({p[1], p[2], p[3], p[4], p[0]}));
@@ -528,12 +535,8 @@ void TstItemListModel::identityFollowsTheRow()
 void TstItemListModel::deferredChangesComeInOneSignal()
 {
     ItemListModel m;
-    QStringList p;
-    for (const char *name : {"a", "b", "c", "d", "e"}) {
-        p << at(QLatin1String(name));
-        QVERIFY(MakeFile(p.last()));
-        m.AddItem(FolderItem(p.last()));
-    }
+    const QStringList p = addFiveFiles(m);
+    QCOMPARE(m.rowCount(), 5);
     QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
     m.SetChangesDeferred(true);
     m.SetMarker(3);
