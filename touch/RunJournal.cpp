@@ -1,5 +1,7 @@
 #include "touch/RunJournal.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -8,6 +10,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -26,6 +29,8 @@ enum Type : unsigned char {
     LeaveRec,
     ItemRec,
     EndRec,
+    FailureRec,
+    RestoredRec,
 };
 
 int injectedError = 0;
@@ -216,6 +221,26 @@ QList<QByteArray> journalNames(int dirfd)
     return names;
 }
 
+// Whether the journal at `fd` is held by the run still writing it.
+bool heldByRun(int fd)
+{
+    if (::flock(fd, LOCK_SH | LOCK_NB) == 0) {
+        ::flock(fd, LOCK_UN);
+        return false;
+    }
+    return errno == EWOULDBLOCK;
+}
+
+bool journalBusy(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool busy = heldByRun(fd);
+    ::close(fd);
+    return busy;
+}
+
 QByteArray procPath(int fd)
 {
     char buf[40];
@@ -238,6 +263,8 @@ public:
     ~Replay() { closeAll(); }
 
     RunJournal::RestoreResult result;
+    std::function<bool()> keepGoing;
+    bool stopped() const { return result.stopped; }
     qint64 depthLeft() const { return qint64(m_levels.size()); }
 
     void row(std::string path)
@@ -288,7 +315,7 @@ public:
 
     void folderTimes(const struct timespec given[2])
     {
-        if (!m_times || m_levels.empty())
+        if (!m_times || m_levels.empty() || !goOn())
             return;
         Level &top = m_levels.back();
         if (!top.reached) {
@@ -315,7 +342,7 @@ public:
 
     void item(const std::string &name, dev_t dev, ino_t ino, const struct timespec old[2], const struct timespec given[2])
     {
-        if (!m_times)
+        if (!m_times || !goOn())
             return;
         const int parent = parentFd();
         if (parent == Unreachable) {
@@ -348,6 +375,13 @@ public:
 
 private:
     static constexpr int Unreachable = -2;
+
+    bool goOn()
+    {
+        if (!result.stopped && keepGoing && !keepGoing())
+            result.stopped = true;
+        return !result.stopped;
+    }
     static constexpr size_t Window = 64;
 
     struct Level {
@@ -482,7 +516,8 @@ bool replay(RecordReader &reader, Replay &r, RunJournal::Summary *summary)
     Fields f {nullptr, nullptr};
     bool ended = false;
     qint64 depth = 0;
-    while (reader.next(type, f)) {
+    std::string row;
+    while (!r.stopped() && reader.next(type, f)) {
         switch (type) {
         case StartRec: {
             if (!summary)
@@ -498,7 +533,8 @@ bool replay(RecordReader &reader, Replay &r, RunJournal::Summary *summary)
         }
         case RowRec:
             depth = 0;
-            r.row(f.bytes());
+            row = f.bytes();
+            r.row(row);
             break;
         case EnterRec: {
             const std::string name = f.bytes();
@@ -538,10 +574,40 @@ bool replay(RecordReader &reader, Replay &r, RunJournal::Summary *summary)
             r.item(name, dev, ino, old, given);
             break;
         }
+        case FailureRec: {
+            if (!summary)
+                break;
+            const std::string inside = f.bytes();
+            const qint32 error = f.get<qint32>();
+            const quint8 step = f.get<quint8>();
+            if (!f.bad && summary->failures.size() < TouchOutcome::KeptFailures) {
+                summary->failures.append({QFile::decodeName(QByteArray(row.data(), qsizetype(row.size()))),
+                                          QFile::decodeName(QByteArray(inside.data(), qsizetype(inside.size()))),
+                                          error, TouchStep(step)});
+            }
+            ++summary->failureCount;
+            break;
+        }
         case EndRec:
             ended = true;
-            if (summary)
+            if (summary) {
                 summary->state = f.get<quint8>() ? RunJournal::State::Stopped : RunJournal::State::Done;
+                // Failures beyond those written one by one are only counted here.
+                const qint64 failures = f.get<qint64>();
+                if (!f.bad && failures > summary->failureCount)
+                    summary->failureCount = failures;
+            }
+            break;
+        case RestoredRec:
+            if (summary) {
+                summary->state = RunJournal::State::Restored;
+                summary->restoredWhen = f.get<qint64>();
+                summary->restore.restored = f.get<qint64>();
+                summary->restore.changed = f.get<qint64>();
+                summary->restore.gone = f.get<qint64>();
+                summary->restore.failed = f.get<qint64>();
+                summary->restore.modes = f.get<qint64>();
+            }
             break;
         default:
             break;
@@ -625,6 +691,9 @@ int RunJournal::Create()
         return error;
     m_path = folder + '/' + name;
     ::fchmod(m_fd, 0600);
+    // Held until the run ends: no restore or recovery reaches the folders
+    // of a run still going on, in this process or another.
+    ::flock(m_fd, LOCK_EX | LOCK_NB);
     if (::write(m_fd, Magic, sizeof Magic) != ssize_t(sizeof Magic)) {
         m_error = errno ? errno : EIO;
         return m_error;
@@ -692,6 +761,9 @@ int RunJournal::write(unsigned char type)
         // the file ends on its last complete record.
         if (::ftruncate(m_fd, m_size) == 0)
             ::lseek(m_fd, m_size, SEEK_SET);
+        // Nothing more is written: the run stops, and what it recorded can
+        // be restored at once.
+        ::flock(m_fd, LOCK_UN);
         return m_error;
     }
     m_size += off_t(m_record.size());
@@ -791,11 +863,24 @@ int RunJournal::End(bool stopped)
 {
     m_record.assign(HeaderSize, '\0');
     put<quint8>(m_record, stopped ? 1 : 0);
+    put<qint64>(m_record, m_failures);
     if (const int error = write(EndRec))
         return error;
     if (::fdatasync(m_fd) != 0)
         return m_error = errno;
+    ::flock(m_fd, LOCK_UN);
     return 0;
+}
+
+int RunJournal::Failure(const QByteArray &inside, int error, TouchStep step)
+{
+    if (m_failures++ >= TouchOutcome::KeptFailures)
+        return m_error;
+    m_record.assign(HeaderSize, '\0');
+    putBytes(m_record, inside.constData(), size_t(inside.size()));
+    put<qint32>(m_record, error);
+    put<quint8>(m_record, quint8(step));
+    return write(FailureRec);
 }
 
 RunJournal::Summary RunJournal::Read(const QByteArray &path)
@@ -804,24 +889,57 @@ RunJournal::Summary RunJournal::Read(const QByteArray &path)
     RecordReader reader(path);
     if (!reader.ok())
         return summary;
+    const bool running = journalBusy(path);
     // Nothing on the disk is reached. The folders still entered at the end
     // are those a recovery would close.
     Replay r(false, false);
     replay(reader, r, &summary);
     summary.openFolders = r.depthLeft();
+    if (running && summary.state == State::Interrupted)
+        summary.state = State::Running;
     return summary;
 }
 
-RunJournal::RestoreResult RunJournal::Restore(const QByteArray &path)
+RunJournal::RestoreResult RunJournal::Restore(const QByteArray &path, const std::function<bool()> &keepGoing)
 {
-    RecordReader reader(path);
     Replay r(true, true);
-    if (!reader.ok()) {
+    // Held for the whole restore: a run still writing this journal, or a
+    // second restore of it, is not raced.
+    const int fd = ::open(path.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        r.result.busy = true;
+        return r.result;
+    }
+    RecordReader reader(path);
+    if (fd < 0 || !reader.ok()) {
+        if (fd >= 0)
+            ::close(fd);
         r.result.failed = 1;
         return r.result;
     }
+    r.keepGoing = keepGoing;
     replay(reader, r, nullptr);
     r.finishModes();
+    if (!r.result.stopped) {
+        // A torn tail goes first, so the new record is read after the last
+        // complete one.
+        std::string record(HeaderSize, '\0');
+        struct timespec now {};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        put<qint64>(record, qint64(now.tv_sec) * 1000000000LL + now.tv_nsec);
+        for (const qint64 n : {r.result.restored, r.result.changed, r.result.gone, r.result.failed, r.result.modes})
+            put<qint64>(record, n);
+        const quint32 length = quint32(record.size() - HeaderSize);
+        std::memcpy(record.data() + 4, &length, 4);
+        record[8] = char(RestoredRec);
+        const quint32 crc = crc32(record.data() + 4, record.size() - 4);
+        std::memcpy(record.data(), &crc, 4);
+        if (::ftruncate(fd, reader.good()) == 0 && ::lseek(fd, 0, SEEK_END) >= 0
+            && ::write(fd, record.data(), record.size()) == ssize_t(record.size()))
+            ::fdatasync(fd);
+    }
+    ::close(fd);
     return r.result;
 }
 
@@ -829,21 +947,28 @@ qint64 RunJournal::RecoverModes()
 {
     qint64 modes = 0;
     for (const QByteArray &path : Journals()) {
+        // Held while the modes go back: a run still writing the journal
+        // holds it itself and is passed over.
+        const int fd = ::open(path.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            continue;
+        }
         RecordReader reader(path);
-        if (!reader.ok())
-            continue;
         Replay r(false, true);
-        if (replay(reader, r, nullptr))
+        if (!reader.ok() || replay(reader, r, nullptr)) {
+            ::close(fd);
             continue;
+        }
         const qint64 left = r.depthLeft();
         r.finishModes();
         modes += r.result.modes;
         // The torn tail goes and the open folders are closed in the journal,
         // so a later start does not put back a mode the user set since.
-        const int fd = ::open(path.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0 || ::ftruncate(fd, reader.good()) != 0 || ::lseek(fd, reader.good(), SEEK_SET) < 0) {
-            if (fd >= 0)
-                ::close(fd);
+        if (::ftruncate(fd, reader.good()) != 0 || ::lseek(fd, reader.good(), SEEK_SET) < 0) {
+            ::close(fd);
             continue;
         }
         std::string record;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "touch/TouchOutcome.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QtGlobal>
@@ -9,6 +11,7 @@
 #include <sys/types.h>
 #include <vector>
 #include <ctime>
+#include <functional>
 
 // The journal of one touch run: before an item's times change, what it had
 // is handed to the kernel, so the run can be taken back after Stop, a crash
@@ -23,7 +26,19 @@
 class RunJournal
 {
 public:
-    enum class State { Done, Stopped, Interrupted, Unreadable };
+    // Running: another run (this program or the command line) is still
+    // writing it; Interrupted: it has no end and nobody writes it any more.
+    enum class State { Done, Stopped, Interrupted, Restored, Running, Unreadable };
+
+    struct RestoreResult {
+        qint64 restored = 0;
+        qint64 changed = 0;   // carries other times than the run gave it
+        qint64 gone = 0;      // no longer there, or another item in its place
+        qint64 failed = 0;    // there, but its times or mode could not be set
+        qint64 modes = 0;     // folder modes put back
+        bool stopped = false; // asked to stop before the end of the journal
+        bool busy = false;    // the run is still going on; nothing was done
+    };
 
     struct Summary {
         State state = State::Unreadable;
@@ -32,14 +47,13 @@ public:
         QList<QByteArray> rows;
         qint64 items = 0;         // items with times recorded
         qint64 openFolders = 0;   // folders opened for their owner and not closed
-    };
-
-    struct RestoreResult {
-        qint64 restored = 0;
-        qint64 changed = 0;   // carries other times than the run gave it
-        qint64 gone = 0;      // no longer there, or another item in its place
-        qint64 failed = 0;    // there, but its times or mode could not be set
-        qint64 modes = 0;     // folder modes put back
+        // Items the run could not touch: all counted, the first
+        // TouchOutcome::KeptFailures kept with their path and reason.
+        qint64 failureCount = 0;
+        QList<TouchFailure> failures;
+        // The last complete restore of the run (state Restored).
+        qint64 restoredWhen = 0;  // nanoseconds since the epoch
+        RestoreResult restore;
     };
 
     static constexpr int KeptRuns = 100;
@@ -76,6 +90,10 @@ public:
     // An item about to get `times`: `name` in the open folder `dirfd`, or
     // the row's item when no folder is entered. `st` may be null.
     int Item(int dirfd, const char *name, const struct stat *st, const struct timespec times[2]);
+    // An item that could not be touched, under the row given last: `inside`
+    // is its path relative to the row's folder, empty for the row's item.
+    // Beyond TouchOutcome::KeptFailures only counted.
+    int Failure(const QByteArray &inside, int error, TouchStep step);
     int End(bool stopped);
 
     bool Failed() const { return m_error != 0; }
@@ -85,8 +103,11 @@ public:
     static Summary Read(const QByteArray &path);
     // Gives every item of the run the times it had, where it is still the
     // same item carrying the times the run gave it, and puts back the mode
-    // of any folder left opened.
-    static RestoreResult Restore(const QByteArray &path);
+    // of any folder left opened. `keepGoing`, when given, is asked before
+    // each item; false stops the restore there (result.stopped). A complete
+    // restore is written at the end of the journal (state Restored); a
+    // stopped one can be run again: what it gave back is left as it is.
+    static RestoreResult Restore(const QByteArray &path, const std::function<bool()> &keepGoing = {});
     // At start-up: every run without an end gets the modes of the folders it
     // opened and did not close back. Returns the modes put back.
     static qint64 RecoverModes();
@@ -105,5 +126,6 @@ private:
     QByteArray m_path;
     std::string m_record;
     size_t m_depth = 0; // folders entered and not left
+    qint64 m_failures = 0;
     struct timespec m_lastSync {};
 };

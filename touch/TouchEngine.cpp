@@ -34,7 +34,7 @@ const char *TouchStepText(TouchStep step)
 
 bool TouchEngine::keepsFailureDetails() const
 {
-    return (m_log && m_log->KeepsMore()) || lcTouch().isDebugEnabled();
+    return (m_log && m_log->KeepsMore()) || m_journal || lcTouch().isDebugEnabled();
 }
 
 void TouchEngine::noteFailure(const QByteArray &inside, int error, TouchStep step)
@@ -42,6 +42,10 @@ void TouchEngine::noteFailure(const QByteArray &inside, int error, TouchStep ste
     qCDebug(lcTouch).nospace() << "could not " << TouchStepText(step) << ": " << m_rowPath
                                << (inside.isEmpty() ? "" : " inside: ") << inside.constData()
                                << ": errno " << error << " (" << std::strerror(error) << ")";
+    // The journal keeps the run's failures for its history; a failure to
+    // write the journal itself is not written there.
+    if (m_journal && step != TouchStep::Journal)
+        m_journal->Failure(inside, error, step);
     if (!m_log)
         return;
     if (!m_log->KeepsMore()) {
@@ -199,7 +203,7 @@ TouchEngine::RowResult TouchEngine::TouchPath(const QString &path)
     }
     const FolderItem item(path);
     if (!item.Exists()) {
-        if (m_log) {
+        if (m_log || m_journal) {
             // Looked at once more for the reason: the row may name a relative
             // path, or an item below a folder that cannot be searched.
             struct stat st {};

@@ -180,6 +180,9 @@ private Q_SLOTS:
     void oldestJournalsDropped();
     void interruptedRunGetsFolderModesBack();
     void restoreInsideTheOwnersClosedFolder();
+    void failuresAndRestoreAreInTheHistory();
+    void stoppedRestoreCanBeRunAgain();
+    void runStillWritingIsLeftAlone();
 
 private:
     QByteArray data(const char *relative = "") const
@@ -337,7 +340,8 @@ void TstRunJournal::tornLastRecord()
     for (const QByteArray &f : files)
         QVERIFY(makeFile(f) && setOldTimes(f));
     const struct timespec given[2] = {{1500000000, 5}, {1600000000, 6}};
-    RunJournal journal;
+    auto writer = std::make_unique<RunJournal>();
+    RunJournal &journal = *writer;
     QCOMPARE(journal.Create(), 0);
     QCOMPARE(journal.Start({data()}, 3), 0);
     QCOMPARE(journal.Row(data()), 0);
@@ -352,15 +356,18 @@ void TstRunJournal::tornLastRecord()
         QVERIFY(::utimensat(dirfd, name, given, AT_SYMLINK_NOFOLLOW) == 0);
     }
     ::close(dirfd);
-    const QByteArray whole = readAll(journal.Path());
+    // The run dies: its journal is no longer held.
+    const QByteArray path = journal.Path();
+    writer.reset();
+    const QByteArray whole = readAll(path);
     QVERIFY(whole.size() > lastStart);
 
     for (qint64 cut = lastStart; cut < whole.size(); ++cut) {
-        QVERIFY(writeAll(journal.Path(), whole.left(cut)));
-        const RunJournal::Summary summary = RunJournal::Read(journal.Path());
+        QVERIFY(writeAll(path, whole.left(cut)));
+        const RunJournal::Summary summary = RunJournal::Read(path);
         QCOMPARE(summary.state, RunJournal::State::Interrupted);
         QCOMPARE(summary.items, 2);
-        const RunJournal::RestoreResult result = RunJournal::Restore(journal.Path());
+        const RunJournal::RestoreResult result = RunJournal::Restore(path);
         QCOMPARE(result.restored, 2);
         QCOMPARE(result.changed + result.gone + result.failed, 0);
         QCOMPARE(lstatOf(files[0]).st_mtim.tv_nsec, 987654321);
@@ -373,10 +380,10 @@ void TstRunJournal::tornLastRecord()
     // makes it torn as well.
     QByteArray flipped = whole;
     flipped[qsizetype(lastStart) + 12] = char(flipped[qsizetype(lastStart) + 12] ^ 0x40);
-    QVERIFY(writeAll(journal.Path(), flipped));
-    QCOMPARE(RunJournal::Read(journal.Path()).items, 2);
-    QVERIFY(writeAll(journal.Path(), whole));
-    QCOMPARE(RunJournal::Restore(journal.Path()).restored, 3);
+    QVERIFY(writeAll(path, flipped));
+    QCOMPARE(RunJournal::Read(path).items, 2);
+    QVERIFY(writeAll(path, whole));
+    QCOMPARE(RunJournal::Restore(path).restored, 3);
     for (const QByteArray &f : files)
         QCOMPARE(lstatOf(f).st_mtim.tv_nsec, 987654321);
 }
@@ -644,6 +651,101 @@ void TstRunJournal::restoreInsideTheOwnersClosedFolder()
     QCOMPARE(rc, 0);
     QCOMPARE(lstatOf(data("tree/closed")).st_mode & 07777, 0u);
     QCOMPARE(differing(before, snapshot(data())), 0);
+}
+
+
+void TstRunJournal::failuresAndRestoreAreInTheHistory()
+{
+    QVERIFY(::mkdir(data("tree").constData(), 0755) == 0);
+    QVERIFY(makeFile(data("tree/a")) && makeFile(data("tree/b")));
+    giveOldTimes(data());
+    const Snapshot before = snapshot(data());
+
+    RunJournal journal;
+    QCOMPARE(journal.Create(), 0);
+    QCOMPARE(journal.Start({data("gone"), data("tree")}, 3), 0);
+    TouchEngine e;
+    useSpecificDate(e);
+    e.SetJournal(&journal);
+    QCOMPARE(e.TouchPath(QFile::decodeName(data("gone"))), TouchEngine::RowResult::Missing);
+    QCOMPARE(e.TouchPath(QFile::decodeName(data("tree"))), TouchEngine::RowResult::Touched);
+    QCOMPARE(journal.End(true), 0);
+
+    RunJournal::Summary summary = RunJournal::Read(journal.Path());
+    QCOMPARE(summary.state, RunJournal::State::Stopped);
+    QCOMPARE(summary.failureCount, 1);
+    QCOMPARE(summary.failures.size(), 1);
+    QCOMPARE(summary.failures.first().row, QFile::decodeName(data("gone")));
+    QCOMPARE(summary.failures.first().error, ENOENT);
+    QCOMPARE(summary.failures.first().step, TouchStep::Look);
+
+    const RunJournal::RestoreResult result = RunJournal::Restore(journal.Path());
+    QCOMPARE(result.restored, 3);
+    QCOMPARE(differing(before, snapshot(data())), 0);
+    summary = RunJournal::Read(journal.Path());
+    QCOMPARE(summary.state, RunJournal::State::Restored);
+    QCOMPARE(summary.restore.restored, 3);
+    QVERIFY(summary.restoredWhen > 0);
+    QCOMPARE(summary.failureCount, 1);
+}
+
+void TstRunJournal::stoppedRestoreCanBeRunAgain()
+{
+    QVERIFY(::mkdir(data("tree").constData(), 0755) == 0);
+    for (const char *file : {"tree/a", "tree/b", "tree/c", "tree/d"})
+        QVERIFY(makeFile(data(file)));
+    giveOldTimes(data());
+    const Snapshot before = snapshot(data());
+    RunJournal journal;
+    QCOMPARE(journal.Create(), 0);
+    QCOMPARE(journal.Start({data("tree")}, 3), 0);
+    TouchEngine e;
+    useSpecificDate(e);
+    e.SetJournal(&journal);
+    QCOMPARE(e.TouchPath(QFile::decodeName(data("tree"))), TouchEngine::RowResult::Touched);
+    QCOMPARE(journal.End(false), 0);
+
+    int asked = 0;
+    RunJournal::RestoreResult result = RunJournal::Restore(journal.Path(), [&] { return ++asked <= 2; });
+    QVERIFY(result.stopped);
+    QCOMPARE(result.restored, 2);
+    QCOMPARE(RunJournal::Read(journal.Path()).state, RunJournal::State::Done);
+
+    // What the first restore gave back is neither counted as changed nor touched again.
+    result = RunJournal::Restore(journal.Path());
+    QVERIFY(!result.stopped);
+    QCOMPARE(result.restored, 3);
+    QCOMPARE(result.changed + result.gone + result.failed, 0);
+    QCOMPARE(differing(before, snapshot(data())), 0);
+    QCOMPARE(RunJournal::Read(journal.Path()).state, RunJournal::State::Restored);
+}
+
+void TstRunJournal::runStillWritingIsLeftAlone()
+{
+    QVERIFY(::mkdir(data("tree").constData(), 0700) == 0);
+    QVERIFY(makeFile(data("tree/a")));
+    giveOldTimes(data());
+    RunJournal journal;
+    QCOMPARE(journal.Create(), 0);
+    QCOMPARE(journal.Start({data("tree")}, 3), 0);
+    TouchEngine e;
+    useSpecificDate(e);
+    e.SetJournal(&journal);
+    QCOMPARE(e.TouchPath(QFile::decodeName(data("tree"))), TouchEngine::RowResult::Touched);
+    const Snapshot touched = snapshot(data());
+
+    // No end yet, and the run still holds its journal: neither a restore nor
+    // the start-up recovery reaches its items.
+    QCOMPARE(RunJournal::Read(journal.Path()).state, RunJournal::State::Running);
+    const RunJournal::RestoreResult result = RunJournal::Restore(journal.Path());
+    QVERIFY(result.busy);
+    QCOMPARE(result.restored, 0);
+    QCOMPARE(RunJournal::RecoverModes(), 0);
+    QCOMPARE(differing(touched, snapshot(data())), 0);
+
+    QCOMPARE(journal.End(false), 0);
+    QCOMPARE(RunJournal::Read(journal.Path()).state, RunJournal::State::Done);
+    QCOMPARE(RunJournal::Restore(journal.Path()).restored, 2);
 }
 
 QTEST_GUILESS_MAIN(TstRunJournal)
