@@ -4,7 +4,7 @@
 // program's own throttled yield, and measures from a timer on the event loop:
 //  - the longest gap between two turns of the event loop during the run,
 //  - the time from the Stop command to the end of the run.
-// Not run by ctest. Usage: bench_touch_run_stop [files]
+// Not run by ctest. Usage: bench_touch_run_stop [files [rounds]]
 // Runs offscreen unless a display is given (QT_QPA_PLATFORM or DISPLAY):
 // bench/touch_run_stop_x11.sh runs it in Xvfb with a window manager, where
 // the window's own work per row costs what it costs on a desktop.
@@ -117,13 +117,24 @@ int main(int argc, char **argv)
     auto report = [](const char *name, const Result &r) {
         std::printf("%-34s %10lld %14lld %14lld\n", name, qint64(r.runMs), qint64(r.maxGapMs), qint64(r.stopToEndMs));
     };
-    const Result fileRows = measure(files, -1);
+    // The whole runs alternate, several rounds, and the fastest of each
+    // counts: on a busy machine a round that lost the processor says nothing
+    // about the program.
+    const int rounds = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 3;
+    Result fileRows, folderRows;
+    for (int round = 0; round < rounds; ++round) {
+        const Result f = measure(files, -1);
+        const Result d = measure(dirs, -1);
+        if (round == 0 || f.runMs < fileRows.runMs)
+            fileRows = f;
+        if (round == 0 || d.runMs < folderRows.runMs)
+            folderRows = d;
+    }
     report("rows = files, to the end", fileRows);
     report("rows = files, Stop after 300 ms", measure(files, 300));
-    const Result folderRows = measure(dirs, -1);
     report("rows = 100 folders, to the end", folderRows);
     report("rows = 100 folders, Stop at 300 ms", measure(dirs, 300));
-    std::printf("file rows take %.2f times as long as folder rows\n",
-                double(fileRows.runMs) / double(std::max<qint64>(1, folderRows.runMs)));
+    std::printf("file rows take %.2f times as long as folder rows (fastest of %d rounds each)\n",
+                double(fileRows.runMs) / double(std::max<qint64>(1, folderRows.runMs)), rounds);
     return 0;
 }

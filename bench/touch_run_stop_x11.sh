@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs bench_touch_run_stop in a private X server (Xvfb) with the openbox
-# window manager, as on a desktop. Usage: touch_run_stop_x11.sh BUILD_DIR [files]
+# window manager, as on a desktop. Usage: touch_run_stop_x11.sh BUILD_DIR [files [rounds]]
 set -euo pipefail
 build="${1:?usage: $0 BUILD_DIR [files]}"
 shift

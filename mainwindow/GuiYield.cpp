@@ -24,8 +24,10 @@ void RunBeforeEventsHook()
 void InstallGuiYieldHook(int intervalMs)
 {
     SetYieldHook([intervalMs, timer = QElapsedTimer()]() mutable {
-        if (timer.isValid() && timer.elapsed() < intervalMs)
+        if (timer.isValid() && timer.elapsed() < intervalMs) {
+            YieldLetNothingRun();
             return;
+        }
         RunBeforeEventsHook();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         timer.start();

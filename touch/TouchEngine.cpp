@@ -9,6 +9,7 @@
 #include "calendar/SupDate.h"
 #include "touch/TouchLog.h"
 #include "touch/RunJournal.h"
+#include "platform/EventLoopYield.h"
 
 #include <QFile>
 
@@ -194,12 +195,73 @@ void TouchEngine::WalkFolder(const FolderItem &item)
         WalkFolderErr = true;
 }
 
+bool TouchEngine::touchAt(int dirfd, const char *name, const struct stat &st)
+{
+    using Settings::What;
+    if (prefWhat == What::JustFolders)
+        return true;
+    forgetFileTime();
+    struct timespec times[2];
+    if (!nextTimes(times))
+        return true;
+    if (m_journal) {
+        if (const int error = m_journal->Item(dirfd, name, &st, times)) {
+            noteFailure({}, error, TouchStep::Journal);
+            return false;
+        }
+    }
+    if (const int error = FileTimes::SetAt(dirfd, name, times, &st)) {
+        noteFailure({}, error, error == ENOENT ? TouchStep::Look : TouchStep::SetTimes);
+        return false;
+    }
+    return true;
+}
+
+int TouchEngine::rowFolder(const QByteArray &folder)
+{
+    constexpr long KeepNanoseconds = 20 * 1000 * 1000;
+    struct timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    const long age = long(now.tv_sec - m_folderOpened.tv_sec) * 1000000000L + (now.tv_nsec - m_folderOpened.tv_nsec);
+    if (m_folderFd && m_folderYields == YieldCount() && age < KeepNanoseconds && m_folderPath == folder)
+        return m_folderFd.get();
+    // Reached as a path is: links among the folders above are followed.
+    m_folderFd.reset(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const int error = errno;
+    m_folderPath = folder;
+    m_folderYields = YieldCount();
+    m_folderOpened = now;
+    errno = error;
+    return m_folderFd.get();
+}
+
 TouchEngine::RowResult TouchEngine::TouchPath(const QString &path)
 {
     m_rowPath = path;
     if (m_journal && m_journal->Row(QFile::encodeName(path)) != 0) {
         noteFailure({}, m_journal->Error(), TouchStep::Journal);
         return RowResult::Failed;
+    }
+    // A row of a file is found by name in its folder; rows of one folder
+    // share the folder's handle, so each costs one lookup of one name.
+    if (path.startsWith(PathSeparator) && !path.contains(QChar(0))) {
+        QByteArray encoded = QFile::encodeName(path);
+        while (encoded.size() > 1 && encoded.endsWith('/'))
+            encoded.chop(1);
+        const qsizetype slash = encoded.lastIndexOf('/');
+        const QByteArray name = encoded.mid(slash + 1);
+        if (!name.isEmpty() && name != "." && name != "..") {
+            const int dirfd = rowFolder(slash == 0 ? QByteArray("/") : encoded.left(slash));
+            struct stat st {};
+            if (dirfd < 0 || ::fstatat(dirfd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                const int error = errno;
+                if (m_log || m_journal)
+                    noteFailure({}, error, TouchStep::Look);
+                return RowResult::Missing;
+            }
+            if (!S_ISDIR(st.st_mode))
+                return touchAt(dirfd, name.constData(), st) ? RowResult::Touched : RowResult::Failed;
+        }
     }
     const FolderItem item(path);
     if (!item.Exists()) {

@@ -2,6 +2,7 @@
 
 #include "platform/DateTime.h"
 #include "platform/FolderItem.h"
+#include "platform/UniqueFd.h"
 #include "settings/TouchOptions.h"
 #include "touch/TouchOutcome.h"
 
@@ -52,6 +53,9 @@ public:
     // One row of a touch run: resolves the path without following links and
     // touches a folder with WalkFolder (WalkFolderErr cleared first) or any other item with Touch.
     RowResult TouchPath(const QString &path);
+    // Closes the folder TouchPath holds between rows; done at the end of a
+    // run, so no handle keeps a volume busy after it.
+    void ReleaseRowFolder() { m_folderFd.reset(); }
 
     // What a walk asks after each yield; by default it never stops.
     void SetStopCondition(std::function<bool()> stop) { m_stop = std::move(stop); }
@@ -88,6 +92,17 @@ private:
     RunJournal *m_journal = nullptr;
     bool journalFailed() const;
     QString m_rowPath;
+
+    // A row that is not a folder is looked up by name in its folder, held
+    // open for the next rows of the same folder while nothing else can have
+    // run (no yield let events through) and for a few milliseconds at most.
+    // -1 with errno set when the folder cannot be opened.
+    int rowFolder(const QByteArray &folder);
+    bool touchAt(int dirfd, const char *name, const struct stat &st);
+    QByteArray m_folderPath;
+    UniqueFd m_folderFd;
+    unsigned long m_folderYields = 0;
+    struct timespec m_folderOpened {};
 
     bool m_cachedValid = false;
     qint64 m_cachedSeconds = 0;

@@ -100,6 +100,7 @@ TouchOutcome TouchRun::Run(bool selectedOnly, const QItemSelectionModel *selecti
         {
             if (std::exchange(done, true))
                 return;
+            run.m_engine.ReleaseRowFolder();
             run.m_engine.SetFailureLog(nullptr);
             run.m_engine.SetStopCondition({});
             run.m_running = false;

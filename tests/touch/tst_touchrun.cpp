@@ -72,6 +72,7 @@ private Q_SLOTS:
     void stopAfterNthYield();
     void reorderDuringAWalk_data();
     void reorderDuringAWalk();
+    void folderReplacedBetweenRows();
 
 private:
     QString makeFile(const QString &relative);
@@ -480,6 +481,34 @@ void TstTouchRun::reorderDuringAWalk()
     // Only the touched rows left the list; no untouched row was marked.
     QCOMPARE(m_model->rowCount(), 1);
     QCOMPARE(m_model->PathOfRow(0), b);
+}
+
+void TstTouchRun::folderReplacedBetweenRows()
+{
+    // Rows of one folder are found by name in it; when the folder is moved
+    // away and another takes its name between two rows, the later rows are
+    // found in the folder the path names now.
+    writeSettings(false);
+    makeFolder("d");
+    const QString first = makeFile("d/one");
+    const QString second = makeFile("d/two");
+    add({first, second});
+    int yields = 0;
+    const ScopedYieldHook yieldHook([&] {
+        if (++yields != 1)
+            return;
+        QVERIFY(QDir(m_dir->filePath(u"data"_qs)).rename(u"d"_qs, u"moved"_qs));
+        makeFolder("d");
+        makeFile("d/two");
+        QVERIFY(setOldTimes(enc(second), OldTime, OldTime));
+        QVERIFY(setOldTimes(enc(m_dir->filePath(u"data/moved/two"_qs)), OldTime, OldTime));
+    });
+    TouchRun run(*m_model);
+    QCOMPARE(run.Check(false, nullptr), TouchRun::Start::Ready);
+    const TouchOutcome outcome = run.Run(false, nullptr, nullptr);
+    QCOMPARE(outcome.rowsTouched, 2);
+    QVERIFY(!isOld(second));
+    QVERIFY(isOld(m_dir->filePath(u"data/moved/two"_qs)));
 }
 
 QTEST_GUILESS_MAIN(TstTouchRun)
