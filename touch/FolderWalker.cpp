@@ -100,6 +100,12 @@ bool FolderWalker::Run(const QByteArray &path)
             continue;
         }
         // The last child first; one yield before each, where Stop may land.
+        RunJournal *journal = m_engine.m_journal;
+        const unsigned char nextType = top.childTypeAt(top.next - 1);
+        if (journal && nextType != DT_DIR && nextType != DT_UNKNOWN) {
+            touchBatch(top, *journal);
+            continue;
+        }
         --top.next;
         YieldToEventLoop();
         if (m_engine.StopRequested()) {
@@ -146,6 +152,64 @@ void FolderWalker::touchItem(int dirfd, const char *name, const struct stat *st)
     }
     if (const int error = FileTimes::SetAt(dirfd, name, times, st))
         fail(name, error, TouchStep::SetTimes);
+}
+
+void FolderWalker::touchBatch(Level &top, RunJournal &journal)
+{
+    // Files, links and the like by their listed type, as many as follow one
+    // another (up to a batch): each is looked at for the times it has, all
+    // are written down with one write, then each gets its times, with the
+    // usual yield before it. A Stop inside the batch leaves the rest as they
+    // were: their records then describe items that still have those times,
+    // which a restore leaves alone.
+    constexpr size_t Batch = 256;
+    const bool files = m_engine.prefWhat != Settings::What::JustFolders;
+    m_pending.clear();
+    journal.Hold();
+    size_t index = top.next;
+    while (index > 0 && m_pending.size() < Batch) {
+        const unsigned char type = top.childTypeAt(index - 1);
+        if (type == DT_DIR || type == DT_UNKNOWN)
+            break;
+        Pending &p = m_pending.emplace_back();
+        p.index = --index;
+        if (!files) {
+            p.skip = true;
+            continue;
+        }
+        const char *name = top.childAt(index);
+        if (::fstatat(top.fd.get(), name, &p.st, AT_SYMLINK_NOFOLLOW) != 0) {
+            p.error = errno;
+        } else if (S_ISDIR(p.st.st_mode)) {
+            // Listed as something else but a folder now: walked as one.
+            p.folder = true;
+            break;
+        } else if (!m_engine.nextTimes(p.times)) {
+            p.skip = true;
+        } else {
+            journal.Item(top.fd.get(), name, &p.st, p.times);
+        }
+    }
+    const int error = journal.Release();
+    top.next = index;
+    for (const Pending &p : m_pending) {
+        YieldToEventLoop();
+        if (m_engine.StopRequested()) {
+            m_stopped = true;
+            return;
+        }
+        const char *name = top.childAt(p.index);
+        if (p.folder)
+            enter(top.fd.get(), name, p.st);
+        else if (p.skip)
+            continue;
+        else if (p.error)
+            fail(name, p.error, TouchStep::Look);
+        else if (error)
+            fail(name, error, TouchStep::Journal);
+        else if (const int setError = FileTimes::SetAt(top.fd.get(), name, p.times, &p.st))
+            fail(name, setError, TouchStep::SetTimes);
+    }
 }
 
 UniqueFd FolderWalker::openWidened(int parentFd, const char *name, const struct stat &st, int &error, TouchStep &step)

@@ -12,6 +12,7 @@
 #include <vector>
 
 class TouchEngine;
+class RunJournal;
 
 // The folder walk of TouchEngine::WalkFolder, relative to open folders.
 //
@@ -47,8 +48,19 @@ private:
         std::string names;      // per child: its type as listed (DT_...), its name, NUL
         std::vector<unsigned> starts;
         size_t next = 0;        // children still to walk; the one being walked is at `next`
-        const char *child() const { return names.data() + starts[next] + 1; }
-        unsigned char childType() const { return static_cast<unsigned char>(names[starts[next]]); }
+        const char *child() const { return childAt(next); }
+        unsigned char childType() const { return childTypeAt(next); }
+        const char *childAt(size_t i) const { return names.data() + starts[i] + 1; }
+        unsigned char childTypeAt(size_t i) const { return static_cast<unsigned char>(names[starts[i]]); }
+    };
+    // A child of a journaled batch, looked at and written down, to be touched.
+    struct Pending {
+        size_t index = 0;
+        int error = 0;      // looking at it failed
+        bool skip = false;  // passed over: no date to set
+        bool folder = false; // a folder after all: entered in its turn
+        struct stat st {};
+        struct timespec times[2] {};
     };
 
     void enter(int parentFd, const char *name, const struct stat &st);
@@ -64,11 +76,15 @@ private:
     UniqueFd openWidened(int parentFd, const char *name, const struct stat &st, int &error, TouchStep &step);
     // Reads the level's entries; 0 or the errno value of a failed read.
     int list(Level &level);
+    // Journaled: the next files of the folder on top, up to a batch, are
+    // looked at and written down in one write, then touched one by one.
+    void touchBatch(Level &top, RunJournal &journal);
     void keepWindow();
 
     TouchEngine &m_engine;
     std::deque<Level> m_levels;
     std::vector<char> m_buffer;
+    std::vector<Pending> m_pending;
     size_t m_open = 0;
     size_t m_lowestOpen = 1;
     bool m_failed = false;

@@ -744,11 +744,37 @@ int RunJournal::write(unsigned char type)
     const quint32 crc = crc32(m_record.data() + 4, m_record.size() - 4);
     std::memcpy(m_record.data(), &crc, 4);
 
-    if (injectedError && injectedAfter-- <= 0)
-        m_error = injectedError;
+    if (injectedError && injectedAfter-- <= 0) {
+        // The records gathered before this one still reach the file.
+        Release();
+        if (!m_error)
+            ::flock(m_fd, LOCK_UN);
+        return m_error = m_error ? m_error : injectedError;
+    }
+    if (m_holding) {
+        m_held += m_record;
+        return 0;
+    }
+    return writeOut(m_record);
+}
+
+int RunJournal::Release()
+{
+    m_holding = false;
+    if (m_held.empty() || m_error) {
+        m_held.clear();
+        return m_error;
+    }
+    const int error = writeOut(m_held);
+    m_held.clear();
+    return error;
+}
+
+int RunJournal::writeOut(const std::string &data)
+{
     size_t done = 0;
-    while (!m_error && done < m_record.size()) {
-        const ssize_t n = ::write(m_fd, m_record.data() + done, m_record.size() - done);
+    while (!m_error && done < data.size()) {
+        const ssize_t n = ::write(m_fd, data.data() + done, data.size() - done);
         if (n > 0)
             done += size_t(n);
         else if (n < 0 && errno != EINTR)
@@ -766,7 +792,7 @@ int RunJournal::write(unsigned char type)
         ::flock(m_fd, LOCK_UN);
         return m_error;
     }
-    m_size += off_t(m_record.size());
+    m_size += off_t(data.size());
 
     struct timespec now {};
     ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
@@ -861,6 +887,7 @@ int RunJournal::Item(int dirfd, const char *name, const struct stat *st, const s
 
 int RunJournal::End(bool stopped)
 {
+    Release();
     m_record.assign(HeaderSize, '\0');
     put<quint8>(m_record, stopped ? 1 : 0);
     put<qint64>(m_record, m_failures);

@@ -96,6 +96,12 @@ public:
     int Failure(const QByteArray &inside, int error, TouchStep step);
     int End(bool stopped);
 
+    // While held, records are gathered and handed to the kernel together by
+    // Release(), in one write: whatever they describe must not change before
+    // Release() returned 0.
+    void Hold() { m_holding = true; }
+    int Release();
+
     bool Failed() const { return m_error != 0; }
     int Error() const { return m_error; }
 
@@ -118,6 +124,7 @@ public:
 
 private:
     int write(unsigned char type);
+    int writeOut(const std::string &data);
     void prune(int dirfd);
 
     int m_fd = -1;
@@ -127,5 +134,7 @@ private:
     std::string m_record;
     size_t m_depth = 0; // folders entered and not left
     qint64 m_failures = 0;
+    bool m_holding = false;
+    std::string m_held;
     struct timespec m_lastSync {};
 };
