@@ -218,8 +218,17 @@ int TouchEngine::setFolderTimes(int fd, const struct stat &st, struct timespec t
         int error = FileTimes::InjectedError(fd, "", &st);
         if (!error)
             error = CreationDate::SetOnFd(attribute, fd, change.newTicks);
-        if (error || times[1].tv_nsec == UTIME_OMIT)
+        if (error)
             return error;
+        // Some of these volumes (ntfs-3g) set a folder's access time when it
+        // is listed, O_NOATIME or not: it gets back the one it had before
+        // the walk opened it. The journal does not count it as given.
+        times[0] = st.st_atim;
+        step = TouchStep::SetTimes;
+        if (times[1].tv_nsec == UTIME_OMIT) {
+            FileTimes::SetOnFd(fd, times, st);
+            return 0;
+        }
     }
     step = TouchStep::SetTimes;
     return FileTimes::SetOnFd(fd, times, st);
