@@ -228,10 +228,14 @@ Attribute Volumes::At(dev_t dev, int dirfd, const char *name, bool link)
     if (const Attribute *attribute = known(dev))
         return *attribute;
     Probe found;
-    if (!link) {
+    if (!link)
         found = probe(pathAt(dirfd, name), false);
+    if (found.sure || found.attribute != Attribute::None) {
+        // Known for the volume, or for this item alone.
     } else if (dirfd != AT_FDCWD) {
-        // A link is on the volume of the folder that holds it.
+        // A link, or an item whose attributes may not be read (user
+        // attributes need read permission), is on the volume of the folder
+        // that holds it.
         found = probe(pathOfFd(dirfd), true);
     } else {
         const char *slash = std::strrchr(name, '/');
