@@ -170,11 +170,10 @@ int TouchEngine::setItemTimes(int dirfd, const char *name, const struct stat *st
     if (attribute != Attribute::None) {
         if (const int error = takeCreation(attribute, times, change))
             return error;
-        // The date it had goes into the journal, to be given back.
-        if (m_journal) {
-            if (const int error = CreationDate::GetAt(attribute, dirfd, name, change.oldTicks))
-                return error;
-        }
+        // The date it had goes into the journal, and back on the item when
+        // its other date cannot be set.
+        if (const int error = CreationDate::GetAt(attribute, dirfd, name, change.oldTicks))
+            return error;
     }
     if (m_journal) {
         if (const int error = m_journal->Item(dirfd, name, st, times, attribute != Attribute::None ? &change : nullptr)) {
@@ -191,7 +190,10 @@ int TouchEngine::setItemTimes(int dirfd, const char *name, const struct stat *st
             return error;
     }
     step = TouchStep::SetTimes;
-    return FileTimes::SetAt(dirfd, name, times, st);
+    const int error = FileTimes::SetAt(dirfd, name, times, st);
+    if (error && attribute != Attribute::None)
+        CreationDate::SetAt(attribute, dirfd, name, change.oldTicks);
+    return error;
 }
 
 int TouchEngine::setFolderTimes(int fd, const struct stat &st, struct timespec times[2], TouchStep &step)
@@ -203,10 +205,8 @@ int TouchEngine::setFolderTimes(int fd, const struct stat &st, struct timespec t
     if (attribute != Attribute::None) {
         if (const int error = takeCreation(attribute, times, change))
             return error;
-        if (m_journal) {
-            if (const int error = CreationDate::GetOnFd(attribute, fd, change.oldTicks))
-                return error;
-        }
+        if (const int error = CreationDate::GetOnFd(attribute, fd, change.oldTicks))
+            return error;
     }
     if (m_journal) {
         if (const int error = m_journal->FolderTimes(times, attribute != Attribute::None ? &change : nullptr)) {
@@ -224,14 +224,16 @@ int TouchEngine::setFolderTimes(int fd, const struct stat &st, struct timespec t
         // is listed, O_NOATIME or not: it gets back the one it had before
         // the walk opened it. The journal does not count it as given.
         times[0] = st.st_atim;
-        step = TouchStep::SetTimes;
         if (times[1].tv_nsec == UTIME_OMIT) {
             FileTimes::SetOnFd(fd, times, st);
             return 0;
         }
     }
     step = TouchStep::SetTimes;
-    return FileTimes::SetOnFd(fd, times, st);
+    const int error = FileTimes::SetOnFd(fd, times, st);
+    if (error && attribute != Attribute::None)
+        CreationDate::SetOnFd(attribute, fd, change.oldTicks);
+    return error;
 }
 
 bool TouchEngine::Touch(const FolderItem &item)

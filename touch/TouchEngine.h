@@ -91,8 +91,9 @@ private:
     // once the journal has what the item had. Where the creation date is
     // chosen and the item's volume (`dev`) keeps one, it goes to the
     // volume's attribute and the access time is left alone. `st` may be
-    // null; `link` says the item is a symbolic link. 0 or an errno value,
-    // with the step that failed in `step`.
+    // null; `link` says the item is a symbolic link. A failure leaves both
+    // dates as they were. 0 or an errno value, with the step that failed in
+    // `step`.
     int setItemTimes(int dirfd, const char *name, const struct stat *st, dev_t dev, bool link,
                      struct timespec times[2], TouchStep &step);
     // The same for a folder held open as `fd`, whose status is `st`.
