@@ -299,13 +299,18 @@ void TstNtfsCreation::failureToSetFailsTheItem()
     build({"tree"}, {"tree/ok", "tree/refused"}, {});
     const auto before = datesOfAll({"tree/ok", "tree/refused"});
     QVERIFY(FileTimes::InjectFailure(QFile::decodeName(onNtfs("tree/refused")), EACCES));
+    RunJournal journal;
+    QCOMPARE(journal.Create(), 0);
+    QCOMPARE(journal.Start({onNtfs("tree")}, 0), 0);
     TouchEngine e;
     e.prefCreation = true;
     e.prefSpecific = true;
     e.prefSpecificDate = NewDate;
+    e.SetJournal(&journal);
     TouchOutcome outcome;
     e.SetFailureLog(&outcome);
     QCOMPARE(e.TouchPath(QFile::decodeName(onNtfs("tree"))), TouchEngine::RowResult::Failed);
+    QCOMPARE(journal.End(false), 0);
     QCOMPARE(outcome.failureCount, 1);
     QCOMPARE(outcome.failures.at(0).inside, u"refused"_qs);
     QCOMPARE(outcome.failures.at(0).step, TouchStep::SetCreation);
@@ -315,6 +320,15 @@ void TstNtfsCreation::failureToSetFailsTheItem()
     QCOMPARE(after.at("tree/refused").crtime, before.at("tree/refused").crtime);
     QVERIFY(sameTime(after.at("tree/refused").atime, before.at("tree/refused").atime));
     QCOMPARE(after.at("tree/ok").crtime, ticksOf(NewDate.ToTimespec()));
+
+    // The refused item was written down but never changed: a restore
+    // leaves it alone without counting it as changed since.
+    FileTimes::ClearInjectedFailures();
+    const RunJournal::RestoreResult result = RunJournal::Restore(journal.Path());
+    QCOMPARE(result.restored, 2); // the folder and "ok"
+    QCOMPARE(result.changed + result.gone + result.failed, 0);
+    QCOMPARE(crtimeOf(onNtfs("tree/refused")), before.at("tree/refused").crtime);
+    QCOMPARE(crtimeOf(onNtfs("tree/ok")), before.at("tree/ok").crtime);
 }
 
 void TstNtfsCreation::walkAcrossVolumes()
