@@ -9,6 +9,8 @@ STAMPWRIGHT_PACKAGES=(
   xvfb xauth xdotool x11-utils openbox dbus e2fsprogs util-linux tzdata locales
   dpkg-dev file desktop-file-utils appstream
   poppler-utils fonts-dejavu-core
+  # tests/touch/tst_ntfscreation: a real NTFS volume (mkntfs, ntfs-3g over FUSE)
+  ntfs-3g
   # scripts/fuzz.sh: clang and its libFuzzer
   clang libclang-rt-14-dev
 )

@@ -108,3 +108,16 @@ bool FileTimes::InjectFailure(const QString &path, int error)
 }
 
 void FileTimes::ClearInjectedFailures() { injected().clear(); }
+
+int FileTimes::InjectedError(int dirfd, const char *name, const struct stat *st)
+{
+    if (injected().empty())
+        return 0;
+    struct stat own {};
+    if (!st) {
+        if (::fstatat(dirfd, name, &own, AT_SYMLINK_NOFOLLOW) != 0)
+            return 0;
+        st = &own;
+    }
+    return injectedError(*st);
+}

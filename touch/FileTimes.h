@@ -26,5 +26,8 @@ int SetOnFd(int fd, const struct timespec times[2], const struct stat &before);
 bool InjectFailure(const QString &path, int error);
 // Removes every injected failure.
 void ClearInjectedFailures();
+// The failure injected for the item `name` in `dirfd` (its status `st`, or
+// null), for dates set by other means than these; 0 for none.
+int InjectedError(int dirfd, const char *name, const struct stat *st);
 
 } // namespace FileTimes

@@ -102,7 +102,11 @@ bool FolderWalker::Run(const QByteArray &path)
         // The last child first; one yield before each, where Stop may land.
         RunJournal *journal = m_engine.m_journal;
         const unsigned char nextType = top.childTypeAt(top.next - 1);
-        if (journal && nextType != DT_DIR && nextType != DT_UNKNOWN) {
+        // Where the creation date goes to the volume's attribute, each item
+        // takes its own way through the engine.
+        if (journal && nextType != DT_DIR && nextType != DT_UNKNOWN
+            && (!m_engine.prefCreation
+                || m_engine.m_volumes.OnFd(top.dev, top.fd.get()) == CreationDate::Attribute::None)) {
             touchBatch(top, *journal);
             continue;
         }
@@ -118,7 +122,7 @@ bool FolderWalker::Run(const QByteArray &path)
             // A file, link, socket, FIFO or device by its listed type: its
             // times are set without looking at it first, which would cost as
             // much again as setting them. Its mode is never changed.
-            touchItem(top.fd.get(), name, nullptr);
+            touchItem(top.fd.get(), name, nullptr, type == DT_LNK);
             continue;
         }
         struct stat child {};
@@ -135,7 +139,7 @@ bool FolderWalker::Run(const QByteArray &path)
     return !m_failed;
 }
 
-void FolderWalker::touchItem(int dirfd, const char *name, const struct stat *st)
+void FolderWalker::touchItem(int dirfd, const char *name, const struct stat *st, bool link)
 {
     // Files, links, sockets, FIFOs and device nodes are touched by name and
     // never opened: opening a FIFO would block, and a link leads elsewhere.
@@ -146,12 +150,11 @@ void FolderWalker::touchItem(int dirfd, const char *name, const struct stat *st)
     struct timespec times[2];
     if (!m_engine.nextTimes(times))
         return;
-    if (RunJournal *journal = m_engine.m_journal) {
-        if (const int error = journal->Item(dirfd, name, st, times))
-            return fail(name, error, TouchStep::Journal);
-    }
-    if (const int error = FileTimes::SetAt(dirfd, name, times, st))
-        fail(name, error, TouchStep::SetTimes);
+    // An item listed in a folder is on the folder's volume.
+    const dev_t dev = st ? st->st_dev : m_levels.back().dev;
+    TouchStep step = TouchStep::SetTimes;
+    if (const int error = m_engine.setItemTimes(dirfd, name, st, dev, st ? S_ISLNK(st->st_mode) : link, times, step))
+        fail(name, error, step);
 }
 
 void FolderWalker::touchBatch(Level &top, RunJournal &journal)
@@ -302,10 +305,9 @@ void FolderWalker::enter(int parentFd, const char *name, const struct stat &st)
     // Through the open folder itself: no name is looked up again.
     struct timespec times[2];
     if (m_engine.prefWhat != Settings::What::JustFiles && m_engine.nextTimes(times)) {
-        if (const int error = journal ? journal->FolderTimes(times) : 0)
-            fail(name, error, TouchStep::Journal);
-        else if (const int error = FileTimes::SetOnFd(level.fd.get(), times, st))
-            fail(name, error, TouchStep::SetTimes);
+        TouchStep step = TouchStep::SetTimes;
+        if (const int error = m_engine.setFolderTimes(level.fd.get(), st, times, step))
+            fail(name, error, step);
     }
     m_levels.push_back(std::move(level));
     ++m_open;

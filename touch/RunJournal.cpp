@@ -31,6 +31,10 @@ enum Type : unsigned char {
     EndRec,
     FailureRec,
     RestoredRec,
+    // As FolderTimesRec and ItemRec, with the creation date the volume's
+    // attribute had and gets; older journals have none of these.
+    FolderCreationRec,
+    ItemCreationRec,
 };
 
 int injectedError = 0;
@@ -80,6 +84,13 @@ void putTimes(std::string &out, const struct timespec t[2])
     }
 }
 
+void putCreation(std::string &out, const CreationDate::Change &creation)
+{
+    put<quint8>(out, quint8(creation.attribute));
+    put<quint64>(out, creation.oldTicks);
+    put<quint64>(out, creation.newTicks);
+}
+
 // Reads the fields of one record; a field past its end marks it bad.
 struct Fields {
     const char *p;
@@ -115,6 +126,12 @@ struct Fields {
             t[i].tv_sec = get<qint64>();
             t[i].tv_nsec = get<qint64>();
         }
+    }
+    void creation(CreationDate::Change &c)
+    {
+        c.attribute = CreationDate::Attribute(get<quint8>());
+        c.oldTicks = get<quint64>();
+        c.newTicks = get<quint64>();
     }
 };
 
@@ -313,7 +330,7 @@ public:
         }
     }
 
-    void folderTimes(const struct timespec given[2])
+    void folderTimes(const struct timespec given[2], const CreationDate::Change *creation)
     {
         if (!m_times || m_levels.empty() || !goOn())
             return;
@@ -322,7 +339,7 @@ public:
             ++result.gone;
             return;
         }
-        restore(AT_FDCWD, procPath(top.fd).constData(), true, top.dev, top.ino, top.old, given);
+        restore(AT_FDCWD, procPath(top.fd).constData(), top.fd, top.dev, top.ino, top.old, given, creation);
     }
 
     void leave()
@@ -340,7 +357,8 @@ public:
             reopen(m_levels.size() - 1);
     }
 
-    void item(const std::string &name, dev_t dev, ino_t ino, const struct timespec old[2], const struct timespec given[2])
+    void item(const std::string &name, dev_t dev, ino_t ino, const struct timespec old[2], const struct timespec given[2],
+              const CreationDate::Change *creation)
     {
         if (!m_times || !goOn())
             return;
@@ -349,7 +367,7 @@ public:
             ++result.gone;
             return;
         }
-        restore(parent, m_levels.empty() ? m_row.c_str() : name.c_str(), false, dev, ino, old, given);
+        restore(parent, m_levels.empty() ? m_row.c_str() : name.c_str(), -1, dev, ino, old, given, creation);
     }
 
     // The folders still open at the end of the records were widened by a run
@@ -410,9 +428,12 @@ private:
         return m_levels.back().fd >= 0 ? m_levels.back().fd : Unreachable;
     }
 
-    void restore(int dirfd, const char *name, bool follow, dev_t dev, ino_t ino, const struct timespec old[2],
-                 const struct timespec given[2])
+    // `held` is the folder's own descriptor when `name` is its path in /proc,
+    // else -1 for `name` in `dirfd`, never followed.
+    void restore(int dirfd, const char *name, int held, dev_t dev, ino_t ino, const struct timespec old[2],
+                 const struct timespec given[2], const CreationDate::Change *creation)
     {
+        const bool follow = held >= 0;
         const int flags = follow ? 0 : AT_SYMLINK_NOFOLLOW;
         struct stat st {};
         if (::fstatat(dirfd, name, &st, flags) != 0) {
@@ -428,13 +449,27 @@ private:
         }
         struct timespec back[2];
         const struct timespec now[2] = {st.st_atim, st.st_mtim};
+        // The creation date the volume's attribute holds now.
+        quint64 nowTicks = 0;
+        if (creation) {
+            const int error = held >= 0 ? CreationDate::GetOnFd(creation->attribute, held, nowTicks)
+                                        : CreationDate::GetAt(creation->attribute, dirfd, name, nowTicks);
+            if (error) {
+                ++result.failed;
+                return;
+            }
+        }
         // Written down, but the run ended before it changed the item: it
         // still has its times, and nothing was done to it.
-        bool untouched = true;
+        bool untouched = !creation || nowTicks == creation->oldTicks;
         for (int i = 0; i < 2; ++i)
             untouched = untouched && (given[i].tv_nsec == UTIME_OMIT || sameTime(now[i], old[i]));
         if (untouched && !(sameTime(old[0], given[0]) && sameTime(old[1], given[1])))
             return;
+        if (creation && nowTicks != creation->newTicks) {
+            ++result.changed;
+            return;
+        }
         for (int i = 0; i < 2; ++i) {
             if (given[i].tv_nsec == UTIME_OMIT) {
                 back[i] = {0, UTIME_OMIT};
@@ -445,6 +480,18 @@ private:
                 return;
             }
             back[i] = old[i];
+        }
+        if (creation) {
+            const int error = held >= 0 ? CreationDate::SetOnFd(creation->attribute, held, creation->oldTicks)
+                                        : CreationDate::SetAt(creation->attribute, dirfd, name, creation->oldTicks);
+            if (error) {
+                ++result.failed;
+                return;
+            }
+            if (back[0].tv_nsec == UTIME_OMIT && back[1].tv_nsec == UTIME_OMIT) {
+                ++result.restored;
+                return;
+            }
         }
         if (::utimensat(dirfd, name, back, flags) == 0)
             ++result.restored;
@@ -550,28 +597,40 @@ bool replay(RecordReader &reader, Replay &r, RunJournal::Summary *summary)
         case WidenRec:
             r.widened();
             break;
-        case FolderTimesRec: {
+        case FolderTimesRec:
+        case FolderCreationRec: {
             struct timespec given[2];
             f.times(given);
+            CreationDate::Change creation;
+            if (type == FolderCreationRec)
+                f.creation(creation);
+            if (f.bad)
+                break;
             if (summary)
                 ++summary->items;
-            r.folderTimes(given);
+            r.folderTimes(given, type == FolderCreationRec ? &creation : nullptr);
             break;
         }
         case LeaveRec:
             --depth;
             r.leave();
             break;
-        case ItemRec: {
+        case ItemRec:
+        case ItemCreationRec: {
             const std::string name = f.bytes();
             const dev_t dev = f.get<quint64>();
             const ino_t ino = f.get<quint64>();
             struct timespec old[2], given[2];
             f.times(old);
             f.times(given);
+            CreationDate::Change creation;
+            if (type == ItemCreationRec)
+                f.creation(creation);
+            if (f.bad)
+                break;
             if (summary)
                 ++summary->items;
-            r.item(name, dev, ino, old, given);
+            r.item(name, dev, ino, old, given, type == ItemCreationRec ? &creation : nullptr);
             break;
         }
         case FailureRec: {
@@ -847,11 +906,13 @@ int RunJournal::Widening()
     return write(WidenRec);
 }
 
-int RunJournal::FolderTimes(const struct timespec times[2])
+int RunJournal::FolderTimes(const struct timespec times[2], const CreationDate::Change *creation)
 {
     m_record.assign(HeaderSize, '\0');
     putTimes(m_record, times);
-    return write(FolderTimesRec);
+    if (creation)
+        putCreation(m_record, *creation);
+    return write(creation ? FolderCreationRec : FolderTimesRec);
 }
 
 int RunJournal::LeaveFolder()
@@ -862,7 +923,8 @@ int RunJournal::LeaveFolder()
     return write(LeaveRec);
 }
 
-int RunJournal::Item(int dirfd, const char *name, const struct stat *st, const struct timespec times[2])
+int RunJournal::Item(int dirfd, const char *name, const struct stat *st, const struct timespec times[2],
+                     const CreationDate::Change *creation)
 {
     if (m_error)
         return m_error;
@@ -882,7 +944,9 @@ int RunJournal::Item(int dirfd, const char *name, const struct stat *st, const s
     const struct timespec old[2] = {st->st_atim, st->st_mtim};
     putTimes(m_record, old);
     putTimes(m_record, times);
-    return write(ItemRec);
+    if (creation)
+        putCreation(m_record, *creation);
+    return write(creation ? ItemCreationRec : ItemRec);
 }
 
 int RunJournal::End(bool stopped)

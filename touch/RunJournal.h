@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/CreationDate.h"
 #include "touch/TouchOutcome.h"
 
 #include <QByteArray>
@@ -83,13 +84,16 @@ public:
     int EnterFolder(const char *name, const struct stat &st);
     // The folder entered last is about to get u+rx for the walk.
     int Widening();
-    // The folder entered last is about to get `times`.
-    int FolderTimes(const struct timespec times[2]);
+    // The folder entered last is about to get `times` and, when given, a
+    // new creation date in its volume's attribute.
+    int FolderTimes(const struct timespec times[2], const CreationDate::Change *creation = nullptr);
     // The folder entered last is closed (its mode back if it was widened).
     int LeaveFolder();
     // An item about to get `times`: `name` in the open folder `dirfd`, or
-    // the row's item when no folder is entered. `st` may be null.
-    int Item(int dirfd, const char *name, const struct stat *st, const struct timespec times[2]);
+    // the row's item when no folder is entered. `st` may be null. `creation`,
+    // when given, is the creation date it has and gets in its volume's attribute.
+    int Item(int dirfd, const char *name, const struct stat *st, const struct timespec times[2],
+             const CreationDate::Change *creation = nullptr);
     // An item that could not be touched, under the row given last: `inside`
     // is its path relative to the row's folder, empty for the row's item.
     // Beyond TouchOutcome::KeptFailures only counted.
@@ -107,8 +111,9 @@ public:
 
     // Reads a journal without changing anything.
     static Summary Read(const QByteArray &path);
-    // Gives every item of the run the times it had, where it is still the
-    // same item carrying the times the run gave it, and puts back the mode
+    // Gives every item of the run the times it had (a creation date kept in
+    // the volume's attribute too), where it is still the same item carrying
+    // the times the run gave it, and puts back the mode
     // of any folder left opened. `keepGoing`, when given, is asked before
     // each item; false stops the restore there (result.stopped). A complete
     // restore is written at the end of the journal (state Restored); a

@@ -29,6 +29,7 @@ const char *TouchStepText(TouchStep step)
     case TouchStep::RestoreMode: return "restore the folder's permissions";
     case TouchStep::Reach: return "find the folder again";
     case TouchStep::Journal: return "write the run's journal";
+    case TouchStep::SetCreation: return "set the creation date";
     }
     return "touch the item";
 }
@@ -151,6 +152,91 @@ bool TouchEngine::nextTimes(struct timespec times[2])
     return prefCreation || prefModified;
 }
 
+int TouchEngine::takeCreation(CreationDate::Attribute attribute, struct timespec times[2], CreationDate::Change &change)
+{
+    change.attribute = attribute;
+    if (!CreationDate::ToTicks(times[0], change.newTicks))
+        return EOVERFLOW;
+    times[0] = {0, UTIME_OMIT};
+    return 0;
+}
+
+int TouchEngine::setItemTimes(int dirfd, const char *name, const struct stat *st, dev_t dev, bool link,
+                              struct timespec times[2], TouchStep &step)
+{
+    using CreationDate::Attribute;
+    CreationDate::Change change;
+    const Attribute attribute = prefCreation ? m_volumes.At(dev, dirfd, name, link) : Attribute::None;
+    step = TouchStep::SetCreation;
+    if (attribute != Attribute::None) {
+        if (const int error = takeCreation(attribute, times, change))
+            return error;
+        // The date it had goes into the journal, and back on the item when
+        // its other date cannot be set.
+        if (const int error = CreationDate::GetAt(attribute, dirfd, name, change.oldTicks))
+            return error;
+    }
+    if (m_journal) {
+        if (const int error = m_journal->Item(dirfd, name, st, times, attribute != Attribute::None ? &change : nullptr)) {
+            step = TouchStep::Journal;
+            return error;
+        }
+    }
+    if (attribute != Attribute::None) {
+        // The attribute of the item itself, a link's own where it is one.
+        int error = FileTimes::InjectedError(dirfd, name, st);
+        if (!error)
+            error = CreationDate::SetAt(attribute, dirfd, name, change.newTicks);
+        if (error || times[1].tv_nsec == UTIME_OMIT)
+            return error;
+    }
+    step = TouchStep::SetTimes;
+    const int error = FileTimes::SetAt(dirfd, name, times, st);
+    if (error && attribute != Attribute::None)
+        CreationDate::SetAt(attribute, dirfd, name, change.oldTicks);
+    return error;
+}
+
+int TouchEngine::setFolderTimes(int fd, const struct stat &st, struct timespec times[2], TouchStep &step)
+{
+    using CreationDate::Attribute;
+    CreationDate::Change change;
+    const Attribute attribute = prefCreation ? m_volumes.OnFd(st.st_dev, fd) : Attribute::None;
+    step = TouchStep::SetCreation;
+    if (attribute != Attribute::None) {
+        if (const int error = takeCreation(attribute, times, change))
+            return error;
+        if (const int error = CreationDate::GetOnFd(attribute, fd, change.oldTicks))
+            return error;
+    }
+    if (m_journal) {
+        if (const int error = m_journal->FolderTimes(times, attribute != Attribute::None ? &change : nullptr)) {
+            step = TouchStep::Journal;
+            return error;
+        }
+    }
+    if (attribute != Attribute::None) {
+        int error = FileTimes::InjectedError(fd, "", &st);
+        if (!error)
+            error = CreationDate::SetOnFd(attribute, fd, change.newTicks);
+        if (error)
+            return error;
+        // Some of these volumes (ntfs-3g) set a folder's access time when it
+        // is listed, O_NOATIME or not: it gets back the one it had before
+        // the walk opened it. The journal does not count it as given.
+        times[0] = st.st_atim;
+        if (times[1].tv_nsec == UTIME_OMIT) {
+            FileTimes::SetOnFd(fd, times, st);
+            return 0;
+        }
+    }
+    step = TouchStep::SetTimes;
+    const int error = FileTimes::SetOnFd(fd, times, st);
+    if (error && attribute != Attribute::None)
+        CreationDate::SetOnFd(attribute, fd, change.oldTicks);
+    return error;
+}
+
 bool TouchEngine::Touch(const FolderItem &item)
 {
     using Settings::What;
@@ -166,17 +252,19 @@ bool TouchEngine::Touch(const FolderItem &item)
     if (!nextTimes(times))
         return true;
     // The item was looked at when it was resolved; nothing about it is
-    // needed to set its times, and its mode is never changed (the owner may
-    // set an item's times whatever its permission bits). Both times go in
-    // one call: a failure leaves both as they were.
-    if (m_journal) {
-        if (const int error = m_journal->Item(AT_FDCWD, path.constData(), nullptr, times)) {
-            noteFailure({}, error, TouchStep::Journal);
-            return false;
-        }
+    // needed to set its times but, for a creation date, its volume. Its mode
+    // is never changed (the owner may set an item's times whatever its
+    // permission bits). Both times go in one call: a failure leaves both as
+    // they were.
+    struct stat st {};
+    if (prefCreation && ::fstatat(AT_FDCWD, path.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        noteFailure({}, errno, TouchStep::Look);
+        return false;
     }
-    if (const int error = FileTimes::SetAt(AT_FDCWD, path.constData(), times, nullptr)) {
-        noteFailure({}, error, error == ENOENT ? TouchStep::Look : TouchStep::SetTimes);
+    TouchStep step = TouchStep::SetTimes;
+    if (const int error = setItemTimes(AT_FDCWD, path.constData(), prefCreation ? &st : nullptr, st.st_dev,
+                                       S_ISLNK(st.st_mode), times, step)) {
+        noteFailure({}, error, error == ENOENT ? TouchStep::Look : step);
         return false;
     }
     return true;
@@ -204,14 +292,9 @@ bool TouchEngine::touchAt(int dirfd, const char *name, const struct stat &st)
     struct timespec times[2];
     if (!nextTimes(times))
         return true;
-    if (m_journal) {
-        if (const int error = m_journal->Item(dirfd, name, &st, times)) {
-            noteFailure({}, error, TouchStep::Journal);
-            return false;
-        }
-    }
-    if (const int error = FileTimes::SetAt(dirfd, name, times, &st)) {
-        noteFailure({}, error, error == ENOENT ? TouchStep::Look : TouchStep::SetTimes);
+    TouchStep step = TouchStep::SetTimes;
+    if (const int error = setItemTimes(dirfd, name, &st, st.st_dev, S_ISLNK(st.st_mode), times, step)) {
+        noteFailure({}, error, error == ENOENT ? TouchStep::Look : step);
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/CreationDate.h"
 #include "platform/DateTime.h"
 #include "platform/FolderItem.h"
 #include "platform/UniqueFd.h"
@@ -24,8 +25,10 @@ public:
     // What happened to one row of a touch run.
     enum class RowResult { Missing, Touched, Failed };
 
-    // Which dates change: the creation date (the access time on Linux) and
-    // the modification date.
+    // Which dates change: the creation date and the modification date. The
+    // creation date is the one a volume keeps in an attribute a program may
+    // set (NTFS, SMB shares), the access time left as it is; on any other
+    // volume it is the access time.
     bool prefCreation = false;
     bool prefModified = false;
     // Which items change: files, folders or both.
@@ -68,6 +71,9 @@ public:
     // Where failures are written from now on (null: nowhere). Each is filed
     // under the row TouchPath was last given.
     void SetFailureLog(TouchOutcome *outcome) { m_log = outcome; }
+    // Forgets which volumes keep a creation date: done at the start of each
+    // run, as a device number may be another volume's by then.
+    void ForgetVolumes() { m_volumes.Forget(); }
 
 private:
     friend class FolderWalker;
@@ -84,6 +90,22 @@ private:
     bool nextTimes(struct timespec times[2]);
     struct timespec fileTime(const DateTime &d);
     void forgetFileTime() { m_cachedValid = false; }
+
+    // Sets `times` (from nextTimes) on `name` in `dirfd` (AT_FDCWD: a path)
+    // once the journal has what the item had. Where the creation date is
+    // chosen and the item's volume (`dev`) keeps one, it goes to the
+    // volume's attribute and the access time is left alone. `st` may be
+    // null; `link` says the item is a symbolic link. A failure leaves both
+    // dates as they were. 0 or an errno value, with the step that failed in
+    // `step`.
+    int setItemTimes(int dirfd, const char *name, const struct stat *st, dev_t dev, bool link,
+                     struct timespec times[2], TouchStep &step);
+    // The same for a folder held open as `fd`, whose status is `st`.
+    int setFolderTimes(int fd, const struct stat &st, struct timespec times[2], TouchStep &step);
+    // Moves the creation date out of times[0] into `change`; EOVERFLOW when
+    // the attribute cannot hold it.
+    static int takeCreation(CreationDate::Attribute attribute, struct timespec times[2], CreationDate::Change &change);
+    CreationDate::Volumes m_volumes;
 
     // The specific date gives the same value for every item: its file time is
     // worked out once per call.

@@ -14,6 +14,7 @@ enum class TouchStep : quint8 {
     RestoreMode, // putting back the mode of a folder opened for the walk
     Reach,       // finding a folder again as the same folder (moved or replaced meanwhile)
     Journal,     // writing down what the item had, in the run's journal
+    SetCreation, // setting the creation date a volume keeps (NTFS, SMB)
 };
 
 // One item that could not be touched.

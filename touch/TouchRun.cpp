@@ -113,6 +113,7 @@ TouchOutcome TouchRun::Run(bool selectedOnly, const QItemSelectionModel *selecti
     readSettings();
     m_engine.SetStopCondition([this] { return m_aborted; });
     m_engine.SetFailureLog(&outcome);
+    m_engine.ForgetVolumes();
     if (view)
         view->RunStarted(ProgressText());
 

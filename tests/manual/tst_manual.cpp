@@ -281,7 +281,8 @@ void TstManual::namesWhatTheProgramShows_data()
     for (int k = 0; k <= int(Key::Modified); ++k)
         add(QStringLiteral("settings key"), Settings::Name(Key(k)));
     for (const char *words : {"Contents", "access time", "modification time", "Troubleshooting", "leap year",
-                              "symbolic link", "read-only", "Between 1970 and 2040"})
+                              "symbolic link", "read-only", "Between 1970 and 2040", "NTFS", "Samba share",
+                              "system.ntfs_crtime"})
         add(QStringLiteral("subject"), QLatin1String(words));
 }
 

@@ -1,0 +1,365 @@
+#include "tests/touch/TouchTestSupport.h"
+
+#include "platform/DateTime.h"
+#include "touch/FileTimes.h"
+#include "touch/RunJournal.h"
+#include "touch/TouchEngine.h"
+#include "touch/TouchOutcome.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+#include <map>
+#include <memory>
+#include <sys/mount.h>
+#include <sys/xattr.h>
+
+using namespace TouchTest;
+
+namespace {
+
+const DateTime NewDate = DateTime::FromParts(2009, 12, 24, 18, 30, 47);
+
+// The ticks ntfs-3g keeps for a file time, worked out here on their own.
+quint64 ticksOf(const struct timespec &t)
+{
+    return quint64(qint64(t.tv_sec) + 11644473600LL) * 10000000ULL + quint64(t.tv_nsec / 100);
+}
+
+// The creation date ntfs-3g reports for the item itself (links not followed);
+// 0 when it cannot be read.
+quint64 crtimeOf(const QByteArray &path)
+{
+    unsigned char bytes[8];
+    if (::lgetxattr(path.constData(), "system.ntfs_crtime", bytes, sizeof bytes) != sizeof bytes)
+        return 0;
+    return qFromLittleEndian<quint64>(bytes);
+}
+
+bool setCrtime(const QByteArray &path, quint64 ticks)
+{
+    unsigned char bytes[8];
+    qToLittleEndian(ticks, bytes);
+    return ::lsetxattr(path.constData(), "system.ntfs_crtime", bytes, sizeof bytes, 0) == 0;
+}
+
+struct Dates {
+    quint64 crtime = 0;
+    struct timespec atime {};
+    struct timespec mtime {};
+};
+
+Dates datesOf(const QByteArray &path)
+{
+    const struct stat st = lstatOf(path);
+    return {crtimeOf(path), st.st_atim, st.st_mtim};
+}
+
+} // namespace
+
+// Real creation dates on a real NTFS volume: an image made with mkntfs and
+// mounted with ntfs-3g below a folder of the local disk.
+class TstNtfsCreation : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void runSetsCreationDatesAndRestoreGivesThemBack_data();
+    void runSetsCreationDatesAndRestoreGivesThemBack();
+    void changedSinceIsLeftAlone();
+    void failureToSetFailsTheItem();
+    void walkAcrossVolumes();
+
+private:
+    // A path inside this test's own folder on the NTFS volume.
+    QByteArray onNtfs(const char *relative = "") const
+    {
+        return m_case + (relative[0] ? "/" : "") + relative;
+    }
+    // Items with distinct old creation, access and modification dates.
+    void build(const QList<QByteArray> &folders, const QList<QByteArray> &files, const QList<QPair<QByteArray, QByteArray>> &links);
+    std::map<QByteArray, Dates> datesOfAll(const QList<QByteArray> &paths) const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QProcess> m_ntfs3g;
+    QByteArray m_local; // a local folder holding the mount point
+    QByteArray m_mount;
+    QByteArray m_case;
+    bool m_mounted = false;
+};
+
+void TstNtfsCreation::initTestCase()
+{
+    if (::geteuid() != 0)
+        QSKIP("Mounting an NTFS image with ntfs-3g needs root; not root here.");
+    if (::access("/dev/fuse", R_OK | W_OK) != 0)
+        QSKIP("ntfs-3g needs FUSE, and /dev/fuse is missing here.");
+    const QStringList sbin = {u"/usr/sbin"_qs, u"/sbin"_qs, u"/usr/bin"_qs, u"/bin"_qs};
+    const QString mkntfs = QStandardPaths::findExecutable(u"mkntfs"_qs, sbin);
+    const QString ntfs3g = QStandardPaths::findExecutable(u"ntfs-3g"_qs, sbin);
+    if (mkntfs.isEmpty() || ntfs3g.isEmpty())
+        QSKIP("mkntfs or ntfs-3g is missing (Debian package ntfs-3g).");
+
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    const QString image = m_dir->filePath(u"volume.ntfs"_qs);
+    {
+        QFile file(image);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(16 * 1024 * 1024));
+    }
+    QProcess make;
+    make.setProcessChannelMode(QProcess::MergedChannels);
+    make.start(mkntfs, {u"-F"_qs, u"-Q"_qs, u"-q"_qs, image});
+    QVERIFY(make.waitForFinished(60000));
+    QVERIFY2(make.exitCode() == 0, make.readAll().constData());
+
+    m_local = enc(m_dir->path()) + "/local";
+    m_mount = m_local + "/ntfs";
+    QCOMPARE(::mkdir(m_local.constData(), 0755), 0);
+    QCOMPARE(::mkdir(m_mount.constData(), 0755), 0);
+    const dev_t localDev = lstatOf(m_local).st_dev;
+    // In the foreground, so the test owns the process and sees it end.
+    m_ntfs3g = std::make_unique<QProcess>();
+    m_ntfs3g->setProcessChannelMode(QProcess::MergedChannels);
+    m_ntfs3g->start(ntfs3g, {u"-o"_qs, u"no_detach"_qs, image, QFile::decodeName(m_mount)});
+    QVERIFY(m_ntfs3g->waitForStarted());
+    // Mounted once the mount point is another volume.
+    QElapsedTimer waited;
+    waited.start();
+    while (lstatOf(m_mount).st_dev == localDev && m_ntfs3g->state() == QProcess::Running && waited.elapsed() < 30000)
+        QTest::qWait(20);
+    m_mounted = lstatOf(m_mount).st_dev != localDev;
+    QVERIFY2(m_mounted, m_ntfs3g->readAll().constData());
+}
+
+void TstNtfsCreation::cleanupTestCase()
+{
+    if (m_mounted) {
+        // Always unmounted, whatever failed before; lazily if still busy.
+        if (::umount2(m_mount.constData(), 0) != 0)
+            ::umount2(m_mount.constData(), MNT_DETACH);
+        m_mounted = false;
+    }
+    if (m_ntfs3g && m_ntfs3g->state() != QProcess::NotRunning && !m_ntfs3g->waitForFinished(30000)) {
+        m_ntfs3g->kill();
+        m_ntfs3g->waitForFinished();
+    }
+    m_ntfs3g.reset();
+    m_dir.reset();
+}
+
+void TstNtfsCreation::init()
+{
+    static int n = 0;
+    m_case = m_mount + "/case" + QByteArray::number(++n);
+    QCOMPARE(::mkdir(m_case.constData(), 0755), 0);
+    qputenv("XDG_STATE_HOME", enc(m_dir->path()) + "/state");
+    FileTimes::ClearInjectedFailures();
+}
+
+void TstNtfsCreation::cleanup()
+{
+    FileTimes::ClearInjectedFailures();
+    removeTree(m_case);
+}
+
+void TstNtfsCreation::build(const QList<QByteArray> &folders, const QList<QByteArray> &files,
+                            const QList<QPair<QByteArray, QByteArray>> &links)
+{
+    for (const QByteArray &folder : folders)
+        QVERIFY(::mkdir(onNtfs(folder.constData()).constData(), 0755) == 0);
+    for (const QByteArray &file : files)
+        QVERIFY(makeFile(onNtfs(file.constData())));
+    for (const auto &[link, target] : links)
+        QVERIFY(::symlink(target.constData(), onNtfs(link.constData()).constData()) == 0);
+    // Deepest first, so making the items no longer changes a folder's dates.
+    QList<QByteArray> all = folders + files;
+    for (const auto &link : links)
+        all.append(link.first);
+    std::sort(all.begin(), all.end(), [](const QByteArray &a, const QByteArray &b) { return a.count('/') > b.count('/'); });
+    time_t old = 1000000000;
+    for (const QByteArray &item : all) {
+        old += 1000;
+        const QByteArray path = onNtfs(item.constData());
+        QVERIFY2(setCrtime(path, ticksOf({old - 500000000, 0})), path.constData());
+        QVERIFY2(setOldTimes(path, old, old + 100), path.constData());
+    }
+}
+
+std::map<QByteArray, Dates> TstNtfsCreation::datesOfAll(const QList<QByteArray> &paths) const
+{
+    std::map<QByteArray, Dates> dates;
+    for (const QByteArray &path : paths)
+        dates[path] = datesOf(onNtfs(path.constData()));
+    return dates;
+}
+
+void TstNtfsCreation::runSetsCreationDatesAndRestoreGivesThemBack_data()
+{
+    QTest::addColumn<bool>("modified");
+    QTest::newRow("creation date only") << false;
+    QTest::newRow("creation and modification dates") << true;
+}
+
+void TstNtfsCreation::runSetsCreationDatesAndRestoreGivesThemBack()
+{
+    QFETCH(bool, modified);
+    const QList<QByteArray> folders = {"tree", "tree/sub", "tree/sub/deeper"};
+    const QList<QByteArray> files = {"one.txt", "two.txt", "target.txt", "tree/a", "tree/sub/b", "tree/sub/deeper/c"};
+    const QList<QPair<QByteArray, QByteArray>> links = {{"link", "target.txt"}, {"tree/sub/inner", "../a"}};
+    build(folders, files, links);
+    QList<QByteArray> touched = {"one.txt", "two.txt", "link", "tree", "tree/sub", "tree/sub/deeper", "tree/a",
+                                 "tree/sub/b", "tree/sub/deeper/c", "tree/sub/inner"};
+    const auto before = datesOfAll(touched + QList<QByteArray> {"target.txt"});
+
+    RunJournal journal;
+    QCOMPARE(journal.Create(), 0);
+    const QList<QByteArray> rows = {onNtfs("one.txt"), onNtfs("two.txt"), onNtfs("link"), onNtfs("tree")};
+    QCOMPARE(journal.Start(rows, 0), 0);
+    TouchEngine e;
+    e.prefCreation = true;
+    e.prefModified = modified;
+    e.prefSpecific = true;
+    e.prefSpecificDate = NewDate;
+    e.SetJournal(&journal);
+    TouchOutcome outcome;
+    e.SetFailureLog(&outcome);
+    for (const QByteArray &row : rows)
+        QCOMPARE(e.TouchPath(QFile::decodeName(row)), TouchEngine::RowResult::Touched);
+    QCOMPARE(journal.End(false), 0);
+    QCOMPARE(outcome.failureCount, 0);
+
+    const struct timespec date = NewDate.ToTimespec();
+    const auto after = datesOfAll(touched + QList<QByteArray> {"target.txt"});
+    for (const QByteArray &item : touched) {
+        const Dates &was = before.at(item);
+        const Dates &is = after.at(item);
+        QVERIFY2(is.crtime == ticksOf(date), item.constData());
+        // The access time is left exactly as it was, folders' included.
+        QVERIFY2(sameTime(is.atime, was.atime), qPrintable(item + ": " + showTime(was.atime) + " -> " + showTime(is.atime)));
+        QVERIFY2(sameTime(is.mtime, modified ? date : was.mtime), item.constData());
+    }
+    // A link is never followed: its target keeps all its dates.
+    QCOMPARE(after.at("target.txt").crtime, before.at("target.txt").crtime);
+    QVERIFY(sameTime(after.at("target.txt").mtime, before.at("target.txt").mtime));
+
+    const RunJournal::Summary summary = RunJournal::Read(journal.Path());
+    QCOMPARE(summary.items, qint64(touched.size()));
+    const RunJournal::RestoreResult result = RunJournal::Restore(journal.Path());
+    QCOMPARE(result.restored, qint64(touched.size()));
+    QCOMPARE(result.changed + result.gone + result.failed, 0);
+    const auto restored = datesOfAll(touched);
+    for (const QByteArray &item : touched) {
+        const Dates &was = before.at(item);
+        const Dates &is = restored.at(item);
+        QVERIFY2(is.crtime == was.crtime, item.constData());
+        QVERIFY2(sameTime(is.atime, was.atime), item.constData());
+        QVERIFY2(sameTime(is.mtime, was.mtime), item.constData());
+    }
+}
+
+void TstNtfsCreation::changedSinceIsLeftAlone()
+{
+    build({"tree"}, {"tree/kept", "tree/changed"}, {});
+    const auto before = datesOfAll({"tree/kept", "tree/changed"});
+    RunJournal journal;
+    QCOMPARE(journal.Create(), 0);
+    QCOMPARE(journal.Start({onNtfs("tree")}, 0), 0);
+    TouchEngine e;
+    e.prefCreation = true;
+    e.prefSpecific = true;
+    e.prefSpecificDate = NewDate;
+    e.SetJournal(&journal);
+    QCOMPARE(e.TouchPath(QFile::decodeName(onNtfs("tree"))), TouchEngine::RowResult::Touched);
+    QCOMPARE(journal.End(false), 0);
+
+    // Someone sets another creation date on one file after the run.
+    const quint64 theirs = ticksOf({1300000000, 0});
+    QVERIFY(setCrtime(onNtfs("tree/changed"), theirs));
+    const RunJournal::RestoreResult result = RunJournal::Restore(journal.Path());
+    QCOMPARE(result.changed, 1);
+    QCOMPARE(result.restored, 2); // the folder and the other file
+    QCOMPARE(crtimeOf(onNtfs("tree/changed")), theirs);
+    QCOMPARE(crtimeOf(onNtfs("tree/kept")), before.at("tree/kept").crtime);
+}
+
+void TstNtfsCreation::failureToSetFailsTheItem()
+{
+    build({"tree"}, {"tree/ok", "tree/refused"}, {});
+    const auto before = datesOfAll({"tree/ok", "tree/refused"});
+    QVERIFY(FileTimes::InjectFailure(QFile::decodeName(onNtfs("tree/refused")), EACCES));
+    RunJournal journal;
+    QCOMPARE(journal.Create(), 0);
+    QCOMPARE(journal.Start({onNtfs("tree")}, 0), 0);
+    TouchEngine e;
+    e.prefCreation = true;
+    e.prefSpecific = true;
+    e.prefSpecificDate = NewDate;
+    e.SetJournal(&journal);
+    TouchOutcome outcome;
+    e.SetFailureLog(&outcome);
+    QCOMPARE(e.TouchPath(QFile::decodeName(onNtfs("tree"))), TouchEngine::RowResult::Failed);
+    QCOMPARE(journal.End(false), 0);
+    QCOMPARE(outcome.failureCount, 1);
+    QCOMPARE(outcome.failures.at(0).inside, u"refused"_qs);
+    QCOMPARE(outcome.failures.at(0).step, TouchStep::SetCreation);
+    QCOMPARE(outcome.failures.at(0).error, EACCES);
+    QCOMPARE(QByteArray(TouchStepText(TouchStep::SetCreation)), QByteArray("set the creation date"));
+    const auto after = datesOfAll({"tree/ok", "tree/refused"});
+    QCOMPARE(after.at("tree/refused").crtime, before.at("tree/refused").crtime);
+    QVERIFY(sameTime(after.at("tree/refused").atime, before.at("tree/refused").atime));
+    QCOMPARE(after.at("tree/ok").crtime, ticksOf(NewDate.ToTimespec()));
+
+    // The refused item was written down but never changed: a restore
+    // leaves it alone without counting it as changed since.
+    FileTimes::ClearInjectedFailures();
+    const RunJournal::RestoreResult result = RunJournal::Restore(journal.Path());
+    QCOMPARE(result.restored, 2); // the folder and "ok"
+    QCOMPARE(result.changed + result.gone + result.failed, 0);
+    QCOMPARE(crtimeOf(onNtfs("tree/refused")), before.at("tree/refused").crtime);
+    QCOMPARE(crtimeOf(onNtfs("tree/ok")), before.at("tree/ok").crtime);
+}
+
+void TstNtfsCreation::walkAcrossVolumes()
+{
+    // A local folder holding a file and the NTFS volume: the local file's
+    // creation date is its access time, the volume's items get a real one.
+    const QByteArray local = m_local + "/local.txt";
+    QVERIFY(makeFile(local));
+    QVERIFY(setOldTimes(local));
+    build({}, {"file"}, {});
+    const Dates ntfsBefore = datesOf(onNtfs("file"));
+    const struct stat localBefore = lstatOf(local);
+
+    TouchEngine e;
+    e.prefCreation = true;
+    e.prefSpecific = true;
+    e.prefSpecificDate = NewDate;
+    TouchOutcome outcome;
+    e.SetFailureLog(&outcome);
+    QCOMPARE(e.TouchPath(QFile::decodeName(m_local)), TouchEngine::RowResult::Touched);
+
+    const struct timespec date = NewDate.ToTimespec();
+    const struct stat localAfter = lstatOf(local);
+    QVERIFY(sameTime(localAfter.st_atim, date));
+    QVERIFY(sameTime(localAfter.st_mtim, localBefore.st_mtim));
+    const Dates ntfsAfter = datesOf(onNtfs("file"));
+    QCOMPARE(ntfsAfter.crtime, ticksOf(date));
+    QVERIFY(sameTime(ntfsAfter.atime, ntfsBefore.atime));
+    QVERIFY(sameTime(ntfsAfter.mtime, ntfsBefore.mtime));
+    ::unlink(local.constData());
+}
+
+QTEST_GUILESS_MAIN(TstNtfsCreation)
+#include "tst_ntfscreation.moc"
