@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -27,7 +28,7 @@ TouchHistoryWindow::TouchHistoryWindow(RunHistory &history, QWidget *parent)
 {
     setObjectName(QStringLiteral("TouchHistory"));
     setWindowTitle(tr("Touch History"));
-    resize(760, 480);
+    resize(900, 500);
 
     m_runs = new QTreeWidget(this);
     m_runs->setObjectName(QStringLiteral("lbRuns"));
@@ -38,15 +39,12 @@ TouchHistoryWindow::TouchHistoryWindow(RunHistory &history, QWidget *parent)
     m_runs->setAlternatingRowColors(true);
     m_runs->setSelectionMode(QAbstractItemView::SingleSelection);
     m_runs->setAllColumnsShowFocus(true);
+    // Each column as wide as its texts; the rows take what is left.
     QHeaderView *header = m_runs->header();
     header->setStretchLastSection(false);
-    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
     header->setSectionResizeMode(Rows, QHeaderView::Stretch);
-    m_runs->setColumnWidth(When, 130);
-    m_runs->setColumnWidth(Dates, 230);
-    m_runs->setColumnWidth(Items, 70);
-    m_runs->setColumnWidth(Failed, 60);
-    m_runs->setColumnWidth(State, 90);
+    header->setMinimumSectionSize(60);
 
     auto *failuresPane = new QWidget(this);
     auto *failuresLayout = new QVBoxLayout(failuresPane);
@@ -110,6 +108,14 @@ TouchHistoryWindow::TouchHistoryWindow(RunHistory &history, QWidget *parent)
     connect(m_btnRestore, &QPushButton::clicked, this, &TouchHistoryWindow::RestoreChosen);
     connect(m_btnStop, &QPushButton::clicked, &m_history, &RunHistory::StopRestore);
     connect(m_btnClose, &QPushButton::clicked, this, &QWidget::close);
+    // Escape stops a restore, and closes the window otherwise.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (m_history.IsRestoring())
+            m_history.StopRestore();
+        else
+            close();
+    });
     connect(&m_history, &RunHistory::SummaryRead, this, [this](const QByteArray &path) {
         if (QTreeWidgetItem *item = itemOf(path)) {
             fill(item);
