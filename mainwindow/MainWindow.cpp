@@ -120,7 +120,11 @@ MainWindow::MainWindow(QWidget *parent)
     createShortcuts();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The history window shows what the run history holds: it goes first.
+    delete m_historyWindow;
+}
 
 void MainWindow::createActions()
 {

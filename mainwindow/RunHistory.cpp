@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <cstring>
 #include <sys/stat.h>
 #include <utility>

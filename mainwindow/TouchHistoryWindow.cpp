@@ -132,6 +132,13 @@ TouchHistoryWindow::TouchHistoryWindow(RunHistory &history, QWidget *parent)
     updateButtons();
 }
 
+TouchHistoryWindow::~TouchHistoryWindow()
+{
+    // The lists are taken down after this object: nothing of theirs may
+    // reach its handlers any more.
+    m_runs->disconnect(this);
+}
+
 void TouchHistoryWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);

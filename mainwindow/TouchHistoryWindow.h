@@ -23,6 +23,7 @@ public:
     enum Column { When, Rows, Dates, Items, Failed, State, Columns };
 
     explicit TouchHistoryWindow(RunHistory &history, QWidget *parent = nullptr);
+    ~TouchHistoryWindow() override;
 
     // Lists the runs again, keeping the chosen one chosen.
     void Refresh();
