@@ -5,6 +5,7 @@
 #include "mainwindow/MainWindow.h"
 #include "settings/Settings.h"
 #include "platform/SpecialFolders.h"
+#include "touch/RunJournal.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -52,6 +53,10 @@ void App::Event_Open()
     Settings::WriteDefaultsIfMissing(Clock::Now());
     Globals::Touching = false;
     Globals::Aborted = false;
+    // A run that died inside a folder it had opened for its owner left the
+    // folder open: its recorded mode goes back before anything else happens.
+    if (const qint64 modes = RunJournal::RecoverModes())
+        qInfo("put back the permissions of %lld folders an interrupted touch run had opened", static_cast<long long>(modes));
 }
 
 MainWindow *App::MainWindowInstance()

@@ -25,7 +25,8 @@ public:
     static QIcon ApplicationIcon();
 
     // The start-up handler: writes the settings' first-run defaults when no
-    // preferences file exists and clears the two process-wide flags.
+    // preferences file exists, clears the two process-wide flags and puts
+    // back the folder modes a touch run that died left widened.
     void Event_Open();
 
     // The main window, created and opened (placed, saved list loaded) on first use.

@@ -24,8 +24,12 @@
 #include "touch/TouchEngine.h"
 #include "touch/TouchRun.h"
 #include "mainwindow/TouchRunProgress.h"
+#include "mainwindow/RunHistory.h"
+#include "mainwindow/TouchHistoryWindow.h"
+#include "touch/RunJournal.h"
 
 #include <QCloseEvent>
+#include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -33,6 +37,8 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+#include <cstring>
 
 using Settings::Key;
 
@@ -74,6 +80,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     m_model = new ItemListModel(this);
     m_run = std::make_unique<TouchRun>(*m_model);
+    m_history = new RunHistory(this);
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
@@ -113,7 +120,11 @@ MainWindow::MainWindow(QWidget *parent)
     createShortcuts();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The history window shows what the run history holds: it goes first.
+    delete m_historyWindow;
+}
 
 void MainWindow::createActions()
 {
@@ -126,6 +137,8 @@ void MainWindow::createActions()
     connect(item("FileGoTo"), &QAction::triggered, this, &MainWindow::OpenInFinder);
     connect(item("FileTouchAll"), &QAction::triggered, this, [this] { TouchItems(false); });
     connect(item("FileTouchSelected"), &QAction::triggered, this, [this] { TouchItems(true); });
+    connect(item("FileTouchHistory"), &QAction::triggered, this, &MainWindow::ShowTouchHistory);
+    connect(m_menuBar, &MenuBar1::UndoTouchRequested, this, &MainWindow::UndoTouch);
     connect(item("HelpHelp"), &QAction::triggered, this, &MainWindow::DoHelp);
     connect(item("HelpWebsite"), &QAction::triggered, this, &MainWindow::OpenWebsite);
     connect(item("HelpAbout"), &QAction::triggered, this, &MainWindow::ShowAbout);
@@ -155,6 +168,13 @@ void MainWindow::createActions()
     connect(m_menuBar->HelpMenu(), &QMenu::aboutToShow, this, &MainWindow::HandleMenuStatus);
     connect(m_toolbar->TouchMenu(), &QMenu::aboutToShow, this, &MainWindow::HandleMenuStatus);
     connect(m_list, &ItemListView::ContextMenuAboutToShow, this, &MainWindow::HandleMenuStatus);
+    // Undo Touch follows the newest journal: its summary when read, a
+    // restore from here or from the history, a run of another program.
+    connect(m_menuBar->EditMenu(), &QMenu::aboutToShow, this, &MainWindow::updateUndoTouch);
+    connect(m_history, &RunHistory::SummaryRead, this, &MainWindow::updateUndoTouch);
+    connect(m_history, &RunHistory::Changed, this, &MainWindow::updateUndoTouch);
+    connect(m_history, &RunHistory::RestoreStarted, this, &MainWindow::restoreStarted);
+    connect(m_history, &RunHistory::RestoreEnded, this, &MainWindow::restoreEnded);
 
     connect(m_list, &ItemListView::FilesDropped, this, &MainWindow::AddDroppedPaths);
     connect(m_list, &ItemListView::RowsDragged, this, [this](const QList<int> &rows, int destination) {
@@ -449,6 +469,7 @@ void MainWindow::HandleMenuStatus()
     set("FileQuit", !t);
     set("HelpPreferences", !t);
     m_toolbar->TouchSelectedItem()->setEnabled(s > 0);
+    m_menuBar->SetUndoTouchAvailable(!t && CanUndoTouch());
 }
 
 // ---------------------------------------------------------------- touching
@@ -481,11 +502,98 @@ void MainWindow::TouchItems(bool selectedOnly)
     }
     if (Settings::ReadBool(Key::ConfirmTouch) && !Globals::AskUser(touchQuestion(selectedOnly)))
         return;
-    TouchRunProgress progress(*this);
-    m_lastOutcome = m_run->Run(selectedOnly, selection, &progress);
+    // Every run is written down before it changes anything, so it can be
+    // undone; without a journal nothing is touched.
+    QByteArray journalPath;
+    {
+        RunJournal journal;
+        if (const int error = journal.Create()) {
+            Globals::NotifyUser(tr("Nothing was touched: the journal that keeps the dates the items had, so that the "
+                                   "run can be undone, could not be created in \"%1\" (%2).")
+                                    .arg(QFile::decodeName(RunJournal::Folder()),
+                                         QString::fromLocal8Bit(std::strerror(error))),
+                                true);
+            return;
+        }
+        journalPath = journal.Path();
+        m_run->Engine().SetJournal(&journal);
+        TouchRunProgress progress(*this);
+        m_lastOutcome = m_run->Run(selectedOnly, selection, &progress);
+        m_run->Engine().SetJournal(nullptr);
+    }
+    // The journal is closed and no longer held: read now, it costs less than the run did.
+    m_history->ReadNow(journalPath);
+    m_history->NotifyChanged();
+    if (m_lastOutcome.journalError) {
+        Globals::NotifyUser(tr("The run was stopped: its journal, which keeps the dates the items had, could not be "
+                               "written in \"%1\" (%2). What was touched before can be undone.")
+                                .arg(QFile::decodeName(RunJournal::Folder()),
+                                     QString::fromLocal8Bit(std::strerror(m_lastOutcome.journalError))),
+                            true);
+    }
 }
 
-void MainWindow::StopTouching() { m_run->Stop(); }
+void MainWindow::StopTouching()
+{
+    m_run->Stop();
+    m_history->StopRestore();
+}
+
+// ---------------------------------------------------------------- undo and history
+
+bool MainWindow::CanUndoTouch()
+{
+    const QList<QByteArray> runs = RunHistory::Runs();
+    if (runs.isEmpty())
+        return false;
+    const RunJournal::Summary *summary = m_history->Summary(runs.first());
+    return summary && RunHistory::CanRestore(*summary);
+}
+
+void MainWindow::updateUndoTouch() { m_menuBar->SetUndoTouchAvailable(!Globals::Touching && CanUndoTouch()); }
+
+void MainWindow::UndoTouch()
+{
+    if (Globals::Touching)
+        return;
+    const QList<QByteArray> runs = RunHistory::Runs();
+    if (runs.isEmpty())
+        return;
+    const QByteArray path = runs.first();
+    const RunJournal::Summary *known = m_history->Summary(path);
+    const RunJournal::Summary &summary = known ? *known : m_history->ReadNow(path);
+    if (RunHistory::CanRestore(summary))
+        m_history->AskAndRestore(path, summary);
+    updateUndoTouch();
+}
+
+void MainWindow::restoreStarted()
+{
+    ToolbarStatus();
+    HandleMenuStatus();
+    m_stCount->hide();
+    m_stFile->setText(tr("Restoring dates, please wait (or click on Stop to abort)..."));
+    m_stFile->show();
+}
+
+void MainWindow::restoreEnded()
+{
+    m_stFile->hide();
+    m_stCount->show();
+    ToolbarStatus();
+    HandleMenuStatus();
+}
+
+void MainWindow::ShowTouchHistory()
+{
+    if (!m_historyWindow)
+        m_historyWindow = new TouchHistoryWindow(*m_history, this);
+    if (m_historyWindow->isVisible())
+        m_historyWindow->Refresh();
+    m_historyWindow->show();
+    m_historyWindow->raise();
+    m_historyWindow->activateWindow();
+}
 
 TouchEngine &MainWindow::Engine() { return m_run->Engine(); }
 DateTime MainWindow::RandomDate() const { return m_run->Engine().RandomDate(); }

@@ -14,6 +14,8 @@ class ItemListModel;
 class ItemListView;
 class MenuBar1;
 class QLabel;
+class RunHistory;
+class TouchHistoryWindow;
 class Toolbar1;
 class TouchEngine;
 class TouchRun;
@@ -59,8 +61,19 @@ public:
     void TouchItems(bool selectedOnly);
     // What the last touch run did (nothing of it is shown yet).
     const TouchOutcome &LastTouchOutcome() const { return m_lastOutcome; }
-    // Asks a running touch run to stop at its next yield.
+    // Asks a running touch run, or a restore of dates, to stop at its next yield.
     void StopTouching();
+
+    // Undo Touch: asks, then gives the items of the most recent run the
+    // dates they had before it, where nothing has changed them since.
+    void UndoTouch();
+    // Whether the most recent run can be undone, as far as is known now
+    // (its journal is read off the GUI thread when it is not known yet).
+    bool CanUndoTouch();
+    // Opens the Touch History window (one, made on first use).
+    void ShowTouchHistory();
+    TouchHistoryWindow *HistoryWindow() const { return m_historyWindow; }
+    RunHistory *History() const { return m_history; }
 
     void OpenItems();
     void OpenInFinder();
@@ -109,10 +122,15 @@ private:
     int listIndex() const;
     bool isRowSelected(int row) const;
     QString touchQuestion(bool selectedOnly) const;
+    void updateUndoTouch();
+    void restoreStarted();
+    void restoreEnded();
 
     ItemListModel *m_model = nullptr;
     std::unique_ptr<TouchRun> m_run;
     TouchOutcome m_lastOutcome;
+    RunHistory *m_history = nullptr;
+    TouchHistoryWindow *m_historyWindow = nullptr; // a child window, made on first use
     ItemListView *m_list = nullptr;
     MenuBar1 *m_menuBar = nullptr;
     Toolbar1 *m_toolbar = nullptr;

@@ -43,6 +43,8 @@ MenuBar1::MenuBar1(QWidget *parent)
     addSeparator(m_fileMenu, QStringLiteral("UntitledSeparator0"));
     addItem(m_fileMenu, QStringLiteral("FileTouchAll"), tr("Touch all"), QKeySequence(Qt::CTRL | Qt::Key_T));
     addItem(m_fileMenu, QStringLiteral("FileTouchSelected"), tr("Touch selected"));
+    addSeparator(m_fileMenu, QStringLiteral("UntitledSeparator1"));
+    addItem(m_fileMenu, QStringLiteral("FileTouchHistory"), tr("Touch History..."));
 
     m_editMenu = addMenu(tr("&Edit"));
     m_editMenu->setObjectName(QStringLiteral("EditMenu"));
@@ -107,7 +109,14 @@ void MenuBar1::UpdateEditItems()
     auto *plain = qobject_cast<QPlainTextEdit *>(w);
     const bool editable = (line && !line->isReadOnly()) || (text && !text->isReadOnly()) || (plain && !plain->isReadOnly());
     const bool any = line || text || plain;
-    Item(QStringLiteral("EditUndo"))->setEnabled(editable);
+    QAction *undo = Item(QStringLiteral("EditUndo"));
+    if (any) {
+        undo->setText(tr("&Undo"));
+        undo->setEnabled(editable);
+    } else {
+        undo->setText(UndoTouchText());
+        undo->setEnabled(m_undoTouch);
+    }
     Item(QStringLiteral("EditCut"))->setEnabled(editable);
     Item(QStringLiteral("EditCopy"))->setEnabled(any);
     Item(QStringLiteral("EditPaste"))->setEnabled(editable);
@@ -115,10 +124,25 @@ void MenuBar1::UpdateEditItems()
     Item(QStringLiteral("EditSelectAll"))->setEnabled(any);
 }
 
+QString MenuBar1::UndoTouchText() { return tr("Undo Touch"); }
+
+void MenuBar1::SetUndoTouchAvailable(bool available)
+{
+    if (available == m_undoTouch)
+        return;
+    m_undoTouch = available;
+    UpdateEditItems();
+}
+
 void MenuBar1::runEditCommand(const QString &name)
 {
     QWidget *w = QApplication::focusWidget();
     QLineEdit *line = focusedLineEdit();
+    if (name == QLatin1String("EditUndo") && !line && !qobject_cast<QTextEdit *>(w)
+        && !qobject_cast<QPlainTextEdit *>(w)) {
+        Q_EMIT UndoTouchRequested();
+        return;
+    }
     if (line) {
         if (name == QLatin1String("EditUndo")) line->undo();
         else if (name == QLatin1String("EditCut")) line->cut();

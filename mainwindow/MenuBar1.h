@@ -26,6 +26,16 @@ public:
     // text fields and stay disabled elsewhere, so their keys reach the widget.
     void UpdateEditItems();
 
+    // The Edit menu's first item outside text fields.
+    static QString UndoTouchText();
+    // Whether the most recent touch run can be undone: while no text field
+    // has the focus, the Edit menu's first item is then Undo Touch.
+    void SetUndoTouchAvailable(bool available);
+
+Q_SIGNALS:
+    // Undo Touch was chosen (its item, or Ctrl+Z outside a text field).
+    void UndoTouchRequested();
+
 private:
     QAction *addItem(QMenu *menu, const QString &name, const QString &text, const QKeySequence &shortcut = {});
     void addSeparator(QMenu *menu, const QString &name);
@@ -34,4 +44,5 @@ private:
     QMenu *m_fileMenu = nullptr;
     QMenu *m_editMenu = nullptr;
     QMenu *m_helpMenu = nullptr;
+    bool m_undoTouch = false;
 };

@@ -193,6 +193,7 @@ void FolderWalker::touchBatch(Level &top, RunJournal &journal)
             journal.Item(top.fd.get(), name, &p.st, p.times);
         }
     }
+    // A failed write stops the run before the first of them changes.
     const int error = journal.Release();
     top.next = index;
     for (const Pending &p : m_pending) {

@@ -820,13 +820,10 @@ int RunJournal::write(unsigned char type)
 int RunJournal::Release()
 {
     m_holding = false;
-    if (m_held.empty() || m_error) {
-        m_held.clear();
-        return m_error;
-    }
-    const int error = writeOut(m_held);
+    if (!m_held.empty() && !m_error)
+        writeOut(m_held);
     m_held.clear();
-    return error;
+    return m_error;
 }
 
 int RunJournal::writeOut(const std::string &data)

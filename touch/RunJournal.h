@@ -141,5 +141,6 @@ private:
     qint64 m_failures = 0;
     bool m_holding = false;
     std::string m_held;
+
     struct timespec m_lastSync {};
 };

@@ -7,6 +7,7 @@
 #include "settings/Settings.h"
 #include "settings/TouchOptions.h"
 #include "touch/RunJournal.h"
+#include "touch/RunOptions.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -132,11 +133,7 @@ TouchOutcome TouchRun::Run(bool selectedOnly, const QItemSelectionModel *selecti
             if (!selectedOnly || (selection && selection->isRowSelected(r, QModelIndex())))
                 paths.append(QFile::encodeName(m_model.PathOfRow(r)));
         }
-        const TouchEngine &e = m_engine;
-        const quint32 options = quint32(e.prefCreation) | quint32(e.prefModified) << 1
-                | quint32(e.prefWhat) << 2 | quint32(e.prefCurrent) << 4 | quint32(e.prefSpecific) << 5
-                | quint32(e.prefAnyWay) << 6 | quint32(e.prefForward) << 7 | quint32(e.prefBackward) << 8;
-        if (const int error = journal->Start(paths, options)) {
+        if (const int error = journal->Start(paths, RunOptions::Pack(m_engine))) {
             outcome.journalError = error;
             outcome.stopped = true;
             finish.now();

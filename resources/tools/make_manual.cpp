@@ -544,6 +544,8 @@ int main(int argc, char **argv)
     QDir(scratch.path()).mkpath(QStringLiteral("Documents"));
     SpecialFolders::SetPreferencesFolder(scratch.filePath(QStringLiteral("config")));
     SpecialFolders::SetDocumentsFolder(scratch.filePath(QStringLiteral("Documents")));
+    // The window looks at the run history: an empty one, never the user's.
+    qputenv("XDG_STATE_HOME", QFile::encodeName(scratch.filePath(QStringLiteral("state"))));
     SpecialFolders::SetResourcesFolder(iconsFolder);
     Clock::SetNowFunction([] { return pictureDay(); });
     Settings::WriteDefaultsIfMissing(pictureDay());

@@ -19,6 +19,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 export HOME="$WORK/home"
 export XDG_CONFIG_HOME="$HOME/.config"
+export XDG_STATE_HOME="$HOME/.local/state"
 export XDG_RUNTIME_DIR="$WORK/run"
 export TZ=Europe/Berlin
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY

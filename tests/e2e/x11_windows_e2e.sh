@@ -17,6 +17,7 @@ trap cleanup EXIT
 
 export HOME="$WORK/home"
 export XDG_CONFIG_HOME="$HOME/.config"
+export XDG_STATE_HOME="$HOME/.local/state"
 export XDG_RUNTIME_DIR="$WORK/run"
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY

@@ -176,6 +176,8 @@ void TstMainWindow::init()
     QDir(m_dir->path()).mkpath(QStringLiteral("data"));
     SpecialFolders::SetPreferencesFolder(m_dir->filePath(QStringLiteral("config")));
     SpecialFolders::SetDocumentsFolder(m_dir->filePath(QStringLiteral("docs")));
+    // Each run's journal goes to this test's own state folder.
+    qputenv("XDG_STATE_HOME", QFile::encodeName(m_dir->filePath(QStringLiteral("state"))));
     Settings::WriteDefaultsIfMissing(DateTime::FromParts(2010, 3, 5, 14, 15));
     Globals::Touching = false;
     Globals::Aborted = false;

@@ -20,6 +20,10 @@
 #include "platform/SpecialFolders.h"
 #include "settings/SupPrefs.h"
 #include "mainwindow/Toolbar1.h"
+#include "mainwindow/RunHistory.h"
+#include "mainwindow/TouchHistoryWindow.h"
+#include "touch/RunJournal.h"
+#include "touch/RunOptions.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,6 +36,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
 
 using Settings::Key;
 
@@ -268,6 +274,32 @@ void TstManual::namesWhatTheProgramShows_data()
     add(QStringLiteral("message"), Globals::LongListQuestion());
     add(QStringLiteral("message"), Globals::HelpOutcomeText(Globals::HelpOutcome::Missing));
     add(QStringLiteral("message"), Globals::HelpOutcomeText(Globals::HelpOutcome::Failed));
+
+    // Undo Touch and the Touch History window.
+    RunHistory history;
+    TouchHistoryWindow historyWindow(history);
+    add(QStringLiteral("history"), historyWindow.windowTitle());
+    for (const QPushButton *button : historyWindow.findChildren<QPushButton *>())
+        add(QStringLiteral("history button"), button->text());
+    for (const QLabel *label : historyWindow.findChildren<QLabel *>(QStringLiteral("stLimits")))
+        add(QStringLiteral("history"), label->text());
+    using State = RunJournal::State;
+    for (State state : {State::Done, State::Stopped, State::Interrupted, State::Restored, State::Running})
+        add(QStringLiteral("run state"), RunHistory::StateText(state));
+    add(QStringLiteral("run dates"), RunHistory::DatesText(RunOptions::Creation | RunOptions::Modified | RunOptions::Specific));
+    add(QStringLiteral("undo"), MenuBar1::UndoTouchText());
+    add(QStringLiteral("undo question"), RunHistory::RestoreQuestion(12));
+    RunJournal::RestoreResult result;
+    result.restored = 10;
+    result.changed = 1;
+    result.gone = 1;
+    add(QStringLiteral("undo result"), RunHistory::RestoreResultText(result));
+    TouchFailure failure;
+    failure.row = QStringLiteral("/home/ann/Documents/budget.ods");
+    failure.error = EPERM;
+    failure.step = TouchStep::SetTimes;
+    add(QStringLiteral("failed item"), RunHistory::FailureText(failure));
+    add(QStringLiteral("journal folder"), QStringLiteral("~/.local/state/Brackenfold/Stampwright/"));
 
     Calendar calendar;
     add(QStringLiteral("calendar"), calendar.windowTitle());

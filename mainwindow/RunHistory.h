@@ -1,0 +1,106 @@
+#pragma once
+
+#include "touch/RunJournal.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QThreadPool>
+
+#include <functional>
+#include <optional>
+
+// The window's view of the run journals: their summaries, read once and
+// kept while the file stays as it is, and the restore of a run.
+//
+// Reading a journal walks the whole file, which for a run over a large tree
+// takes a while: summaries are read on a worker thread, newest asked first,
+// and announced with SummaryRead. A restore runs on the GUI thread as the
+// touch run does, yielding to the event loop at its time-sliced pace, so the
+// window repaints and Stop lands at the next item; Touching is set meanwhile,
+// so no run, no second restore and no quitting come in between.
+class RunHistory : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit RunHistory(QObject *parent = nullptr);
+    ~RunHistory() override;
+
+    // The journals, newest first.
+    static QList<QByteArray> Runs();
+
+    // The summary of the journal when it has been read and the file has not
+    // changed since; null otherwise, and a read is queued (SummaryRead follows).
+    const RunJournal::Summary *Summary(const QByteArray &path);
+    // The summary read now, on this thread.
+    const RunJournal::Summary &ReadNow(const QByteArray &path);
+    // Forgets the summaries of runs another program was still doing, so
+    // they are read again (that program may have died since).
+    void ForgetRunning();
+
+    // Whether a restore of the run can give any item its dates back.
+    static bool CanRestore(const RunJournal::Summary &summary);
+
+    // Asks (in the question dialog) whether the run's items are to get their
+    // dates back, restores them and tells the result in a notice. `progress`
+    // is called with the items gone through, at the pace of the repaints.
+    // Nothing when nothing was done (the answer was No, or a run or a restore is at work).
+    std::optional<RunJournal::RestoreResult> AskAndRestore(const QByteArray &path, const RunJournal::Summary &summary,
+                       const std::function<void(qint64)> &progress = {});
+    // The restore itself, without the question and the notice.
+    RunJournal::RestoreResult Restore(const QByteArray &path, const std::function<void(qint64)> &progress = {});
+    // Asks a running restore to stop before its next item.
+    void StopRestore() { m_stopRestore = true; }
+    bool IsRestoring() const { return m_restoring; }
+
+    // The texts the window shows of a run.
+    static QString StateText(RunJournal::State state);
+    static QString DatesText(quint32 options);
+    static QString RowsText(const QList<QByteArray> &rows);
+    static QString WhenText(qint64 nanoseconds);
+    static QString FailureText(const TouchFailure &failure);
+    static QString RestoreQuestion(qint64 items);
+    static QString RestoreResultText(const RunJournal::RestoreResult &result);
+    static QString LimitsText();
+
+Q_SIGNALS:
+    void SummaryRead(const QByteArray &path);
+    // A restore starts or ends (Touching changes).
+    void RestoreStarted();
+    void RestoreEnded();
+    // Runs were added or restored: what was shown of them may be out of date.
+    void Changed();
+
+public Q_SLOTS:
+    void NotifyChanged() { Q_EMIT Changed(); }
+
+private:
+    struct FileKey {
+        qint64 size = -1;
+        qint64 mtime = 0;
+        bool operator==(const FileKey &) const = default;
+    };
+    struct Entry {
+        FileKey key;
+        RunJournal::Summary summary;
+    };
+    static FileKey keyOf(const QByteArray &path);
+    void readQueued();
+    void store(const QByteArray &path, FileKey key, RunJournal::Summary summary);
+
+    QHash<QByteArray, Entry> m_cache;
+    QThreadPool m_pool;
+    // Shared with the worker.
+    QMutex m_mutex;
+    QList<QByteArray> m_queue;
+    QList<QByteArray> m_pending; // queued or being read
+    bool m_working = false;
+    bool m_quitting = false;
+
+    bool m_restoring = false;
+    bool m_stopRestore = false;
+};

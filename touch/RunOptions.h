@@ -1,0 +1,50 @@
+#pragma once
+
+#include "settings/TouchOptions.h"
+#include "touch/TouchEngine.h"
+
+#include <QtGlobal>
+
+// A run's choices as its journal keeps them, in one 32-bit word, so the run
+// history can say which dates a run changed and how:
+//
+//   bit 0     the creation date (the access time on Linux) changes
+//   bit 1     the modification date changes
+//   bits 2-3  which items: the What code (0 files and folders, 1 files, 2 folders)
+//   bit 4     the current date and time
+//   bit 5     one specific date and time
+//   bit 6     random dates in the whole range
+//   bit 7     random dates forward from tomorrow
+//   bit 8     random dates backward to yesterday
+//
+// Bits 4 to 8 hold at most one set bit; none set is a random date of an
+// unknown range (the time of day alone drawn). The other bits are zero.
+namespace RunOptions {
+
+enum Bit : quint32 {
+    Creation = 1u << 0,
+    Modified = 1u << 1,
+    WhatShift = 2,
+    WhatMask = 3u << WhatShift,
+    Current = 1u << 4,
+    Specific = 1u << 5,
+    RandomAnyWay = 1u << 6,
+    RandomForward = 1u << 7,
+    RandomBackward = 1u << 8,
+};
+
+// The word for the choices the engine holds for its run.
+inline quint32 Pack(const TouchEngine &e)
+{
+    return (e.prefCreation ? Creation : 0u) | (e.prefModified ? Modified : 0u)
+         | (quint32(e.prefWhat) << WhatShift & WhatMask) | (e.prefCurrent ? Current : 0u)
+         | (e.prefSpecific ? Specific : 0u) | (e.prefAnyWay ? RandomAnyWay : 0u)
+         | (e.prefForward ? RandomForward : 0u) | (e.prefBackward ? RandomBackward : 0u);
+}
+
+inline Settings::What WhatOf(quint32 options)
+{
+    return Settings::WhatFromStored((options & WhatMask) >> WhatShift);
+}
+
+} // namespace RunOptions
