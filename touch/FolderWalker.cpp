@@ -67,16 +67,21 @@ void FolderWalker::failAt(size_t depth, const char *name, int error, TouchStep s
         m_engine.noteFailure({}, error, step);
         return;
     }
+    m_engine.noteFailure(inside(depth, name), error, step);
+}
+
+QByteArray FolderWalker::inside(size_t depth, const char *name) const
+{
     // Each level's own name is the child its parent is walking now.
-    QByteArray inside;
+    QByteArray path;
     if (depth > 0) {
         for (size_t i = 1; i < depth; ++i) {
-            inside += m_levels[i - 1].child();
-            inside += '/';
+            path += m_levels[i - 1].child();
+            path += '/';
         }
-        inside += name;
+        path += name;
     }
-    m_engine.noteFailure(inside, error, step);
+    return path;
 }
 
 bool FolderWalker::Run(const QByteArray &path)
@@ -140,12 +145,24 @@ void FolderWalker::touchItem(int dirfd, const char *name, const struct stat *st)
     struct timespec times[2];
     if (!m_engine.nextTimes(times))
         return;
-    if (RunJournal *journal = m_engine.m_journal) {
-        if (const int error = journal->Item(dirfd, name, st, times))
-            return fail(name, error, TouchStep::Journal);
+    // Whoever reports the item wants its old times: only then is an item
+    // of a listed type looked at.
+    struct stat own {};
+    if (!st && (m_engine.m_itemHook || m_engine.dryRun)) {
+        if (::fstatat(dirfd, name, &own, AT_SYMLINK_NOFOLLOW) != 0)
+            return fail(name, errno, TouchStep::Look);
+        st = &own;
     }
-    if (const int error = FileTimes::SetAt(dirfd, name, times, st))
-        fail(name, error, TouchStep::SetTimes);
+    if (!m_engine.dryRun) {
+        if (RunJournal *journal = m_engine.m_journal) {
+            if (const int error = journal->Item(dirfd, name, st, times))
+                return fail(name, error, TouchStep::Journal);
+        }
+        if (const int error = FileTimes::SetAt(dirfd, name, times, st))
+            return fail(name, error, TouchStep::SetTimes);
+    }
+    if (m_engine.m_itemHook)
+        m_engine.m_itemHook(inside(m_levels.size(), name), *st, times);
 }
 
 UniqueFd FolderWalker::openWidened(int parentFd, const char *name, const struct stat &st, int &error, TouchStep &step)
@@ -194,7 +211,9 @@ void FolderWalker::enter(int parentFd, const char *name, const struct stat &st)
             return fail(name, error, TouchStep::Journal);
     }
     const bool owner = st.st_uid == m_euid;
-    bool widened = m_euid != 0 && owner && (st.st_mode & (S_IRUSR | S_IXUSR)) != (S_IRUSR | S_IXUSR);
+    // A dry run changes no mode: a folder its owner may not read stays closed.
+    const bool mayWiden = owner && !m_engine.dryRun;
+    bool widened = m_euid != 0 && mayWiden && (st.st_mode & (S_IRUSR | S_IXUSR)) != (S_IRUSR | S_IXUSR);
     int error = 0;
     TouchStep step = TouchStep::Open;
     UniqueFd fd;
@@ -202,7 +221,7 @@ void FolderWalker::enter(int parentFd, const char *name, const struct stat &st)
         fd = openFolder(parentFd, name);
         if (!fd) {
             error = errno;
-            widened = error == EACCES && owner;
+            widened = error == EACCES && mayWiden;
         }
     }
     if (widened)
@@ -238,10 +257,16 @@ void FolderWalker::enter(int parentFd, const char *name, const struct stat &st)
     // Through the open folder itself: no name is looked up again.
     struct timespec times[2];
     if (m_engine.prefWhat != Settings::What::JustFiles && m_engine.nextTimes(times)) {
-        if (const int error = journal ? journal->FolderTimes(times) : 0)
+        if (m_engine.dryRun) {
+            if (m_engine.m_itemHook)
+                m_engine.m_itemHook(inside(m_levels.size(), name), st, times);
+        } else if (const int error = journal ? journal->FolderTimes(times) : 0) {
             fail(name, error, TouchStep::Journal);
-        else if (const int error = FileTimes::SetOnFd(level.fd.get(), times, st))
+        } else if (const int error = FileTimes::SetOnFd(level.fd.get(), times, st)) {
             fail(name, error, TouchStep::SetTimes);
+        } else if (m_engine.m_itemHook) {
+            m_engine.m_itemHook(inside(m_levels.size(), name), st, times);
+        }
     }
     m_levels.push_back(std::move(level));
     ++m_open;

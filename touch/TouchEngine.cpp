@@ -34,7 +34,7 @@ const char *TouchStepText(TouchStep step)
 
 bool TouchEngine::keepsFailureDetails() const
 {
-    return (m_log && m_log->KeepsMore()) || m_journal || lcTouch().isDebugEnabled();
+    return (m_log && m_log->KeepsMore()) || m_journal || m_failureHook || lcTouch().isDebugEnabled();
 }
 
 void TouchEngine::noteFailure(const QByteArray &inside, int error, TouchStep step)
@@ -46,6 +46,8 @@ void TouchEngine::noteFailure(const QByteArray &inside, int error, TouchStep ste
     // write the journal itself is not written there.
     if (m_journal && step != TouchStep::Journal)
         m_journal->Failure(inside, error, step);
+    if (m_failureHook)
+        m_failureHook(inside, error, step);
     if (!m_log)
         return;
     if (!m_log->KeepsMore()) {
@@ -143,6 +145,11 @@ struct timespec TouchEngine::fileTime(const DateTime &d)
 
 bool TouchEngine::nextTimes(struct timespec times[2])
 {
+    if (prefFixed) {
+        times[0] = prefCreation ? prefFixedTimes[0] : timespec {0, UTIME_OMIT};
+        times[1] = prefModified ? prefFixedTimes[1] : timespec {0, UTIME_OMIT};
+        return prefCreation || prefModified;
+    }
     // The creation date is drawn first, then the modification date, each
     // from its own call; a date not chosen is left exactly as it is.
     times[0] = prefCreation ? fileTime(RandomDate()) : timespec {0, UTIME_OMIT};
@@ -164,20 +171,31 @@ bool TouchEngine::Touch(const FolderItem &item)
     struct timespec times[2];
     if (!nextTimes(times))
         return true;
-    // The item was looked at when it was resolved; nothing about it is
-    // needed to set its times, and its mode is never changed (the owner may
-    // set an item's times whatever its permission bits). Both times go in
-    // one call: a failure leaves both as they were.
-    if (m_journal) {
-        if (const int error = m_journal->Item(AT_FDCWD, path.constData(), nullptr, times)) {
-            noteFailure({}, error, TouchStep::Journal);
+    // Looked at again only for whoever reports the item's old times.
+    struct stat before {};
+    const bool looked = m_itemHook || dryRun;
+    if (looked && ::lstat(path.constData(), &before) != 0) {
+        noteFailure({}, errno, TouchStep::Look);
+        return false;
+    }
+    if (!dryRun) {
+        // The item was looked at when it was resolved; nothing about it is
+        // needed to set its times, and its mode is never changed (the owner may
+        // set an item's times whatever its permission bits). Both times go in
+        // one call: a failure leaves both as they were.
+        if (m_journal) {
+            if (const int error = m_journal->Item(AT_FDCWD, path.constData(), looked ? &before : nullptr, times)) {
+                noteFailure({}, error, TouchStep::Journal);
+                return false;
+            }
+        }
+        if (const int error = FileTimes::SetAt(AT_FDCWD, path.constData(), times, looked ? &before : nullptr)) {
+            noteFailure({}, error, error == ENOENT ? TouchStep::Look : TouchStep::SetTimes);
             return false;
         }
     }
-    if (const int error = FileTimes::SetAt(AT_FDCWD, path.constData(), times, nullptr)) {
-        noteFailure({}, error, error == ENOENT ? TouchStep::Look : TouchStep::SetTimes);
-        return false;
-    }
+    if (m_itemHook)
+        m_itemHook({}, before, times);
     return true;
 }
 
@@ -203,7 +221,7 @@ TouchEngine::RowResult TouchEngine::TouchPath(const QString &path)
     }
     const FolderItem item(path);
     if (!item.Exists()) {
-        if (m_log || m_journal) {
+        if (m_log || m_journal || m_failureHook) {
             // Looked at once more for the reason: the row may name a relative
             // path, or an item below a folder that cannot be searched.
             struct stat st {};
@@ -213,7 +231,7 @@ TouchEngine::RowResult TouchEngine::TouchPath(const QString &path)
         }
         return RowResult::Missing;
     }
-    if (item.Directory()) {
+    if (item.Directory() && prefRecurse) {
         WalkFolderErr = false;
         WalkFolder(item);
         return WalkFolderErr ? RowResult::Failed : RowResult::Touched;
