@@ -371,6 +371,23 @@ private Q_SLOTS:
         QCOMPARE(seen, expected);
     }
 
+    // Rows that name files (and one that names nothing) in a dry run: the
+    // files are reported and left alone, the missing one fails as in a real run.
+    void dryRunOfFileRows()
+    {
+        const QString tree = makeTree(u"tree"_qs);
+        const Result r = run({u"-n"_qs, u"-d"_qs, u"2020-01-02 03:04:05"_qs, u"tree/b.txt"_qs, u"tree/sub/link"_qs, u"tree/gone"_qs});
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.err, QByteArray("stampwright-cli: tree/gone: could not look at the item: No such file or directory\n"));
+        const QList<QByteArray> lines = r.out.split('\n');
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines[0].startsWith("tree/b.txt: creation 2001-09-09 01:46:40.123456789 -> 2020-01-02 03:04:05; "));
+        QVERIFY(lines[1].startsWith("tree/sub/link: creation 2001-09-09 01:46:40.123456789 -> 2020-01-02 03:04:05; "));
+        for (const QString &item : TreeItems)
+            QVERIFY2(atBase(itemPath(tree, item)), qPrintable(item));
+        QVERIFY(journals().isEmpty());
+    }
+
     void verboseReportsWhatChanged()
     {
         makeTree(u"tree"_qs);
