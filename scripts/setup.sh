@@ -7,7 +7,7 @@ STAMPWRIGHT_PACKAGES=(
   g++ cmake ninja-build pkg-config libxcb1-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev qt6-qpa-plugins
   xvfb xauth xdotool x11-utils openbox dbus e2fsprogs util-linux tzdata locales
-  dpkg-dev file desktop-file-utils appstream
+  dpkg-dev file desktop-file-utils appstream man-db groff-base binutils gzip
   poppler-utils fonts-dejavu-core
   # tests/touch/tst_ntfscreation: a real NTFS volume (mkntfs, ntfs-3g over FUSE)
   ntfs-3g

@@ -67,16 +67,21 @@ void FolderWalker::failAt(size_t depth, const char *name, int error, TouchStep s
         m_engine.noteFailure({}, error, step);
         return;
     }
+    m_engine.noteFailure(inside(depth, name), error, step);
+}
+
+QByteArray FolderWalker::inside(size_t depth, const char *name) const
+{
     // Each level's own name is the child its parent is walking now.
-    QByteArray inside;
+    QByteArray path;
     if (depth > 0) {
         for (size_t i = 1; i < depth; ++i) {
-            inside += m_levels[i - 1].child();
-            inside += '/';
+            path += m_levels[i - 1].child();
+            path += '/';
         }
-        inside += name;
+        path += name;
     }
-    m_engine.noteFailure(inside, error, step);
+    return path;
 }
 
 bool FolderWalker::Run(const QByteArray &path)
@@ -104,7 +109,7 @@ bool FolderWalker::Run(const QByteArray &path)
         const unsigned char nextType = top.childTypeAt(top.next - 1);
         // Where the creation date goes to the volume's attribute, each item
         // takes its own way through the engine.
-        if (journal && nextType != DT_DIR && nextType != DT_UNKNOWN
+        if (journal && !m_engine.dryRun && nextType != DT_DIR && nextType != DT_UNKNOWN
             && (!m_engine.prefCreation
                 || m_engine.m_volumes.OnFd(top.dev, top.fd.get()) == CreationDate::Attribute::None)) {
             touchBatch(top, *journal);
@@ -150,11 +155,23 @@ void FolderWalker::touchItem(int dirfd, const char *name, const struct stat *st,
     struct timespec times[2];
     if (!m_engine.nextTimes(times))
         return;
-    // An item listed in a folder is on the folder's volume.
-    const dev_t dev = st ? st->st_dev : m_levels.back().dev;
-    TouchStep step = TouchStep::SetTimes;
-    if (const int error = m_engine.setItemTimes(dirfd, name, st, dev, st ? S_ISLNK(st->st_mode) : link, times, step))
-        fail(name, error, step);
+    // Whoever reports the item wants its old times: only then is an item
+    // of a listed type looked at.
+    struct stat own {};
+    if (!st && (m_engine.m_itemHook || m_engine.dryRun)) {
+        if (::fstatat(dirfd, name, &own, AT_SYMLINK_NOFOLLOW) != 0)
+            return fail(name, errno, TouchStep::Look);
+        st = &own;
+    }
+    if (!m_engine.dryRun) {
+        // An item listed in a folder is on the folder's volume.
+        const dev_t dev = st ? st->st_dev : m_levels.back().dev;
+        TouchStep step = TouchStep::SetTimes;
+        if (const int error = m_engine.setItemTimes(dirfd, name, st, dev, st ? S_ISLNK(st->st_mode) : link, times, step))
+            return fail(name, error, step);
+    }
+    if (m_engine.m_itemHook)
+        m_engine.m_itemHook(inside(m_levels.size(), name), *st, times);
 }
 
 void FolderWalker::touchBatch(Level &top, RunJournal &journal)
@@ -213,6 +230,8 @@ void FolderWalker::touchBatch(Level &top, RunJournal &journal)
             fail(name, error, TouchStep::Journal);
         else if (const int setError = FileTimes::SetAt(top.fd.get(), name, p.times, &p.st))
             fail(name, setError, TouchStep::SetTimes);
+        else if (m_engine.m_itemHook)
+            m_engine.m_itemHook(inside(m_levels.size(), name), p.st, p.times);
     }
 }
 
@@ -262,7 +281,9 @@ void FolderWalker::enter(int parentFd, const char *name, const struct stat &st)
             return fail(name, error, TouchStep::Journal);
     }
     const bool owner = st.st_uid == m_euid;
-    bool widened = m_euid != 0 && owner && (st.st_mode & (S_IRUSR | S_IXUSR)) != (S_IRUSR | S_IXUSR);
+    // A dry run changes no mode: a folder its owner may not read stays closed.
+    const bool mayWiden = owner && !m_engine.dryRun;
+    bool widened = m_euid != 0 && mayWiden && (st.st_mode & (S_IRUSR | S_IXUSR)) != (S_IRUSR | S_IXUSR);
     int error = 0;
     TouchStep step = TouchStep::Open;
     UniqueFd fd;
@@ -270,7 +291,7 @@ void FolderWalker::enter(int parentFd, const char *name, const struct stat &st)
         fd = openFolder(parentFd, name);
         if (!fd) {
             error = errno;
-            widened = error == EACCES && owner;
+            widened = error == EACCES && mayWiden;
         }
     }
     if (widened)
@@ -306,9 +327,16 @@ void FolderWalker::enter(int parentFd, const char *name, const struct stat &st)
     // Through the open folder itself: no name is looked up again.
     struct timespec times[2];
     if (m_engine.prefWhat != Settings::What::JustFiles && m_engine.nextTimes(times)) {
-        TouchStep step = TouchStep::SetTimes;
-        if (const int error = m_engine.setFolderTimes(level.fd.get(), st, times, step))
-            fail(name, error, step);
+        if (m_engine.dryRun) {
+            if (m_engine.m_itemHook)
+                m_engine.m_itemHook(inside(m_levels.size(), name), st, times);
+        } else {
+            TouchStep step = TouchStep::SetTimes;
+            if (const int error = m_engine.setFolderTimes(level.fd.get(), st, times, step))
+                fail(name, error, step);
+            else if (m_engine.m_itemHook)
+                m_engine.m_itemHook(inside(m_levels.size(), name), st, times);
+        }
     }
     m_levels.push_back(std::move(level));
     ++m_open;

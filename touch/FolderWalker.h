@@ -68,6 +68,9 @@ private:
     // (0: the listed item itself; m_levels.size() by default).
     void fail(const char *name, int error, TouchStep step);
     void failAt(size_t depth, const char *name, int error, TouchStep step);
+    // The path of `name` below the deepest `depth` levels, relative to the
+    // listed folder (empty for the listed item itself).
+    QByteArray inside(size_t depth, const char *name) const;
     // `st` is null for an item whose listed type says it is no folder;
     // `link` then says it is listed as a symbolic link.
     void touchItem(int dirfd, const char *name, const struct stat *st, bool link = false);

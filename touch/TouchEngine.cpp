@@ -36,7 +36,7 @@ const char *TouchStepText(TouchStep step)
 
 bool TouchEngine::keepsFailureDetails() const
 {
-    return (m_log && m_log->KeepsMore()) || m_journal || lcTouch().isDebugEnabled();
+    return (m_log && m_log->KeepsMore()) || m_journal || m_failureHook || lcTouch().isDebugEnabled();
 }
 
 void TouchEngine::noteFailure(const QByteArray &inside, int error, TouchStep step)
@@ -48,6 +48,8 @@ void TouchEngine::noteFailure(const QByteArray &inside, int error, TouchStep ste
     // write the journal itself is not written there.
     if (m_journal && step != TouchStep::Journal)
         m_journal->Failure(inside, error, step);
+    if (m_failureHook)
+        m_failureHook(inside, error, step);
     if (!m_log)
         return;
     if (!m_log->KeepsMore()) {
@@ -145,6 +147,11 @@ struct timespec TouchEngine::fileTime(const DateTime &d)
 
 bool TouchEngine::nextTimes(struct timespec times[2])
 {
+    if (prefFixed) {
+        times[0] = prefCreation ? prefFixedTimes[0] : timespec {0, UTIME_OMIT};
+        times[1] = prefModified ? prefFixedTimes[1] : timespec {0, UTIME_OMIT};
+        return prefCreation || prefModified;
+    }
     // The creation date is drawn first, then the modification date, each
     // from its own call; a date not chosen is left exactly as it is.
     times[0] = prefCreation ? fileTime(RandomDate()) : timespec {0, UTIME_OMIT};
@@ -251,22 +258,27 @@ bool TouchEngine::Touch(const FolderItem &item)
     struct timespec times[2];
     if (!nextTimes(times))
         return true;
-    // The item was looked at when it was resolved; nothing about it is
-    // needed to set its times but, for a creation date, its volume. Its mode
-    // is never changed (the owner may set an item's times whatever its
-    // permission bits). Both times go in one call: a failure leaves both as
-    // they were.
+    // The item was looked at when it was resolved; it is looked at again
+    // only for its volume (a creation date) or for whoever reports its old
+    // times. Its mode is never changed (the owner may set an item's times
+    // whatever its permission bits). Both times go in one call: a failure
+    // leaves both as they were.
     struct stat st {};
-    if (prefCreation && ::fstatat(AT_FDCWD, path.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    const bool looked = prefCreation || m_itemHook || dryRun;
+    if (looked && ::fstatat(AT_FDCWD, path.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         noteFailure({}, errno, TouchStep::Look);
         return false;
     }
-    TouchStep step = TouchStep::SetTimes;
-    if (const int error = setItemTimes(AT_FDCWD, path.constData(), prefCreation ? &st : nullptr, st.st_dev,
-                                       S_ISLNK(st.st_mode), times, step)) {
-        noteFailure({}, error, error == ENOENT ? TouchStep::Look : step);
-        return false;
+    if (!dryRun) {
+        TouchStep step = TouchStep::SetTimes;
+        if (const int error = setItemTimes(AT_FDCWD, path.constData(), looked ? &st : nullptr, st.st_dev,
+                                           S_ISLNK(st.st_mode), times, step)) {
+            noteFailure({}, error, error == ENOENT ? TouchStep::Look : step);
+            return false;
+        }
     }
+    if (m_itemHook)
+        m_itemHook({}, st, times);
     return true;
 }
 
@@ -292,11 +304,15 @@ bool TouchEngine::touchAt(int dirfd, const char *name, const struct stat &st)
     struct timespec times[2];
     if (!nextTimes(times))
         return true;
-    TouchStep step = TouchStep::SetTimes;
-    if (const int error = setItemTimes(dirfd, name, &st, st.st_dev, S_ISLNK(st.st_mode), times, step)) {
-        noteFailure({}, error, error == ENOENT ? TouchStep::Look : step);
-        return false;
+    if (!dryRun) {
+        TouchStep step = TouchStep::SetTimes;
+        if (const int error = setItemTimes(dirfd, name, &st, st.st_dev, S_ISLNK(st.st_mode), times, step)) {
+            noteFailure({}, error, error == ENOENT ? TouchStep::Look : step);
+            return false;
+        }
     }
+    if (m_itemHook)
+        m_itemHook({}, st, times);
     return true;
 }
 
@@ -338,7 +354,7 @@ TouchEngine::RowResult TouchEngine::TouchPath(const QString &path)
             struct stat st {};
             if (dirfd < 0 || ::fstatat(dirfd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
                 const int error = errno;
-                if (m_log || m_journal)
+                if (m_log || m_journal || m_failureHook)
                     noteFailure({}, error, TouchStep::Look);
                 return RowResult::Missing;
             }
@@ -348,7 +364,7 @@ TouchEngine::RowResult TouchEngine::TouchPath(const QString &path)
     }
     const FolderItem item(path);
     if (!item.Exists()) {
-        if (m_log || m_journal) {
+        if (m_log || m_journal || m_failureHook) {
             // Looked at once more for the reason: the row may name a relative
             // path, or an item below a folder that cannot be searched.
             struct stat st {};
@@ -358,7 +374,7 @@ TouchEngine::RowResult TouchEngine::TouchPath(const QString &path)
         }
         return RowResult::Missing;
     }
-    if (item.Directory()) {
+    if (item.Directory() && prefRecurse) {
         WalkFolderErr = false;
         WalkFolder(item);
         return WalkFolderErr ? RowResult::Failed : RowResult::Touched;

@@ -12,6 +12,7 @@
 #include <QtGlobal>
 
 #include <ctime>
+#include <sys/stat.h>
 #include <functional>
 
 class RunJournal;
@@ -43,6 +44,26 @@ public:
     bool prefBackward = false;
     // Set when touching any item of a folder walk failed; cleared only by the caller.
     bool WalkFolderErr = false;
+    // A folder row is walked (everything inside it touched); when clear, only
+    // the folder itself is touched.
+    bool prefRecurse = true;
+    // Every chosen date gets these file times (another item's, or an instant
+    // given with its zone) instead of a date from the date source.
+    bool prefFixed = false;
+    struct timespec prefFixedTimes[2] {};
+    // Walks and reports as a run would, but sets no time and opens no folder
+    // for its owner: nothing on the disk changes.
+    bool dryRun = false;
+
+    // Called for each item after its times were set (or, in a dry run,
+    // instead): its path inside the row's folder (empty for the row's item),
+    // its status before and the times asked for (UTIME_OMIT for a date left
+    // alone). Unset, it costs nothing; set, each item is looked at first.
+    using ItemHook = std::function<void(const QByteArray &inside, const struct stat &before, const struct timespec times[2])>;
+    void SetItemHook(ItemHook hook) { m_itemHook = std::move(hook); }
+    // Called for each item that could not be touched, as it happens.
+    using FailureHook = std::function<void(const QByteArray &inside, int error, TouchStep step)>;
+    void SetFailureHook(FailureHook hook) { m_failureHook = std::move(hook); }
 
     // A new date for one date of one item, from the pref properties, the clock and the random source.
     DateTime RandomDate() const;
@@ -110,6 +131,8 @@ private:
     // The specific date gives the same value for every item: its file time is
     // worked out once per call.
     std::function<bool()> m_stop;
+    ItemHook m_itemHook;
+    FailureHook m_failureHook;
     TouchOutcome *m_log = nullptr;
     RunJournal *m_journal = nullptr;
     bool journalFailed() const;

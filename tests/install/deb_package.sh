@@ -32,7 +32,8 @@ for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 li
 done
 
 contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
-for f in ./usr/bin/stampwright "./usr/share/applications/$APP_ID.desktop" \
+for f in ./usr/bin/stampwright ./usr/bin/stampwright-cli ./usr/share/man/man1/stampwright-cli.1.gz \
+         ./usr/share/bash-completion/completions/stampwright-cli "./usr/share/applications/$APP_ID.desktop" \
          "./usr/share/metainfo/$APP_ID.metainfo.xml" ./usr/share/stampwright/help.pdf \
          ./usr/share/stampwright/48.png "./usr/share/icons/hicolor/256x256/apps/$APP_ID.png" \
          "./usr/share/icons/hicolor/scalable/apps/$APP_ID.svg" ./usr/share/doc/stampwright/copyright; do
@@ -40,12 +41,21 @@ for f in ./usr/bin/stampwright "./usr/share/applications/$APP_ID.desktop" \
 done
 while IFS= read -r f; do
   case "$f" in
-    ./ | ./usr/ | ./usr/bin/ | ./usr/share/ | ./usr/bin/stampwright) ;;
+    ./ | ./usr/ | ./usr/bin/ | ./usr/share/ | ./usr/bin/stampwright | ./usr/bin/stampwright-cli) ;;
+    ./usr/share/man/ | ./usr/share/man/man1/ | ./usr/share/man/man1/stampwright-cli.1.gz) ;;
+    ./usr/share/bash-completion/ | ./usr/share/bash-completion/completions/) ;;
+    ./usr/share/bash-completion/completions/stampwright-cli) ;;
     ./usr/share/applications/* | ./usr/share/metainfo/* | ./usr/share/stampwright/* | ./usr/share/icons/*) ;;
     ./usr/share/doc/ | ./usr/share/doc/stampwright/ | ./usr/share/doc/stampwright/copyright) ;;
     *) fail "the package holds $f" ;;
   esac
 done <<<"$contents"
+# The command line in the package needs no GUI library.
+mkdir -p "$WORK/x"
+dpkg-deb -x "$deb" "$WORK/x"
+if readelf -d "$WORK/x/usr/bin/stampwright-cli" | grep -E 'NEEDED.*libQt6(Gui|Widgets)'; then
+  fail "the packaged stampwright-cli needs the GUI libraries above"
+fi
 # The program is stripped and its files are not writable by others.
 if dpkg-deb -c "$deb" | awk '{ print $1 }' | grep -q '^.\{8\}w'; then fail "a file writable by everyone"; fi
 

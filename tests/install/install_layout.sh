@@ -31,6 +31,9 @@ done < <(sed -n 's/^-- \(Installing\|Up-to-date\): //p' "$WORK/install.log")
 # The layout, and nothing else.
 expected=(
   bin/stampwright
+  bin/stampwright-cli
+  share/man/man1/stampwright-cli.1.gz
+  share/bash-completion/completions/stampwright-cli
   share/applications/$APP_ID.desktop
   share/metainfo/$APP_ID.metainfo.xml
   share/icons/hicolor/scalable/apps/$APP_ID.svg
@@ -47,8 +50,10 @@ for f in "${expected[@]}"; do
   [ -f "$P/$f" ] && [ -s "$P/$f" ] || fail "missing or empty: $f"
 done
 [ -x "$P/bin/stampwright" ] || fail "bin/stampwright is not executable"
+[ -x "$P/bin/stampwright-cli" ] || fail "bin/stampwright-cli is not executable"
 while IFS= read -r f; do
   case "$f" in
+    bin/stampwright-cli | share/man/man1/stampwright-cli.1.gz | share/bash-completion/completions/stampwright-cli) ;;
     bin/stampwright | share/applications/"$APP_ID".desktop | share/metainfo/"$APP_ID".metainfo.xml) ;;
     share/doc/stampwright/copyright) ;;
     share/stampwright/*.png | share/stampwright/help.pdf) ;;
@@ -129,5 +134,22 @@ rm "$P/share/stampwright/help.pdf"
 run_program nomanual "$P/bin/stampwright" "$WORK/empty"
 grep -qF "user manual $P/share/stampwright/help.pdf is missing" "$WORK/nomanual.err" \
   || { cat "$WORK/nomanual.err" >&2; fail "a missing manual was not reported"; }
+
+# The command line, installed: runs without a display, its manual page is
+# compressed and renders without warnings, its completion is valid bash and
+# completes the options.
+mkdir -p "$WORK/cli-tree" "$WORK/cli-state"
+touch "$WORK/cli-tree/a"
+( unset DISPLAY WAYLAND_DISPLAY
+  XDG_STATE_HOME="$WORK/cli-state" "$P/bin/stampwright-cli" --date "2020-01-02 03:04:05" "$WORK/cli-tree" ) \
+  || fail "the installed stampwright-cli failed"
+[ "$(TZ=UTC0 date -r "$WORK/cli-tree/a" +%Y)" = 2020 ] || fail "the installed stampwright-cli did not touch"
+gzip -t "$P/share/man/man1/stampwright-cli.1.gz" || fail "the manual page is not gzip"
+warnings=$(MANWIDTH=80 man --warnings -l "$P/share/man/man1/stampwright-cli.1.gz" 2>&1 >/dev/null) \
+  || fail "man failed: $warnings"
+[ -z "$warnings" ] || fail "man warns: $warnings"
+completed=$(bash -c 'source "$1"; COMP_WORDS=(stampwright-cli --rand); COMP_CWORD=1; _stampwright_cli; echo "${COMPREPLY[*]}"' _ \
+  "$P/share/bash-completion/completions/stampwright-cli")
+[ "$completed" = --random ] || fail "the completion of --rand gave: $completed"
 
 echo "install layout: all checks passed"

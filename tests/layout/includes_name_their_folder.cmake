@@ -4,7 +4,7 @@
 # Run as: cmake -DROOT=<source root> -P includes_name_their_folder.cmake
 file(GLOB_RECURSE sources RELATIVE ${ROOT}
   ${ROOT}/app/*.cpp ${ROOT}/app/*.h ${ROOT}/bench/*.cpp ${ROOT}/bench/*.h
-  ${ROOT}/calendar/*.cpp ${ROOT}/calendar/*.h ${ROOT}/desktop/*.cpp ${ROOT}/desktop/*.h
+  ${ROOT}/calendar/*.cpp ${ROOT}/calendar/*.h ${ROOT}/cli/*.cpp ${ROOT}/cli/*.h ${ROOT}/desktop/*.cpp ${ROOT}/desktop/*.h
   ${ROOT}/dialogs/*.cpp ${ROOT}/dialogs/*.h ${ROOT}/fuzz/*.cpp ${ROOT}/fuzz/*.h
   ${ROOT}/itemlist/*.cpp ${ROOT}/itemlist/*.h ${ROOT}/mainwindow/*.cpp ${ROOT}/mainwindow/*.h
   ${ROOT}/platform/*.cpp ${ROOT}/platform/*.h ${ROOT}/prefsdialog/*.cpp ${ROOT}/prefsdialog/*.h

@@ -151,6 +151,8 @@ private Q_SLOTS:
     void ancestorMovedWhileBelowIt();
     void deepTree_data();
     void deepTree();
+    void dryRunReportsAndChangesNothing_data();
+    void dryRunReportsAndChangesNothing();
 
 private:
     QString path(const QString &rel) const { return m_dir->filePath(rel); }
@@ -653,4 +655,71 @@ void TstFolderWalk::deepTree()
 }
 
 QTEST_GUILESS_MAIN(TstFolderWalk)
+// A dry run hands every item to the hook with its path inside the row and
+// the times it would get, and changes nothing: no time, no mode, not even
+// the access time a plain read of a folder would move. An owner's folder it
+// may not read stays closed (a real run opens it for the owner).
+void TstFolderWalk::dryRunReportsAndChangesNothing_data()
+{
+    QTest::addColumn<bool>("asNobody");
+    QTest::newRow("this user") << false;
+    QTest::newRow("owner without rights on a folder (nobody)") << true;
+}
+
+void TstFolderWalk::dryRunReportsAndChangesNothing()
+{
+    QFETCH(bool, asNobody);
+    makeTree();
+    QVERIFY(::mkdir(bytes(u"root/locked"_qs).constData(), 0755) == 0);
+    QVERIFY(makeFile(bytes(u"root/locked/in.txt"_qs)));
+    if (asNobody) {
+        if (::geteuid() != 0)
+            QSKIP("needs root to run the walk as another user");
+        QVERIFY(chownTree(enc(m_dir->path()), NobodyId));
+    }
+    QVERIFY(::chmod(bytes(u"root/locked"_qs).constData(), 0) == 0);
+    const QStringList items = treeItems() + QStringList {u"root/locked"_qs, u"root/locked/in.txt"_qs};
+    for (const QString &rel : items)
+        QVERIFY(setOldTimes(bytes(rel)));
+    std::map<QString, struct stat> before;
+    for (const QString &rel : items)
+        before[rel] = lstatOf(path(rel));
+
+    TouchEngine e;
+    const TwoDates twoDates(e);
+    e.dryRun = true;
+    auto walk = [&] {
+        QStringList seen;
+        bool timesRight = true;
+        e.SetItemHook([&](const QByteArray &inside, const struct stat &old, const struct timespec times[2]) {
+            const QString rel = inside.isEmpty() ? u"root"_qs : u"root/"_qs + QString::fromUtf8(inside);
+            seen << rel;
+            timesRight = timesRight && sameTime(old.st_mtim, before[rel].st_mtim)
+                    && sameTime(times[0], Creation.ToTimespec()) && sameTime(times[1], Modified.ToTimespec());
+        });
+        QList<std::pair<QByteArray, int>> failures;
+        e.SetFailureHook([&](const QByteArray &inside, int error, TouchStep) { failures.append({inside, error}); });
+        e.WalkFolder(FolderItem(path(u"root"_qs)));
+        QStringList expected = treeItems() + QStringList {u"root/locked"_qs};
+        const bool locked = ::geteuid() != 0;
+        if (!locked)
+            expected << u"root/locked/in.txt"_qs;
+        seen.sort();
+        expected.sort();
+        if (seen != expected || !timesRight)
+            return 1;
+        if (locked != (failures == QList<std::pair<QByteArray, int>> {{"locked", EACCES}}))
+            return 2;
+        return 0;
+    };
+    const int rc = asNobody ? runAsNobody(walk) : walk();
+    QCOMPARE(rc, 0);
+    for (const QString &rel : items) {
+        const struct stat st = lstatOf(path(rel));
+        QVERIFY2(sameTime(st.st_atim, before[rel].st_atim) && sameTime(st.st_mtim, before[rel].st_mtim)
+                         && sameTime(st.st_ctim, before[rel].st_ctim) && st.st_mode == before[rel].st_mode,
+                 qPrintable(rel));
+    }
+}
+
 #include "tst_folderwalk.moc"

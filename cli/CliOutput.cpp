@@ -1,0 +1,133 @@
+#include "cli/CliOutput.h"
+
+#include <QString>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace {
+
+bool brokenDown(time_t seconds, struct tm &tm) { return ::localtime_r(&seconds, &tm) != nullptr; }
+
+QByteArray fraction(long nsec)
+{
+    if (nsec <= 0 || nsec >= 1000000000)
+        return {};
+    char buf[16];
+    std::snprintf(buf, sizeof buf, ".%09ld", nsec);
+    return QByteArray(buf);
+}
+
+struct timespec after(const struct timespec &asked, const struct timespec &before)
+{
+    return asked.tv_nsec == UTIME_OMIT ? before : asked;
+}
+
+} // namespace
+
+QByteArray CliOutput::LocalText(const struct timespec &t)
+{
+    struct tm tm {};
+    if (!brokenDown(t.tv_sec, tm))
+        return QByteArray::number(qint64(t.tv_sec)) + fraction(t.tv_nsec);
+    char buf[64];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return QByteArray(buf) + fraction(t.tv_nsec);
+}
+
+QByteArray CliOutput::IsoText(const struct timespec &t)
+{
+    struct tm tm {};
+    if (!brokenDown(t.tv_sec, tm))
+        return QByteArray::number(qint64(t.tv_sec)) + fraction(t.tv_nsec);
+    char buf[64];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
+    const long offset = tm.tm_gmtoff;
+    const long a = std::labs(offset);
+    char zone[48];
+    std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", offset < 0 ? '-' : '+', a / 3600, (a / 60) % 60);
+    return QByteArray(buf) + fraction(t.tv_nsec) + zone;
+}
+
+QByteArray CliOutput::LocalTextNs(qint64 ns)
+{
+    struct timespec t {};
+    t.tv_sec = time_t(ns / 1000000000);
+    t.tv_nsec = 0;
+    return LocalText(t);
+}
+
+QByteArray CliOutput::JsonString(const QByteArray &utf8)
+{
+    QByteArray out;
+    out.reserve(utf8.size() + 2);
+    out += '"';
+    for (const char c : utf8) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        default:
+            if (u < 0x20) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", u);
+                out += buf;
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+QByteArray CliOutput::JsonName(const char *key, const QByteArray &name)
+{
+    const QByteArray utf8 = QString::fromUtf8(name).toUtf8();
+    QByteArray out = '"' + QByteArray(key) + "\":" + JsonString(utf8);
+    if (utf8 != name)
+        out += ",\"" + QByteArray(key) + "_base64\":\"" + name.toBase64() + '"';
+    return out;
+}
+
+const char *CliOutput::TypeName(mode_t mode)
+{
+    return S_ISREG(mode) ? "file" : S_ISDIR(mode) ? "folder" : S_ISLNK(mode) ? "link" : "other";
+}
+
+QByteArray CliOutput::ItemText(const QByteArray &path, const struct stat &before, const struct timespec times[2])
+{
+    QByteArray line = path;
+    const char *names[2] = {": creation ", "; modification "};
+    const struct timespec old[2] = {before.st_atim, before.st_mtim};
+    for (int i = 0; i < 2; ++i) {
+        line += names[i];
+        line += LocalText(old[i]);
+        if (times[i].tv_nsec == UTIME_OMIT)
+            line += " (unchanged)";
+        else
+            line += " -> " + LocalText(times[i]);
+    }
+    line += '\n';
+    return line;
+}
+
+QByteArray CliOutput::ItemJson(const QByteArray &path, const struct stat &before, const struct timespec times[2], bool dryRun)
+{
+    const struct timespec old[2] = {before.st_atim, before.st_mtim};
+    QByteArray out = '{' + JsonName("path", path) + ",\"type\":\"" + TypeName(before.st_mode) + '"';
+    const char *names[2] = {"creation", "modification"};
+    for (int i = 0; i < 2; ++i) {
+        out += ",\"" + QByteArray(names[i]) + "\":{\"before\":\"" + IsoText(old[i]) + "\",\"after\":\""
+             + IsoText(after(times[i], old[i])) + "\",\"changed\":"
+             + (times[i].tv_nsec == UTIME_OMIT ? "false" : "true") + '}';
+    }
+    out += dryRun ? ",\"dry_run\":true}\n" : ",\"dry_run\":false}\n";
+    return out;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <ctime>
+#include <sys/stat.h>
+
+// Text and JSON forms of what the command line prints.
+namespace CliOutput {
+
+// A file time in local time: "YYYY-MM-DD HH:MM:SS", with ".nnnnnnnnn" when
+// it has a fraction of a second.
+QByteArray LocalText(const struct timespec &t);
+// The same in ISO 8601 with the zone offset: "YYYY-MM-DDTHH:MM:SS+01:00".
+QByteArray IsoText(const struct timespec &t);
+// Nanoseconds since the epoch as LocalText gives them.
+QByteArray LocalTextNs(qint64 ns);
+
+// A JSON string (quotes included) of text known to be UTF-8.
+QByteArray JsonString(const QByteArray &utf8);
+// `"key":"…"` for a file name. A name that is not valid UTF-8 (the file
+// system allows any bytes) is given with each invalid byte as U+FFFD, and
+// its exact bytes follow in base64 as `"key_base64":"…"`.
+QByteArray JsonName(const char *key, const QByteArray &name);
+
+// "file", "folder", "link" or "other" by the item's mode.
+const char *TypeName(mode_t mode);
+
+// One item touched, or that a dry run would touch: `times` as asked
+// (UTIME_OMIT for a date left alone), `before` the item's status before.
+QByteArray ItemText(const QByteArray &path, const struct stat &before, const struct timespec times[2]);
+QByteArray ItemJson(const QByteArray &path, const struct stat &before, const struct timespec times[2], bool dryRun);
+
+} // namespace CliOutput

@@ -1,0 +1,402 @@
+#include "cli/CliRun.h"
+
+#include "cli/CliOutput.h"
+#include "platform/Clock.h"
+#include "platform/EventLoopYield.h"
+#include "platform/RandomSource.h"
+#include "touch/RunJournal.h"
+#include "touch/TouchEngine.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void onStopSignal(int signal) { stopSignal = signal; }
+
+bool stopAsked() { return stopSignal != 0; }
+
+int interruptedStatus() { return 128 + int(stopSignal); }
+
+void writeErr(const QByteArray &text) { std::fwrite(text.constData(), 1, size_t(text.size()), stderr); }
+
+void writeOut(const QByteArray &text) { std::fwrite(text.constData(), 1, size_t(text.size()), stdout); }
+
+QByteArray errorText(int error) { return QByteArray(std::strerror(error)); }
+
+// "stampwright-cli: TEXT", one line on stderr.
+void complain(const QByteArray &text) { writeErr("stampwright-cli: " + text + '\n'); }
+
+// The line "N items, M items/s" on a terminal, redrawn a few times a second
+// once a run has taken about a second; nothing when stderr is no terminal.
+class Progress
+{
+public:
+    Progress()
+        : m_on(::isatty(STDERR_FILENO) == 1)
+    {
+        ::clock_gettime(CLOCK_MONOTONIC, &m_start);
+    }
+    ~Progress() { clear(); }
+
+    void Item()
+    {
+        ++m_items;
+        if (!m_on || (m_items & 127) != 0)
+            return;
+        struct timespec now {};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        const double elapsed = double(now.tv_sec - m_start.tv_sec) + double(now.tv_nsec - m_start.tv_nsec) / 1e9;
+        if (elapsed < 1.0 || elapsed - m_drawn < 0.25)
+            return;
+        m_drawn = elapsed;
+        char line[96];
+        std::snprintf(line, sizeof line, "\r\033[K%lld items, %.0f items/s", static_cast<long long>(m_items),
+                      double(m_items) / elapsed);
+        std::fputs(line, stderr);
+        m_shown = true;
+    }
+    // Takes the line away before anything else goes to stderr.
+    void clear()
+    {
+        if (m_shown) {
+            std::fputs("\r\033[K", stderr);
+            m_shown = false;
+        }
+    }
+
+private:
+    bool m_on;
+    bool m_shown = false;
+    long long m_items = 0;
+    double m_drawn = 0;
+    struct timespec m_start {};
+};
+
+// The seeded draws of --seed: the 64-bit Mersenne Twister, whose output the
+// C++ standard fixes, with the range taken by rejection (no library
+// distribution, whose algorithm may differ between library versions).
+class SeededDraw
+{
+public:
+    explicit SeededDraw(quint64 seed)
+        : m_engine(seed)
+    {
+    }
+    int operator()(int lo, int hi)
+    {
+        if (lo >= hi)
+            return lo;
+        const quint64 range = quint64(qint64(hi) - lo) + 1;
+        const quint64 limit = (~quint64(0) / range) * range;
+        quint64 x;
+        do
+            x = m_engine();
+        while (x >= limit);
+        return int(qint64(lo) + qint64(x % range));
+    }
+
+private:
+    std::mt19937_64 m_engine;
+};
+
+// The journal's option bits: the layout the window's run writes
+// (bit 0 creation, 1 modification, 2-3 What, 4 now, 5 specific date,
+// 6 random between, 7 forward, 8 backward), and beyond it bit 9 for dates
+// copied from a reference or given with a zone, bit 10 for a folder
+// touched without what is inside it.
+quint32 journalOptions(const TouchEngine &e)
+{
+    return quint32(e.prefCreation) | quint32(e.prefModified) << 1 | quint32(e.prefWhat) << 2
+         | quint32(e.prefCurrent) << 4 | quint32(e.prefSpecific) << 5 | quint32(e.prefAnyWay) << 6
+         | quint32(e.prefForward) << 7 | quint32(e.prefBackward) << 8 | quint32(e.prefFixed) << 9
+         | quint32(!e.prefRecurse) << 10;
+}
+
+QByteArray joined(const QByteArray &row, const QByteArray &inside)
+{
+    if (inside.isEmpty())
+        return row;
+    if (row.endsWith('/'))
+        return row + inside;
+    return row + '/' + inside;
+}
+
+const char *stateName(RunJournal::State state)
+{
+    switch (state) {
+    case RunJournal::State::Done: return "Done";
+    case RunJournal::State::Stopped: return "Stopped";
+    case RunJournal::State::Interrupted: return "Interrupted";
+    case RunJournal::State::Restored: return "Restored";
+    case RunJournal::State::Running: return "Running";
+    case RunJournal::State::Unreadable: return "Unreadable";
+    }
+    return "Unreadable";
+}
+
+QByteArray runId(const QByteArray &path)
+{
+    QByteArray name = path.mid(path.lastIndexOf('/') + 1);
+    name.chop(int(sizeof ".journal") - 1);
+    return name;
+}
+
+#ifdef STAMPWRIGHT_CLI_TEST_SEAMS
+// Test builds only: STAMPWRIGHT_CLI_PAUSE_AFTER=N makes the walk wait after
+// N items until a stop signal comes, so a test can interrupt a run midway.
+void pauseSeam()
+{
+    static const long long after = qEnvironmentVariableIsSet("STAMPWRIGHT_CLI_PAUSE_AFTER")
+            ? qEnvironmentVariable("STAMPWRIGHT_CLI_PAUSE_AFTER").toLongLong() : -1;
+    static long long seen = 0;
+    if (after < 0 || ++seen != after)
+        return;
+    std::fputs("stampwright-cli: paused\n", stderr);
+    std::fflush(stderr);
+    for (int i = 0; i < 6000 && !stopAsked(); ++i)
+        ::usleep(10000);
+}
+#endif
+
+} // namespace
+
+void InstallStopSignals()
+{
+    struct sigaction sa {};
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    // The first signal asks for a stop; a second one finds the default
+    // action back and ends the program (the journal's torn tail is ignored).
+    sa.sa_flags = SA_RESETHAND;
+    ::sigaction(SIGINT, &sa, nullptr);
+    ::sigaction(SIGTERM, &sa, nullptr);
+}
+
+int RunTouch(const CliOptions &o)
+{
+    TouchEngine engine;
+    engine.prefCreation = o.creation;
+    engine.prefModified = o.modification;
+    engine.prefWhat = o.what;
+    engine.prefRecurse = o.recurse;
+    engine.dryRun = o.dryRun;
+    switch (o.source) {
+    case CliOptions::Source::Now:
+        engine.prefCurrent = true;
+        break;
+    case CliOptions::Source::Date:
+        engine.prefSpecific = true;
+        engine.prefSpecificDate = o.date;
+        break;
+    case CliOptions::Source::Instant:
+        engine.prefFixed = true;
+        engine.prefFixedTimes[0] = engine.prefFixedTimes[1] = o.instant;
+        break;
+    case CliOptions::Source::Reference: {
+        // The reference's own dates, as touch -r reads them (through a link).
+        struct stat st {};
+        if (::stat(o.reference.constData(), &st) != 0) {
+            complain(o.reference + ": " + errorText(errno));
+            return CliExit::SomeFailed;
+        }
+        engine.prefFixed = true;
+        engine.prefFixedTimes[0] = st.st_atim;
+        engine.prefFixedTimes[1] = st.st_mtim;
+        break;
+    }
+    case CliOptions::Source::Random:
+        engine.prefAnyWay = o.randomHow == Settings::RandomHow::AnyWay;
+        engine.prefForward = o.randomHow == Settings::RandomHow::Forward;
+        engine.prefBackward = o.randomHow == Settings::RandomHow::Backward;
+        break;
+    }
+    if (o.seed) {
+        // The draws alone do not make a date: the time of day starts from
+        // the clock. Seeded, it starts from today's midnight, so the same
+        // seed gives the same dates all day (and, between, on any day).
+        const DateTime now = Clock::Now();
+        const DateTime midnight = DateTime::FromParts(now.Year(), now.Month(), now.Day());
+        Clock::SetNowFunction([midnight] { return midnight; });
+        RandomSource::SetDrawFunction(SeededDraw(*o.seed));
+    }
+
+    Progress progress;
+    qsizetype row = 0;
+    qint64 failures = 0;
+    SetYieldHook([&progress] {
+        progress.Item();
+#ifdef STAMPWRIGHT_CLI_TEST_SEAMS
+        pauseSeam();
+#endif
+    });
+    engine.SetStopCondition(stopAsked);
+    engine.SetFailureHook([&](const QByteArray &inside, int error, TouchStep step) {
+        ++failures;
+        progress.clear();
+        complain(joined(o.shownPaths[row], inside) + ": could not " + TouchStepText(step) + ": " + errorText(error));
+    });
+    if (o.verbose || o.dryRun) {
+        engine.SetItemHook([&](const QByteArray &inside, const struct stat &before, const struct timespec times[2]) {
+            const QByteArray path = joined(o.shownPaths[row], inside);
+            progress.clear();
+            writeOut(o.json ? CliOutput::ItemJson(path, before, times, o.dryRun) : CliOutput::ItemText(path, before, times));
+        });
+    }
+
+    std::unique_ptr<RunJournal> journal;
+    if (!o.dryRun) {
+        // Every real run is journaled before it changes anything, so it can be undone.
+        journal = std::make_unique<RunJournal>();
+        QList<QByteArray> rows;
+        for (const QString &path : o.absolutePaths)
+            rows.append(QFile::encodeName(path));
+        int error = journal->Create();
+        if (error == 0)
+            error = journal->Start(rows, journalOptions(engine));
+        if (error != 0) {
+            complain("cannot write the run's journal in " + RunJournal::Folder() + ": " + errorText(error)
+                     + "; nothing was touched");
+            SetYieldHook({});
+            return CliExit::SomeFailed;
+        }
+        engine.SetJournal(journal.get());
+    }
+
+    for (row = 0; row < o.absolutePaths.size() && !stopAsked(); ++row) {
+        if (o.absolutePaths[row].isEmpty() && !o.shownPaths[row].isEmpty()) {
+            ++failures;
+            complain(o.shownPaths[row] + ": the name is not valid UTF-8; give the folder that holds it instead");
+            continue;
+        }
+        engine.TouchPath(o.absolutePaths[row]);
+        progress.Item();
+        if (journal && journal->Failed())
+            break;
+    }
+    progress.clear();
+    SetYieldHook({});
+    std::fflush(stdout);
+
+    if (journal) {
+        journal->End(stopAsked() || journal->Failed());
+        if (journal->Failed()) {
+            complain("the run's journal could not be written (" + errorText(journal->Error())
+                     + "): the run stopped before changing anything it could not undo");
+            return CliExit::SomeFailed;
+        }
+    }
+    if (stopAsked())
+        return interruptedStatus();
+    return failures > 0 ? CliExit::SomeFailed : CliExit::Ok;
+}
+
+namespace {
+
+int restore(const QByteArray &path, const CliOptions &o)
+{
+    const RunJournal::Summary summary = RunJournal::Read(path);
+    const QByteArray id = runId(path);
+    switch (summary.state) {
+    case RunJournal::State::Restored:
+        complain("run " + id + " was restored already");
+        return CliExit::SomeFailed;
+    case RunJournal::State::Running:
+        complain("run " + id + " is still going on");
+        return CliExit::SomeFailed;
+    case RunJournal::State::Unreadable:
+        complain("run " + id + ": its journal cannot be read");
+        return CliExit::SomeFailed;
+    default:
+        break;
+    }
+    if (summary.items == 0 && summary.openFolders == 0) {
+        complain("run " + id + " changed no item; there is nothing to restore");
+        return CliExit::SomeFailed;
+    }
+    const RunJournal::RestoreResult r = RunJournal::Restore(path, [] { return !stopAsked(); });
+    if (r.busy) {
+        complain("run " + id + " is still going on");
+        return CliExit::SomeFailed;
+    }
+    if (o.json) {
+        writeOut("{\"id\":\"" + id + "\",\"restored\":" + QByteArray::number(r.restored) + ",\"changed\":"
+                 + QByteArray::number(r.changed) + ",\"gone\":" + QByteArray::number(r.gone) + ",\"failed\":"
+                 + QByteArray::number(r.failed) + ",\"stopped\":" + (r.stopped ? "true" : "false") + "}\n");
+    } else {
+        QByteArray line = QByteArray::number(r.restored) + " restored, " + QByteArray::number(r.changed)
+                + " changed since, " + QByteArray::number(r.gone) + " gone";
+        if (r.failed > 0)
+            line += ", " + QByteArray::number(r.failed) + " failed";
+        if (r.stopped)
+            line += " (stopped; run it again to restore the rest)";
+        writeOut(line + '\n');
+    }
+    std::fflush(stdout);
+    if (r.stopped)
+        return interruptedStatus();
+    return r.failed > 0 ? CliExit::SomeFailed : CliExit::Ok;
+}
+
+} // namespace
+
+int RunUndo(const CliOptions &o)
+{
+    if (o.action == CliOptions::Action::UndoRun) {
+        const QByteArray path = RunJournal::Folder() + '/' + o.runId.toLatin1() + ".journal";
+        if (!RunJournal::Journals().contains(path)) {
+            complain("no run " + o.runId.toLatin1() + " (see --history)");
+            return CliExit::SomeFailed;
+        }
+        return restore(path, o);
+    }
+    const QList<QByteArray> journals = RunJournal::Journals();
+    if (journals.isEmpty()) {
+        complain("no run to restore");
+        return CliExit::SomeFailed;
+    }
+    // The most recent run, as Undo Touch in the window takes it.
+    return restore(journals.last(), o);
+}
+
+int RunHistory(const CliOptions &o)
+{
+    const QList<QByteArray> journals = RunJournal::Journals();
+    if (!o.json && !journals.isEmpty())
+        writeOut("ID\tWHEN\tSTATE\tITEMS\tFAILED\tROWS\n");
+    for (qsizetype i = journals.size(); i-- > 0;) {
+        const RunJournal::Summary s = RunJournal::Read(journals[i]);
+        const QByteArray id = runId(journals[i]);
+        if (o.json) {
+            QByteArray line = "{\"id\":\"" + id + "\",\"when\":\"" + CliOutput::LocalTextNs(s.when) + "\",\"state\":\""
+                    + stateName(s.state) + "\",\"items\":" + QByteArray::number(s.items) + ",\"failed\":"
+                    + QByteArray::number(s.failureCount) + ",\"rows\":[";
+            for (qsizetype r = 0; r < s.rows.size(); ++r) {
+                line += r ? ",{" : "{";
+                line += CliOutput::JsonName("path", s.rows[r]) + '}';
+            }
+            writeOut(line + "]}\n");
+            continue;
+        }
+        QByteArray rows;
+        for (qsizetype r = 0; r < s.rows.size() && r < 3; ++r)
+            rows += (r ? ", " : "") + s.rows[r];
+        if (s.rows.size() > 3)
+            rows += " and " + QByteArray::number(s.rows.size() - 3) + " more";
+        writeOut(id + '\t' + CliOutput::LocalTextNs(s.when) + '\t' + stateName(s.state) + '\t'
+                 + QByteArray::number(s.items) + '\t' + QByteArray::number(s.failureCount) + '\t' + rows + '\n');
+    }
+    std::fflush(stdout);
+    return CliExit::Ok;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "cli/CliOptions.h"
+
+// The exit statuses of stampwright-cli.
+namespace CliExit {
+inline constexpr int Ok = 0;
+inline constexpr int SomeFailed = 1;
+inline constexpr int Usage = 2;
+inline constexpr int Interrupted = 130; // 128 + SIGINT
+} // namespace CliExit
+
+// Installs the SIGINT and SIGTERM handlers: the first asks the run to stop
+// after the current item (a second one ends the program at once).
+void InstallStopSignals();
+
+// Each returns the exit status.
+int RunTouch(const CliOptions &options);
+int RunUndo(const CliOptions &options);
+int RunHistory(const CliOptions &options);

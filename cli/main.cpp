@@ -1,0 +1,43 @@
+#include "cli/CliOptions.h"
+#include "cli/CliRun.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <vector>
+
+// stampwright-cli: the touch run of the window program from a command line,
+// on the same core (QtCore only: it needs no display).
+int main(int argc, char **argv)
+{
+    // The arguments as the system gave them: QCoreApplication may take some away.
+    std::vector<char *> args(argv, argv + argc);
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("stampwright-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(STAMPWRIGHT_VERSION_TEXT));
+
+    QString error;
+    const std::optional<CliOptions> options = ParseCliOptions(int(args.size()), args.data(), error);
+    if (!options) {
+        std::fprintf(stderr, "stampwright-cli: %s\n", error.toLocal8Bit().constData());
+        return CliExit::Usage;
+    }
+    switch (options->action) {
+    case CliOptions::Action::Help:
+        std::fputs(options->helpText.toLocal8Bit().constData(), stdout);
+        return CliExit::Ok;
+    case CliOptions::Action::Version:
+        std::printf("%s\n", options->versionText.toLocal8Bit().constData());
+        return CliExit::Ok;
+    case CliOptions::Action::History:
+        return RunHistory(*options);
+    case CliOptions::Action::Undo:
+    case CliOptions::Action::UndoRun:
+        InstallStopSignals();
+        return RunUndo(*options);
+    case CliOptions::Action::Touch:
+        break;
+    }
+    InstallStopSignals();
+    return RunTouch(*options);
+}
