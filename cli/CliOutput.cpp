@@ -101,32 +101,66 @@ const char *CliOutput::TypeName(mode_t mode)
     return S_ISREG(mode) ? "file" : S_ISDIR(mode) ? "folder" : S_ISLNK(mode) ? "link" : "other";
 }
 
-QByteArray CliOutput::ItemText(const QByteArray &path, const struct stat &before, const struct timespec times[2])
+namespace {
+
+// The creation and modification dates of an item before and after, and
+// whether the creation date is a real one.
+struct ItemDates {
+    struct timespec old[2];
+    struct timespec now[2];
+    bool changed[2];
+    bool realCreation = false;
+};
+
+ItemDates itemDates(const struct stat &before, const struct timespec times[2], const CreationDate::Change *creation)
 {
+    ItemDates d {{before.st_atim, before.st_mtim}, {}, {}};
+    for (int i = 0; i < 2; ++i) {
+        d.now[i] = after(times[i], d.old[i]);
+        d.changed[i] = times[i].tv_nsec != UTIME_OMIT;
+    }
+    if (creation && CreationDate::FromTicks(creation->oldTicks, d.old[0])
+        && CreationDate::FromTicks(creation->newTicks, d.now[0])) {
+        d.changed[0] = true;
+        d.realCreation = true;
+    }
+    return d;
+}
+
+} // namespace
+
+QByteArray CliOutput::ItemText(const QByteArray &path, const struct stat &before, const struct timespec times[2],
+                               const CreationDate::Change *creation)
+{
+    const ItemDates d = itemDates(before, times, creation);
     QByteArray line = path;
     const char *names[2] = {": creation ", "; modification "};
-    const struct timespec old[2] = {before.st_atim, before.st_mtim};
     for (int i = 0; i < 2; ++i) {
         line += names[i];
-        line += LocalText(old[i]);
-        if (times[i].tv_nsec == UTIME_OMIT)
+        line += LocalText(d.old[i]);
+        if (!d.changed[i])
             line += " (unchanged)";
         else
-            line += " -> " + LocalText(times[i]);
+            line += " -> " + LocalText(d.now[i]);
+        if (i == 0 && d.changed[0])
+            line += d.realCreation ? " (creation time)" : " (access time)";
     }
     line += '\n';
     return line;
 }
 
-QByteArray CliOutput::ItemJson(const QByteArray &path, const struct stat &before, const struct timespec times[2], bool dryRun)
+QByteArray CliOutput::ItemJson(const QByteArray &path, const struct stat &before, const struct timespec times[2], bool dryRun,
+                               const CreationDate::Change *creation)
 {
-    const struct timespec old[2] = {before.st_atim, before.st_mtim};
+    const ItemDates d = itemDates(before, times, creation);
     QByteArray out = '{' + JsonName("path", path) + ",\"type\":\"" + TypeName(before.st_mode) + '"';
     const char *names[2] = {"creation", "modification"};
     for (int i = 0; i < 2; ++i) {
-        out += ",\"" + QByteArray(names[i]) + "\":{\"before\":\"" + IsoText(old[i]) + "\",\"after\":\""
-             + IsoText(after(times[i], old[i])) + "\",\"changed\":"
-             + (times[i].tv_nsec == UTIME_OMIT ? "false" : "true") + '}';
+        out += ",\"" + QByteArray(names[i]) + "\":{\"before\":\"" + IsoText(d.old[i]) + "\",\"after\":\""
+             + IsoText(d.now[i]) + "\",\"changed\":" + (d.changed[i] ? "true" : "false");
+        if (i == 0)
+            out += d.realCreation ? ",\"stored_in\":\"creation_time\"" : ",\"stored_in\":\"access_time\"";
+        out += '}';
     }
     out += dryRun ? ",\"dry_run\":true}\n" : ",\"dry_run\":false}\n";
     return out;

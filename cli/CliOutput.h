@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/CreationDate.h"
+
 #include <QByteArray>
 
 #include <ctime>
@@ -27,8 +29,14 @@ QByteArray JsonName(const char *key, const QByteArray &name);
 const char *TypeName(mode_t mode);
 
 // One item touched, or that a dry run would touch: `times` as asked
-// (UTIME_OMIT for a date left alone), `before` the item's status before.
-QByteArray ItemText(const QByteArray &path, const struct stat &before, const struct timespec times[2]);
-QByteArray ItemJson(const QByteArray &path, const struct stat &before, const struct timespec times[2], bool dryRun);
+// (UTIME_OMIT for a date left alone), `before` the item's status before,
+// `creation` the real creation date it had and gets where its volume keeps
+// one (null: the access time is its creation date). A changed creation date
+// says where it goes: "(creation time)" or "(access time)"; in JSON,
+// "stored_in" is "creation_time" or "access_time".
+QByteArray ItemText(const QByteArray &path, const struct stat &before, const struct timespec times[2],
+                    const CreationDate::Change *creation = nullptr);
+QByteArray ItemJson(const QByteArray &path, const struct stat &before, const struct timespec times[2], bool dryRun,
+                    const CreationDate::Change *creation = nullptr);
 
 } // namespace CliOutput

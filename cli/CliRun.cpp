@@ -248,10 +248,12 @@ int RunTouch(const CliOptions &o)
         complain(joined(o.shownPaths[row], inside) + ": could not " + TouchStepText(step) + ": " + errorText(error));
     });
     if (o.verbose || o.dryRun) {
-        engine.SetItemHook([&](const QByteArray &inside, const struct stat &before, const struct timespec times[2]) {
+        engine.SetItemHook([&](const QByteArray &inside, const struct stat &before, const struct timespec times[2],
+                               const CreationDate::Change *creation) {
             const QByteArray path = joined(o.shownPaths[row], inside);
             progress.clear();
-            writeOut(o.json ? CliOutput::ItemJson(path, before, times, o.dryRun) : CliOutput::ItemText(path, before, times));
+            writeOut(o.json ? CliOutput::ItemJson(path, before, times, o.dryRun, creation)
+                            : CliOutput::ItemText(path, before, times, creation));
         });
     }
 

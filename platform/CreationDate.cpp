@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/statfs.h>
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
 
 namespace CreationDate {
@@ -95,7 +96,9 @@ struct Probe {
 // keep no attributes of that kind on links). A volume keeps a settable
 // creation date when the attribute can be read and its own value written
 // back: a read-only mount, or a driver that only reports the date, does not.
-Probe probe(const std::string &path, bool follow)
+// Looking only, nothing is written: a readable date on a volume mounted for
+// writing counts as settable.
+Probe probe(const std::string &path, bool follow, bool looksOnly)
 {
     for (const Attribute attribute : {Attribute::NtfsCrtime, Attribute::CifsCreationTime}) {
         quint64 ticks = 0;
@@ -106,6 +109,11 @@ Probe probe(const std::string &path, bool follow)
             return {}; // unreachable or not readable here: the volume is not known yet
         if (attribute == Attribute::CifsCreationTime && !smbVolume(path))
             continue;
+        if (looksOnly) {
+            struct statvfs vfs {};
+            const bool readOnly = ::statvfs(path.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY);
+            return {readOnly ? Attribute::None : attribute, true};
+        }
         const int written = set(attribute, path, follow, ticks);
         if (written == 0)
             return {attribute, true};
@@ -229,18 +237,18 @@ Attribute Volumes::At(dev_t dev, int dirfd, const char *name, bool link)
         return *attribute;
     Probe found;
     if (!link)
-        found = probe(pathAt(dirfd, name), false);
+        found = probe(pathAt(dirfd, name), false, m_looksOnly);
     if (found.sure || found.attribute != Attribute::None) {
         // Known for the volume, or for this item alone.
     } else if (dirfd != AT_FDCWD) {
         // A link, or an item whose attributes may not be read (user
         // attributes need read permission), is on the volume of the folder
         // that holds it.
-        found = probe(pathOfFd(dirfd), true);
+        found = probe(pathOfFd(dirfd), true, m_looksOnly);
     } else {
         const char *slash = std::strrchr(name, '/');
         const std::string folder = !slash ? std::string(".") : slash == name ? std::string("/") : std::string(name, slash);
-        found = probe(folder, true);
+        found = probe(folder, true, m_looksOnly);
     }
     if (found.sure)
         m_known.emplace_back(dev, found.attribute);
@@ -251,7 +259,7 @@ Attribute Volumes::OnFd(dev_t dev, int fd)
 {
     if (const Attribute *attribute = known(dev))
         return *attribute;
-    const Probe found = probe(pathOfFd(fd), true);
+    const Probe found = probe(pathOfFd(fd), true, m_looksOnly);
     if (found.sure)
         m_known.emplace_back(dev, found.attribute);
     return found.attribute;

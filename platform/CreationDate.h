@@ -73,11 +73,20 @@ public:
     Attribute OnFd(dev_t dev, int fd);
     // Forgets every volume.
     void Forget() { m_known.clear(); }
+    // Finds the attribute by reading it alone, writing nothing (a dry run):
+    // a readable date on a volume mounted for writing counts as settable.
+    void SetLooksOnly(bool looksOnly)
+    {
+        if (looksOnly != m_looksOnly)
+            m_known.clear();
+        m_looksOnly = looksOnly;
+    }
 
 private:
     const Attribute *known(dev_t dev) const;
 
     std::vector<std::pair<dev_t, Attribute>> m_known;
+    bool m_looksOnly = false;
 };
 
 } // namespace CreationDate

@@ -163,15 +163,19 @@ void FolderWalker::touchItem(int dirfd, const char *name, const struct stat *st,
             return fail(name, errno, TouchStep::Look);
         st = &own;
     }
-    if (!m_engine.dryRun) {
-        // An item listed in a folder is on the folder's volume.
-        const dev_t dev = st ? st->st_dev : m_levels.back().dev;
+    // An item listed in a folder is on the folder's volume.
+    const dev_t dev = st ? st->st_dev : m_levels.back().dev;
+    const bool isLink = st ? S_ISLNK(st->st_mode) : link;
+    if (m_engine.dryRun) {
+        if (const int error = m_engine.previewItemTimes(dirfd, name, dev, isLink, times))
+            return fail(name, error, TouchStep::SetCreation);
+    } else {
         TouchStep step = TouchStep::SetTimes;
-        if (const int error = m_engine.setItemTimes(dirfd, name, st, dev, st ? S_ISLNK(st->st_mode) : link, times, step))
+        if (const int error = m_engine.setItemTimes(dirfd, name, st, dev, isLink, times, step))
             return fail(name, error, step);
     }
     if (m_engine.m_itemHook)
-        m_engine.m_itemHook(inside(m_levels.size(), name), *st, times);
+        m_engine.m_itemHook(inside(m_levels.size(), name), *st, times, m_engine.lastCreation());
 }
 
 void FolderWalker::touchBatch(Level &top, RunJournal &journal)
@@ -231,7 +235,7 @@ void FolderWalker::touchBatch(Level &top, RunJournal &journal)
         else if (const int setError = FileTimes::SetAt(top.fd.get(), name, p.times, &p.st))
             fail(name, setError, TouchStep::SetTimes);
         else if (m_engine.m_itemHook)
-            m_engine.m_itemHook(inside(m_levels.size(), name), p.st, p.times);
+            m_engine.m_itemHook(inside(m_levels.size(), name), p.st, p.times, nullptr);
     }
 }
 
@@ -324,18 +328,31 @@ void FolderWalker::enter(int parentFd, const char *name, const struct stat &st)
     // reading cannot change them afterwards.
     if (const int error = list(level))
         fail(name, error, TouchStep::List);
+    if (m_engine.dryRun) {
+        // Some volumes set a folder's access time when it is listed, O_NOATIME
+        // or not (ntfs-3g), as does any folder of someone else's: a dry run
+        // leaves every date as it found it.
+        struct stat listed {};
+        if (::fstat(level.fd.get(), &listed) == 0
+            && (listed.st_atim.tv_sec != st.st_atim.tv_sec || listed.st_atim.tv_nsec != st.st_atim.tv_nsec)) {
+            const struct timespec back[2] = {st.st_atim, {0, UTIME_OMIT}};
+            ::futimens(level.fd.get(), back);
+        }
+    }
     // Through the open folder itself: no name is looked up again.
     struct timespec times[2];
     if (m_engine.prefWhat != Settings::What::JustFiles && m_engine.nextTimes(times)) {
         if (m_engine.dryRun) {
-            if (m_engine.m_itemHook)
-                m_engine.m_itemHook(inside(m_levels.size(), name), st, times);
+            if (const int error = m_engine.previewFolderTimes(level.fd.get(), st, times))
+                fail(name, error, TouchStep::SetCreation);
+            else if (m_engine.m_itemHook)
+                m_engine.m_itemHook(inside(m_levels.size(), name), st, times, m_engine.lastCreation());
         } else {
             TouchStep step = TouchStep::SetTimes;
             if (const int error = m_engine.setFolderTimes(level.fd.get(), st, times, step))
                 fail(name, error, step);
             else if (m_engine.m_itemHook)
-                m_engine.m_itemHook(inside(m_levels.size(), name), st, times);
+                m_engine.m_itemHook(inside(m_levels.size(), name), st, times, m_engine.lastCreation());
         }
     }
     m_levels.push_back(std::move(level));

@@ -172,7 +172,9 @@ int TouchEngine::setItemTimes(int dirfd, const char *name, const struct stat *st
                               struct timespec times[2], TouchStep &step)
 {
     using CreationDate::Attribute;
-    CreationDate::Change change;
+    CreationDate::Change &change = m_creation;
+    change = {};
+    m_volumes.SetLooksOnly(false);
     const Attribute attribute = prefCreation ? m_volumes.At(dev, dirfd, name, link) : Attribute::None;
     step = TouchStep::SetCreation;
     if (attribute != Attribute::None) {
@@ -207,7 +209,9 @@ int TouchEngine::setItemTimes(int dirfd, const char *name, const struct stat *st
 int TouchEngine::setFolderTimes(int fd, const struct stat &st, struct timespec times[2], TouchStep &step)
 {
     using CreationDate::Attribute;
-    CreationDate::Change change;
+    CreationDate::Change &change = m_creation;
+    change = {};
+    m_volumes.SetLooksOnly(false);
     const Attribute attribute = prefCreation ? m_volumes.OnFd(st.st_dev, fd) : Attribute::None;
     step = TouchStep::SetCreation;
     if (attribute != Attribute::None) {
@@ -244,6 +248,32 @@ int TouchEngine::setFolderTimes(int fd, const struct stat &st, struct timespec t
     return error;
 }
 
+int TouchEngine::previewItemTimes(int dirfd, const char *name, dev_t dev, bool link, struct timespec times[2])
+{
+    using CreationDate::Attribute;
+    m_creation = {};
+    m_volumes.SetLooksOnly(true);
+    const Attribute attribute = prefCreation ? m_volumes.At(dev, dirfd, name, link) : Attribute::None;
+    if (attribute == Attribute::None)
+        return 0;
+    if (const int error = takeCreation(attribute, times, m_creation))
+        return error;
+    return CreationDate::GetAt(attribute, dirfd, name, m_creation.oldTicks);
+}
+
+int TouchEngine::previewFolderTimes(int fd, const struct stat &st, struct timespec times[2])
+{
+    using CreationDate::Attribute;
+    m_creation = {};
+    m_volumes.SetLooksOnly(true);
+    const Attribute attribute = prefCreation ? m_volumes.OnFd(st.st_dev, fd) : Attribute::None;
+    if (attribute == Attribute::None)
+        return 0;
+    if (const int error = takeCreation(attribute, times, m_creation))
+        return error;
+    return CreationDate::GetOnFd(attribute, fd, m_creation.oldTicks);
+}
+
 bool TouchEngine::Touch(const FolderItem &item)
 {
     using Settings::What;
@@ -269,7 +299,12 @@ bool TouchEngine::Touch(const FolderItem &item)
         noteFailure({}, errno, TouchStep::Look);
         return false;
     }
-    if (!dryRun) {
+    if (dryRun) {
+        if (const int error = previewItemTimes(AT_FDCWD, path.constData(), st.st_dev, S_ISLNK(st.st_mode), times)) {
+            noteFailure({}, error, TouchStep::SetCreation);
+            return false;
+        }
+    } else {
         TouchStep step = TouchStep::SetTimes;
         if (const int error = setItemTimes(AT_FDCWD, path.constData(), looked ? &st : nullptr, st.st_dev,
                                            S_ISLNK(st.st_mode), times, step)) {
@@ -278,7 +313,7 @@ bool TouchEngine::Touch(const FolderItem &item)
         }
     }
     if (m_itemHook)
-        m_itemHook({}, st, times);
+        m_itemHook({}, st, times, lastCreation());
     return true;
 }
 
@@ -304,7 +339,12 @@ bool TouchEngine::touchAt(int dirfd, const char *name, const struct stat &st)
     struct timespec times[2];
     if (!nextTimes(times))
         return true;
-    if (!dryRun) {
+    if (dryRun) {
+        if (const int error = previewItemTimes(dirfd, name, st.st_dev, S_ISLNK(st.st_mode), times)) {
+            noteFailure({}, error, TouchStep::SetCreation);
+            return false;
+        }
+    } else {
         TouchStep step = TouchStep::SetTimes;
         if (const int error = setItemTimes(dirfd, name, &st, st.st_dev, S_ISLNK(st.st_mode), times, step)) {
             noteFailure({}, error, error == ENOENT ? TouchStep::Look : step);
@@ -312,7 +352,7 @@ bool TouchEngine::touchAt(int dirfd, const char *name, const struct stat &st)
         }
     }
     if (m_itemHook)
-        m_itemHook({}, st, times);
+        m_itemHook({}, st, times, lastCreation());
     return true;
 }
 

@@ -59,7 +59,11 @@ public:
     // instead): its path inside the row's folder (empty for the row's item),
     // its status before and the times asked for (UTIME_OMIT for a date left
     // alone). Unset, it costs nothing; set, each item is looked at first.
-    using ItemHook = std::function<void(const QByteArray &inside, const struct stat &before, const struct timespec times[2])>;
+    // Where the item's volume keeps a settable creation date, `creation`
+    // holds the date it had and gets (times[0] is then UTIME_OMIT: the
+    // access time stays); null where the access time is the creation date.
+    using ItemHook = std::function<void(const QByteArray &inside, const struct stat &before, const struct timespec times[2],
+                                        const CreationDate::Change *creation)>;
     void SetItemHook(ItemHook hook) { m_itemHook = std::move(hook); }
     // Called for each item that could not be touched, as it happens.
     using FailureHook = std::function<void(const QByteArray &inside, int error, TouchStep step)>;
@@ -123,6 +127,18 @@ private:
                      struct timespec times[2], TouchStep &step);
     // The same for a folder held open as `fd`, whose status is `st`.
     int setFolderTimes(int fd, const struct stat &st, struct timespec times[2], TouchStep &step);
+    // A dry run's stand-ins for the two above: which creation date an item
+    // would get where (m_creation, times[0] as they would leave it), with
+    // nothing written. 0 or the errno value the run would fail the item with.
+    int previewItemTimes(int dirfd, const char *name, dev_t dev, bool link, struct timespec times[2]);
+    int previewFolderTimes(int fd, const struct stat &st, struct timespec times[2]);
+    // The creation date of the item set (or previewed) last, for the item
+    // hook; attribute None where the access time stands in.
+    CreationDate::Change m_creation;
+    const CreationDate::Change *lastCreation() const
+    {
+        return m_creation.attribute != CreationDate::Attribute::None ? &m_creation : nullptr;
+    }
     // Moves the creation date out of times[0] into `change`; EOVERFLOW when
     // the attribute cannot hold it.
     static int takeCreation(CreationDate::Attribute attribute, struct timespec times[2], CreationDate::Change &change);

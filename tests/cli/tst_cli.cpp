@@ -353,12 +353,13 @@ private Q_SLOTS:
                 QCOMPARE(m[u"before"_qs].toString(), u"2004-11-09T11:33:20.987654321+00:00"_qs);
                 QCOMPARE(m[u"after"_qs].toString(), u"2020-01-02T03:04:05+00:00"_qs);
                 QCOMPARE(o[u"creation"_qs].toObject()[u"before"_qs].toString(), u"2001-09-09T01:46:40.123456789+00:00"_qs);
+                QCOMPARE(o[u"creation"_qs].toObject()[u"stored_in"_qs].toString(), u"access_time"_qs);
                 const QString type = seen.last() == u"tree/sub/link" ? u"link"_qs : seen.last().endsWith(u".txt") ? u"file"_qs : u"folder"_qs;
                 QCOMPARE(o[u"type"_qs].toString(), type);
             } else {
                 const QList<QByteArray> parts = lines[i].split(':');
                 seen.append(QString::fromUtf8(parts[0]));
-                QVERIFY2(lines[i].endsWith(": creation 2001-09-09 01:46:40.123456789 -> 2020-01-02 03:04:05; "
+                QVERIFY2(lines[i].endsWith(": creation 2001-09-09 01:46:40.123456789 -> 2020-01-02 03:04:05 (access time); "
                                            "modification 2004-11-09 11:33:20.987654321 -> 2020-01-02 03:04:05"),
                          lines[i].constData());
             }
@@ -381,8 +382,8 @@ private Q_SLOTS:
         QCOMPARE(r.err, QByteArray("stampwright-cli: tree/gone: could not look at the item: No such file or directory\n"));
         const QList<QByteArray> lines = r.out.split('\n');
         QCOMPARE(lines.size(), 3);
-        QVERIFY(lines[0].startsWith("tree/b.txt: creation 2001-09-09 01:46:40.123456789 -> 2020-01-02 03:04:05; "));
-        QVERIFY(lines[1].startsWith("tree/sub/link: creation 2001-09-09 01:46:40.123456789 -> 2020-01-02 03:04:05; "));
+        QVERIFY(lines[0].startsWith("tree/b.txt: creation 2001-09-09 01:46:40.123456789 -> 2020-01-02 03:04:05 (access time); "));
+        QVERIFY(lines[1].startsWith("tree/sub/link: creation 2001-09-09 01:46:40.123456789 -> 2020-01-02 03:04:05 (access time); "));
         for (const QString &item : TreeItems)
             QVERIFY2(atBase(itemPath(tree, item)), qPrintable(item));
         QVERIFY(journals().isEmpty());

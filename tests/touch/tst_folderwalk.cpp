@@ -691,7 +691,8 @@ void TstFolderWalk::dryRunReportsAndChangesNothing()
     auto walk = [&] {
         QStringList seen;
         bool timesRight = true;
-        e.SetItemHook([&](const QByteArray &inside, const struct stat &old, const struct timespec times[2]) {
+        e.SetItemHook([&](const QByteArray &inside, const struct stat &old, const struct timespec times[2],
+                          const CreationDate::Change *) {
             const QString rel = inside.isEmpty() ? u"root"_qs : u"root/"_qs + QString::fromUtf8(inside);
             seen << rel;
             timesRight = timesRight && sameTime(old.st_mtim, before[rel].st_mtim)

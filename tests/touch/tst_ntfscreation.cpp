@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -79,6 +81,7 @@ private Q_SLOTS:
     void changedSinceIsLeftAlone();
     void failureToSetFailsTheItem();
     void walkAcrossVolumes();
+    void commandLineShowsAndSetsCreationDates();
 
 private:
     // A path inside this test's own folder on the NTFS volume.
@@ -359,6 +362,66 @@ void TstNtfsCreation::walkAcrossVolumes()
     QVERIFY(sameTime(ntfsAfter.atime, ntfsBefore.atime));
     QVERIFY(sameTime(ntfsAfter.mtime, ntfsBefore.mtime));
     ::unlink(local.constData());
+}
+
+void TstNtfsCreation::commandLineShowsAndSetsCreationDates()
+{
+    build({"tree"}, {"tree/a", "b.txt"}, {});
+    const QList<QByteArray> items = {"tree", "tree/a", "b.txt"};
+    const auto before = datesOfAll(items);
+    std::map<QByteArray, struct timespec> changedBefore;
+    for (const QByteArray &item : items)
+        changedBefore[item] = lstatOf(onNtfs(item.constData())).st_ctim;
+
+    auto cli = [&](const QStringList &arguments) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"TZ"_qs, u"UTC"_qs);
+        env.insert(u"XDG_STATE_HOME"_qs, m_dir->filePath(u"state"_qs));
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(QFile::decodeName(m_case));
+        p.start(QStringLiteral(STAMPWRIGHT_CLI), arguments);
+        const bool finished = p.waitForFinished(60000);
+        const QByteArray out = p.readAllStandardOutput();
+        return std::make_tuple(finished && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, out,
+                               p.readAllStandardError());
+    };
+
+    // A dry run shows where the creation date would go and changes no date;
+    // the files' change times stay too (the volume is looked at, not tried).
+    // ntfs-3g moves a folder's access time when it is listed: the dry run
+    // puts it back, which the folder's change time shows.
+    const auto [dryStatus, dryOut, dryErr] = cli({u"--dry-run"_qs, u"--json"_qs, u"-c"_qs, u"-d"_qs,
+                                                  u"2009-12-24 18:30:47"_qs, u"tree"_qs, u"b.txt"_qs});
+    QVERIFY2(dryStatus == 0, dryErr.constData());
+    const QList<QByteArray> lines = dryOut.trimmed().split('\n');
+    QCOMPARE(lines.size(), items.size());
+    for (const QByteArray &line : lines) {
+        const QJsonObject creation = QJsonDocument::fromJson(line).object()[u"creation"_qs].toObject();
+        QVERIFY2(creation[u"stored_in"_qs].toString() == u"creation_time"_qs, line.constData());
+        QVERIFY2(creation[u"after"_qs].toString() == u"2009-12-24T18:30:47+00:00"_qs, line.constData());
+    }
+    for (const QByteArray &item : items) {
+        const Dates now = datesOf(onNtfs(item.constData()));
+        QVERIFY2(now.crtime == before.at(item).crtime, item.constData());
+        QVERIFY2(sameTime(now.atime, before.at(item).atime) && sameTime(now.mtime, before.at(item).mtime), item.constData());
+        if (item != "tree")
+            QVERIFY2(sameTime(lstatOf(onNtfs(item.constData())).st_ctim, changedBefore.at(item)), item.constData());
+    }
+
+    // The real run sets the real creation date and leaves the access time;
+    // --undo gives the old creation dates back.
+    const auto [status, out, err] = cli({u"-c"_qs, u"-d"_qs, u"2009-12-24 18:30:47"_qs, u"tree"_qs, u"b.txt"_qs});
+    QVERIFY2(status == 0, err.constData());
+    for (const QByteArray &item : items) {
+        const Dates now = datesOf(onNtfs(item.constData()));
+        QVERIFY2(now.crtime == ticksOf({1261679447, 0}), item.constData()); // 2009-12-24 18:30:47 UTC
+        QVERIFY2(sameTime(now.atime, before.at(item).atime), item.constData());
+    }
+    const auto [undoStatus, undoOut, undoErr] = cli({u"--undo"_qs});
+    QVERIFY2(undoStatus == 0, undoErr.constData());
+    for (const QByteArray &item : items)
+        QVERIFY2(datesOf(onNtfs(item.constData())).crtime == before.at(item).crtime, item.constData());
 }
 
 QTEST_GUILESS_MAIN(TstNtfsCreation)
