@@ -1,7 +1,7 @@
 // Times TouchEngine::WalkFolder against `find TREE -exec touch -h -d DATE {} +`
 // on two identical trees, side by side in one run, and prints the ratio; and
 // the same walk with every item written to a run journal first, against the
-// walk without one.
+// walk without one; and the journaled run restored, against the journaled walk.
 //
 //   touch_tree [--files N] [--folders F] [--rounds R] [--base DIR]
 //
@@ -140,7 +140,7 @@ int main(int argc, char *argv[])
     int status = 0;
     QTimer::singleShot(0, [&] {
         for (const Mode &mode : modes) {
-            std::vector<double> engineTimes, findTimes, engineCpu, findCpu, journalTimes, journalCpu;
+            std::vector<double> engineTimes, findTimes, engineCpu, findCpu, journalTimes, journalCpu, restoreTimes;
             bool engineOk = true;
             for (int r = 0; r < rounds; ++r) {
                 TouchEngine engine;
@@ -175,6 +175,12 @@ int main(int argc, char *argv[])
                 journalTimes.push_back(t.nsecsElapsed() / 1e9);
                 journalCpu.push_back(cpuSeconds(RUSAGE_SELF) - cpu);
 
+                // The journaled run taken back, as Undo Touch does it.
+                t.restart();
+                const RunJournal::RestoreResult restored = RunJournal::Restore(journal.Path());
+                restoreTimes.push_back(t.nsecsElapsed() / 1e9);
+                engineOk = engineOk && restored.failed == 0 && restored.changed == 0 && restored.gone == 0;
+
                 QStringList args {findTree};
                 if (Settings::WhatFromStored(mode.what) == Settings::What::JustFiles)
                     args << u"!"_qs << u"-type"_qs << u"d"_qs;
@@ -207,6 +213,9 @@ int main(int argc, char *argv[])
             out << QString::asprintf("%-14s wall: journaled %.3f s, ratio to the plain walk %.2f   "
                                      "cpu: journaled %.3f s, ratio %.2f",
                                      "", j, j / e, jc, jc / ec)
+                << Qt::endl;
+            const double rs = median(restoreTimes);
+            out << QString::asprintf("%-14s wall: restore %.3f s, ratio to the journaled walk %.2f", "", rs, rs / j)
                 << Qt::endl;
             if (!engineOk)
                 status = 1;
