@@ -299,22 +299,7 @@ bool TouchEngine::Touch(const FolderItem &item)
         noteFailure({}, errno, TouchStep::Look);
         return false;
     }
-    if (dryRun) {
-        if (const int error = previewItemTimes(AT_FDCWD, path.constData(), st.st_dev, S_ISLNK(st.st_mode), times)) {
-            noteFailure({}, error, TouchStep::SetCreation);
-            return false;
-        }
-    } else {
-        TouchStep step = TouchStep::SetTimes;
-        if (const int error = setItemTimes(AT_FDCWD, path.constData(), looked ? &st : nullptr, st.st_dev,
-                                           S_ISLNK(st.st_mode), times, step)) {
-            noteFailure({}, error, error == ENOENT ? TouchStep::Look : step);
-            return false;
-        }
-    }
-    if (m_itemHook)
-        m_itemHook({}, st, times, lastCreation());
-    return true;
+    return touchRowItem(AT_FDCWD, path.constData(), st, looked, times);
 }
 
 void TouchEngine::WalkFolder(const FolderItem &item)
@@ -339,6 +324,11 @@ bool TouchEngine::touchAt(int dirfd, const char *name, const struct stat &st)
     struct timespec times[2];
     if (!nextTimes(times))
         return true;
+    return touchRowItem(dirfd, name, st, true, times);
+}
+
+bool TouchEngine::touchRowItem(int dirfd, const char *name, const struct stat &st, bool looked, struct timespec times[2])
+{
     if (dryRun) {
         if (const int error = previewItemTimes(dirfd, name, st.st_dev, S_ISLNK(st.st_mode), times)) {
             noteFailure({}, error, TouchStep::SetCreation);
@@ -346,7 +336,7 @@ bool TouchEngine::touchAt(int dirfd, const char *name, const struct stat &st)
         }
     } else {
         TouchStep step = TouchStep::SetTimes;
-        if (const int error = setItemTimes(dirfd, name, &st, st.st_dev, S_ISLNK(st.st_mode), times, step)) {
+        if (const int error = setItemTimes(dirfd, name, looked ? &st : nullptr, st.st_dev, S_ISLNK(st.st_mode), times, step)) {
             noteFailure({}, error, error == ENOENT ? TouchStep::Look : step);
             return false;
         }

@@ -160,6 +160,9 @@ private:
     // -1 with errno set when the folder cannot be opened.
     int rowFolder(const QByteArray &folder);
     bool touchAt(int dirfd, const char *name, const struct stat &st);
+    // Sets (in a dry run, previews) the times of a row's item `name` in
+    // `dirfd` and reports it. `st` is its status when `looked`.
+    bool touchRowItem(int dirfd, const char *name, const struct stat &st, bool looked, struct timespec times[2]);
     QByteArray m_folderPath;
     UniqueFd m_folderFd;
     unsigned long m_folderYields = 0;
