@@ -516,13 +516,20 @@ void MainWindow::TouchItems(bool selectedOnly)
             return;
         }
         journalPath = journal.Path();
+        // The window does not wait for the disk: the journal's syncs run on
+        // threads of their own.
+        journal.SetSyncInBackground(true);
         m_run->Engine().SetJournal(&journal);
         TouchRunProgress progress(*this);
         m_lastOutcome = m_run->Run(selectedOnly, selection, &progress);
         m_run->Engine().SetJournal(nullptr);
+        // The journal knows what it holds: the history need not read it back.
+        if (journal.OwnSummary().state != RunJournal::State::Running)
+            m_history->Put(journalPath, journal.OwnSummary());
     }
-    // The journal is closed and no longer held: read now, it costs less than the run did.
-    m_history->ReadNow(journalPath);
+    // A journal that failed is read back for what reached the file.
+    if (!m_history->Summary(journalPath))
+        m_history->ReadNow(journalPath);
     m_history->NotifyChanged();
     if (m_lastOutcome.journalError) {
         Globals::NotifyUser(tr("The run was stopped: its journal, which keeps the dates the items had, could not be "

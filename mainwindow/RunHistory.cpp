@@ -77,6 +77,13 @@ const RunJournal::Summary &RunHistory::ReadNow(const QByteArray &path)
     return entry.summary;
 }
 
+void RunHistory::Put(const QByteArray &path, const RunJournal::Summary &summary)
+{
+    Entry &entry = m_cache[path];
+    entry.key = keyOf(path);
+    entry.summary = summary;
+}
+
 void RunHistory::ForgetRunning()
 {
     for (auto it = m_cache.begin(); it != m_cache.end();) {

@@ -38,6 +38,9 @@ public:
     const RunJournal::Summary *Summary(const QByteArray &path);
     // The summary read now, on this thread.
     const RunJournal::Summary &ReadNow(const QByteArray &path);
+    // Takes the summary a journal kept of itself while it was written (the
+    // run just ended), instead of reading it back.
+    void Put(const QByteArray &path, const RunJournal::Summary &summary);
     // Forgets the summaries of runs another program was still doing, so
     // they are read again (that program may have died since).
     void ForgetRunning();

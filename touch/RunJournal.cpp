@@ -11,6 +11,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <atomic>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -679,6 +681,32 @@ bool replay(RecordReader &reader, Replay &r, RunJournal::Summary *summary)
 
 } // namespace
 
+// A sync in flight and the error of the last one, shared with its thread,
+// which holds a descriptor of its own and may outlive the journal.
+struct RunJournal::SyncState {
+    std::atomic<bool> busy {false};
+    std::atomic<int> error {0};
+};
+
+void RunJournal::syncInBackground()
+{
+    if (!m_sync)
+        m_sync = std::make_shared<SyncState>();
+    if (m_sync->busy.exchange(true))
+        return;
+    const int fd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        m_sync->busy = false;
+        return;
+    }
+    std::thread([fd, state = m_sync] {
+        if (::fdatasync(fd) != 0)
+            state->error = errno;
+        ::close(fd);
+        state->busy = false;
+    }).detach();
+}
+
 RunJournal::~RunJournal()
 {
     if (m_fd >= 0)
@@ -814,16 +842,32 @@ int RunJournal::write(unsigned char type)
         m_held += m_record;
         return 0;
     }
+    if (!m_held.empty()) {
+        // Records put aside (a row's) go out with this one, in one write.
+        m_held += m_record;
+        return Release();
+    }
     return writeOut(m_record);
 }
 
 int RunJournal::Release()
 {
     m_holding = false;
-    if (!m_held.empty() && !m_error)
-        writeOut(m_held);
+    if (!m_held.empty() && !m_error && writeOut(m_held) == 0)
+        m_summary.items += m_heldItems;
     m_held.clear();
+    m_heldItems = 0;
     return m_error;
+}
+
+int RunJournal::writeItem(unsigned char type)
+{
+    // Held, it is counted when the held records reach the file.
+    const bool held = m_holding;
+    const int error = write(type);
+    if (error == 0)
+        ++(held ? m_heldItems : m_summary.items);
+    return error;
 }
 
 int RunJournal::writeOut(const std::string &data)
@@ -850,11 +894,15 @@ int RunJournal::writeOut(const std::string &data)
     }
     m_size += off_t(data.size());
 
+    if (m_sync && m_sync->error)
+        return m_error = m_sync->error;
     struct timespec now {};
     ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
     if (now.tv_sec - m_lastSync.tv_sec >= SyncSeconds) {
         m_lastSync = now;
-        if (::fdatasync(m_fd) != 0)
+        if (m_syncInBackground)
+            syncInBackground();
+        else if (::fdatasync(m_fd) != 0)
             return m_error = errno;
     }
     return 0;
@@ -870,15 +918,25 @@ int RunJournal::Start(const QList<QByteArray> &rows, quint32 options)
     put<quint32>(m_record, quint32(rows.size()));
     for (const QByteArray &row : rows)
         putBytes(m_record, row.constData(), size_t(row.size()));
+    m_summary = {};
+    m_summary.state = State::Running;
+    m_summary.when = qint64(now.tv_sec) * 1000000000LL + now.tv_nsec;
+    m_summary.options = options;
+    m_summary.rows = rows;
     return write(StartRec);
 }
 
 int RunJournal::Row(const QByteArray &path)
 {
     m_depth = 0;
+    m_rowPath = path;
     m_record.assign(HeaderSize, '\0');
     putBytes(m_record, path.constData(), size_t(path.size()));
-    return write(RowRec);
+    // Nothing changes on a row alone: its record goes out with the next one.
+    const bool holding = std::exchange(m_holding, true);
+    const int error = write(RowRec);
+    m_holding = holding;
+    return error;
 }
 
 int RunJournal::EnterFolder(const char *name, const struct stat &st)
@@ -909,7 +967,7 @@ int RunJournal::FolderTimes(const struct timespec times[2], const CreationDate::
     putTimes(m_record, times);
     if (creation)
         putCreation(m_record, *creation);
-    return write(creation ? FolderCreationRec : FolderTimesRec);
+    return writeItem(creation ? FolderCreationRec : FolderTimesRec);
 }
 
 int RunJournal::LeaveFolder()
@@ -943,7 +1001,7 @@ int RunJournal::Item(int dirfd, const char *name, const struct stat *st, const s
     putTimes(m_record, times);
     if (creation)
         putCreation(m_record, *creation);
-    return write(creation ? ItemCreationRec : ItemRec);
+    return writeItem(creation ? ItemCreationRec : ItemRec);
 }
 
 int RunJournal::End(bool stopped)
@@ -954,8 +1012,22 @@ int RunJournal::End(bool stopped)
     put<qint64>(m_record, m_failures);
     if (const int error = write(EndRec))
         return error;
-    if (::fdatasync(m_fd) != 0)
+    m_summary.state = stopped ? State::Stopped : State::Done;
+    m_summary.failureCount = m_failures;
+    m_summary.openFolders = qint64(m_depth);
+    if (m_syncInBackground) {
+        // A thread of its own, after everything written, whatever sync is
+        // still in flight.
+        const int fd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+        if (fd >= 0) {
+            std::thread([fd] {
+                ::fdatasync(fd);
+                ::close(fd);
+            }).detach();
+        }
+    } else if (::fdatasync(m_fd) != 0) {
         return m_error = errno;
+    }
     ::flock(m_fd, LOCK_UN);
     return 0;
 }
@@ -968,7 +1040,12 @@ int RunJournal::Failure(const QByteArray &inside, int error, TouchStep step)
     putBytes(m_record, inside.constData(), size_t(inside.size()));
     put<qint32>(m_record, error);
     put<quint8>(m_record, quint8(step));
-    return write(FailureRec);
+    const int written = write(FailureRec);
+    if (written == 0) {
+        m_summary.failures.append({QFile::decodeName(m_rowPath), QFile::decodeName(inside), error, step});
+        m_summary.failureCount = m_failures;
+    }
+    return written;
 }
 
 RunJournal::Summary RunJournal::Read(const QByteArray &path)

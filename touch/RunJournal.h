@@ -13,6 +13,7 @@
 #include <vector>
 #include <ctime>
 #include <functional>
+#include <memory>
 
 // The journal of one touch run: before an item's times change, what it had
 // is handed to the kernel, so the run can be taken back after Stop, a crash
@@ -98,13 +99,22 @@ public:
     // is its path relative to the row's folder, empty for the row's item.
     // Beyond TouchOutcome::KeptFailures only counted.
     int Failure(const QByteArray &inside, int error, TouchStep step);
+    // The end of the run, handed to the disk (fdatasync) before it returns,
+    // or, with SetSyncInBackground, by a thread of its own, so a window does
+    // not wait for the disk.
     int End(bool stopped);
+    // Syncs every few seconds, and at the end, without waiting for them.
+    void SetSyncInBackground(bool background) { m_syncInBackground = background; }
 
     // While held, records are gathered and handed to the kernel together by
     // Release(), in one write: whatever they describe must not change before
     // Release() returned 0.
     void Hold() { m_holding = true; }
     int Release();
+
+    // What Read() would give for this journal, kept while it is written, so
+    // the run just ended is known without reading it back.
+    const Summary &OwnSummary() const { return m_summary; }
 
     bool Failed() const { return m_error != 0; }
     int Error() const { return m_error; }
@@ -129,6 +139,9 @@ public:
 
 private:
     int write(unsigned char type);
+    // Hands what was written so far to the disk on a thread of its own,
+    // unless one is still at it.
+    void syncInBackground();
     int writeOut(const std::string &data);
     void prune(int dirfd);
 
@@ -141,6 +154,15 @@ private:
     qint64 m_failures = 0;
     bool m_holding = false;
     std::string m_held;
+    qint64 m_heldItems = 0;
+    Summary m_summary;
+    QByteArray m_rowPath;
+    // Writes an item's or a folder's times record and counts it once it is
+    // in the file (or held for it).
+    int writeItem(unsigned char type);
 
     struct timespec m_lastSync {};
+    struct SyncState;
+    std::shared_ptr<SyncState> m_sync;
+    bool m_syncInBackground = false;
 };

@@ -218,10 +218,14 @@ void TstRunJournal::runThenRestore_data()
     QTest::addColumn<QByteArray>("row");
     QTest::addColumn<bool>("creation");
     QTest::addColumn<int>("items");
-    QTest::newRow("a file") << QByteArray("tree/plain.txt") << true << 1;
-    QTest::newRow("a link, not its target") << QByteArray("tree/link") << true << 1;
-    QTest::newRow("a tree with raw names, links and folders") << QByteArray("tree") << true << 10;
-    QTest::newRow("a tree, only modification dates") << QByteArray("tree") << false << 10;
+    QTest::addColumn<bool>("background");
+    QTest::newRow("a file") << QByteArray("tree/plain.txt") << true << 1 << false;
+    QTest::newRow("a link, not its target") << QByteArray("tree/link") << true << 1 << false;
+    QTest::newRow("a tree with raw names, links and folders") << QByteArray("tree") << true << 10 << false;
+    QTest::newRow("a tree, only modification dates") << QByteArray("tree") << false << 10 << false;
+    // As the window writes it: the syncs on threads of their own.
+    QTest::newRow("a tree, synced in the background") << QByteArray("tree") << true << 10 << true;
+    QTest::newRow("a file, synced in the background") << QByteArray("tree/plain.txt") << true << 1 << true;
 }
 
 void TstRunJournal::runThenRestore()
@@ -229,6 +233,7 @@ void TstRunJournal::runThenRestore()
     QFETCH(QByteArray, row);
     QFETCH(bool, creation);
     QFETCH(int, items);
+    QFETCH(bool, background);
     for (const char *folder : {"tree", "tree/sub", "tree/sub/deeper", "tree/sub/na\xefve\nname"})
         QVERIFY(::mkdir(data(folder).constData(), 0755) == 0);
     for (const char *file : {"tree/plain.txt", "tree/sub/caf\xe9.txt", "tree/sub/deeper/x", "tree/sub/na\xefve\nname/y"})
@@ -239,6 +244,7 @@ void TstRunJournal::runThenRestore()
     const Snapshot before = snapshot(data());
 
     RunJournal journal;
+    journal.SetSyncInBackground(background);
     QCOMPARE(journal.Create(), 0);
     QCOMPARE(journal.Start({data(row.constData())}, 3), 0);
     TouchEngine e;
@@ -672,6 +678,17 @@ void TstRunJournal::failuresAndRestoreAreInTheHistory()
     QCOMPARE(journal.End(true), 0);
 
     RunJournal::Summary summary = RunJournal::Read(journal.Path());
+    // What the journal kept of itself while it was written is what reading it gives.
+    const RunJournal::Summary &own = journal.OwnSummary();
+    QCOMPARE(own.state, summary.state);
+    QCOMPARE(own.when, summary.when);
+    QCOMPARE(own.options, summary.options);
+    QCOMPARE(own.rows, summary.rows);
+    QCOMPARE(own.items, summary.items);
+    QCOMPARE(own.failureCount, summary.failureCount);
+    QCOMPARE(own.failures.size(), summary.failures.size());
+    QCOMPARE(own.failures.first().row, summary.failures.first().row);
+    QCOMPARE(own.openFolders, summary.openFolders);
     QCOMPARE(summary.state, RunJournal::State::Stopped);
     QCOMPARE(summary.failureCount, 1);
     QCOMPARE(summary.failures.size(), 1);
