@@ -10,6 +10,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -189,7 +190,6 @@ void FolderWalker::touchBatch(Level &top, RunJournal &journal)
     constexpr size_t Batch = 256;
     const bool files = m_engine.prefWhat != Settings::What::JustFolders;
     m_pending.clear();
-    journal.Hold();
     size_t index = top.next;
     while (index > 0 && m_pending.size() < Batch) {
         const unsigned char type = top.childTypeAt(index - 1);
@@ -197,23 +197,46 @@ void FolderWalker::touchBatch(Level &top, RunJournal &journal)
             break;
         Pending &p = m_pending.emplace_back();
         p.index = --index;
-        if (!files) {
-            p.skip = true;
-            continue;
-        }
-        const char *name = top.childAt(index);
-        if (::fstatat(top.fd.get(), name, &p.st, AT_SYMLINK_NOFOLLOW) != 0) {
-            p.error = errno;
-        } else if (S_ISDIR(p.st.st_mode)) {
-            // Listed as something else but a folder now: walked as one.
-            p.folder = true;
-            break;
-        } else if (!m_engine.nextTimes(p.times)) {
-            p.skip = true;
-        } else {
-            journal.Item(top.fd.get(), name, &p.st, p.times);
-        }
+        p.skip = !files;
     }
+    if (files) {
+        // Only looks, with nothing changed: a large batch is looked at by two
+        // threads, half each.
+        const int dirfd = top.fd.get();
+        auto look = [this, &top, dirfd](size_t from, size_t to) {
+            for (size_t k = from; k < to; ++k) {
+                Pending &p = m_pending[k];
+                if (::fstatat(dirfd, top.childAt(p.index), &p.st, AT_SYMLINK_NOFOLLOW) != 0)
+                    p.error = errno;
+            }
+        };
+        const size_t half = m_pending.size() >= 64 ? m_pending.size() / 2 : m_pending.size();
+        std::thread helper;
+        if (half < m_pending.size())
+            helper = std::thread(look, half, m_pending.size());
+        look(0, half);
+        if (helper.joinable())
+            helper.join();
+    }
+    journal.Hold();
+    for (size_t k = 0; k < m_pending.size(); ++k) {
+        Pending &p = m_pending[k];
+        if (p.skip || p.error)
+            continue; // gone since the listing: failed below, in its turn
+        if (S_ISDIR(p.st.st_mode)) {
+            // Listed as something else but a folder now: walked as one, in
+            // its turn; what follows it waits for the next batch.
+            p.folder = true;
+            m_pending.resize(k + 1);
+            break;
+        }
+        if (!m_engine.nextTimes(p.times))
+            p.skip = true;
+        else
+            journal.Item(top.fd.get(), top.childAt(p.index), &p.st, p.times);
+    }
+    if (!m_pending.empty())
+        index = m_pending.back().index;
     // A failed write stops the run before the first of them changes.
     const int error = journal.Release();
     top.next = index;
