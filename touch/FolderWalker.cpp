@@ -10,6 +10,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -210,10 +211,15 @@ void FolderWalker::touchBatch(Level &top, RunJournal &journal)
                     p.error = errno;
             }
         };
-        const size_t half = m_pending.size() >= 64 ? m_pending.size() / 2 : m_pending.size();
+        size_t half = m_pending.size() >= 64 ? m_pending.size() / 2 : m_pending.size();
         std::thread helper;
-        if (half < m_pending.size())
-            helper = std::thread(look, half, m_pending.size());
+        if (half < m_pending.size()) {
+            try {
+                helper = std::thread(look, half, m_pending.size());
+            } catch (const std::system_error &) {
+                half = m_pending.size(); // no thread to be had: all of it here
+            }
+        }
         look(0, half);
         if (helper.joinable())
             helper.join();

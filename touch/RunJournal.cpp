@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <atomic>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -699,12 +700,17 @@ void RunJournal::syncInBackground()
         m_sync->busy = false;
         return;
     }
-    std::thread([fd, state = m_sync] {
+    auto sync = [fd, state = m_sync] {
         if (::fdatasync(fd) != 0)
             state->error = errno;
         ::close(fd);
         state->busy = false;
-    }).detach();
+    };
+    try {
+        std::thread(sync).detach();
+    } catch (const std::system_error &) {
+        sync(); // no thread to be had: here, then
+    }
 }
 
 RunJournal::~RunJournal()
@@ -1020,10 +1026,15 @@ int RunJournal::End(bool stopped)
         // still in flight.
         const int fd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
         if (fd >= 0) {
-            std::thread([fd] {
+            auto sync = [fd] {
                 ::fdatasync(fd);
                 ::close(fd);
-            }).detach();
+            };
+            try {
+                std::thread(sync).detach();
+            } catch (const std::system_error &) {
+                sync();
+            }
         }
     } else if (::fdatasync(m_fd) != 0) {
         return m_error = errno;
