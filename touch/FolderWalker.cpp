@@ -49,6 +49,7 @@ FolderWalker::FolderWalker(TouchEngine &engine)
 
 FolderWalker::~FolderWalker()
 {
+    joinAhead();
     // Only reached with levels left when something threw: still put back the
     // modes that can be reached (the levels close their folders themselves).
     for (Level &level : m_levels) {
@@ -180,6 +181,26 @@ void FolderWalker::touchItem(int dirfd, const char *name, const struct stat *st,
         m_engine.m_itemHook(inside(m_levels.size(), name), *st, times, m_engine.lastCreation());
 }
 
+void FolderWalker::gather(const Level &top, size_t start, bool files, std::vector<Pending> &into)
+{
+    constexpr size_t Batch = 256;
+    into.clear();
+    for (size_t index = start; index > 0 && into.size() < Batch;) {
+        const unsigned char type = top.childTypeAt(index - 1);
+        if (type == DT_DIR || type == DT_UNKNOWN)
+            break;
+        Pending &p = into.emplace_back();
+        p.index = --index;
+        p.skip = !files;
+    }
+}
+
+void FolderWalker::joinAhead()
+{
+    if (m_ahead.joinable())
+        m_ahead.join();
+}
+
 void FolderWalker::touchBatch(Level &top, RunJournal &journal)
 {
     // Files, links and the like by their listed type, as many as follow one
@@ -188,19 +209,17 @@ void FolderWalker::touchBatch(Level &top, RunJournal &journal)
     // usual yield before it. A Stop inside the batch leaves the rest as they
     // were: their records then describe items that still have those times,
     // which a restore leaves alone.
-    constexpr size_t Batch = 256;
     const bool files = m_engine.prefWhat != Settings::What::JustFolders;
-    m_pending.clear();
-    size_t index = top.next;
-    while (index > 0 && m_pending.size() < Batch) {
-        const unsigned char type = top.childTypeAt(index - 1);
-        if (type == DT_DIR || type == DT_UNKNOWN)
-            break;
-        Pending &p = m_pending.emplace_back();
-        p.index = --index;
-        p.skip = !files;
+    const size_t start = top.next;
+    joinAhead();
+    const bool lookedAhead = files && m_aheadSerial == top.serial && m_aheadStart == start && !m_aheadPending.empty();
+    m_aheadSerial = 0;
+    if (lookedAhead) {
+        m_pending.swap(m_aheadPending);
+    } else {
+        gather(top, start, files, m_pending);
     }
-    if (files) {
+    if (files && !lookedAhead) {
         // Only looks, with nothing changed: a large batch is looked at by two
         // threads, half each.
         const int dirfd = top.fd.get();
@@ -224,6 +243,7 @@ void FolderWalker::touchBatch(Level &top, RunJournal &journal)
         if (helper.joinable())
             helper.join();
     }
+    size_t index = start;
     journal.Hold();
     for (size_t k = 0; k < m_pending.size(); ++k) {
         Pending &p = m_pending[k];
@@ -246,6 +266,30 @@ void FolderWalker::touchBatch(Level &top, RunJournal &journal)
     // A failed write stops the run before the first of them changes.
     const int error = journal.Release();
     top.next = index;
+    if (files && !error && index > 0 && !(m_pending.empty() || m_pending.back().folder)) {
+        // The next batch of this folder is looked at while this one is
+        // touched: its own descriptor, as the walk may close the folder's.
+        gather(top, index, files, m_aheadPending);
+        const int dirfd = ::fcntl(top.fd.get(), F_DUPFD_CLOEXEC, 0);
+        if (!m_aheadPending.empty() && dirfd >= 0) {
+            auto look = [this, &top, dirfd] {
+                for (Pending &p : m_aheadPending) {
+                    if (::fstatat(dirfd, top.childAt(p.index), &p.st, AT_SYMLINK_NOFOLLOW) != 0)
+                        p.error = errno;
+                }
+                ::close(dirfd);
+            };
+            try {
+                m_ahead = std::thread(look);
+                m_aheadSerial = top.serial;
+                m_aheadStart = index;
+            } catch (const std::system_error &) {
+                ::close(dirfd);
+            }
+        } else if (dirfd >= 0) {
+            ::close(dirfd);
+        }
+    }
     for (const Pending &p : m_pending) {
         YieldToEventLoop();
         if (m_engine.StopRequested()) {
@@ -348,6 +392,7 @@ void FolderWalker::enter(int parentFd, const char *name, const struct stat &st)
     }
 
     Level level;
+    level.serial = ++m_serials;
     level.dev = st.st_dev;
     level.ino = st.st_ino;
     level.mode = st.st_mode & 07777;
@@ -431,6 +476,8 @@ void FolderWalker::keepWindow()
 
 void FolderWalker::leave()
 {
+    // Looks made ahead read the names of the folder on top.
+    joinAhead();
     const size_t index = m_levels.size() - 1;
     Level &level = m_levels[index];
     if (index > 0) {

@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <string>
+#include <thread>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
@@ -48,6 +49,7 @@ private:
         std::string names;      // per child: its type as listed (DT_...), its name, NUL
         std::vector<unsigned> starts;
         size_t next = 0;        // children still to walk; the one being walked is at `next`
+        unsigned long serial = 0; // which entered folder this is, for the looks made ahead
         const char *child() const { return childAt(next); }
         unsigned char childType() const { return childTypeAt(next); }
         const char *childAt(size_t i) const { return names.data() + starts[i] + 1; }
@@ -89,6 +91,16 @@ private:
     std::deque<Level> m_levels;
     std::vector<char> m_buffer;
     std::vector<Pending> m_pending;
+    // The next batch of the same folder, looked at on a thread of its own
+    // (with a descriptor of its own) while this one is touched.
+    std::thread m_ahead;
+    std::vector<Pending> m_aheadPending;
+    unsigned long m_aheadSerial = 0; // 0: nothing looked at ahead
+    size_t m_aheadStart = 0;
+    unsigned long m_serials = 0;
+    void joinAhead();
+    // The batch of files that starts at `start` in `top`, in `into`.
+    static void gather(const Level &top, size_t start, bool files, std::vector<Pending> &into);
     size_t m_open = 0;
     size_t m_lowestOpen = 1;
     bool m_failed = false;
