@@ -67,6 +67,17 @@ quint32 crc32(const char *data, size_t size)
     return c ^ 0xFFFFFFFFu;
 }
 
+// Fills in the header (checksum, length, type) in front of the fields of a
+// record gathered after HeaderSize bytes of `record`.
+void frame(std::string &record, unsigned char type)
+{
+    const quint32 length = quint32(record.size() - HeaderSize);
+    std::memcpy(record.data() + 4, &length, 4);
+    record[8] = char(type);
+    const quint32 crc = crc32(record.data() + 4, record.size() - 4);
+    std::memcpy(record.data(), &crc, 4);
+}
+
 template<typename T>
 void put(std::string &out, T value)
 {
@@ -829,13 +840,7 @@ int RunJournal::write(unsigned char type)
         return m_error;
     if (m_fd < 0)
         return m_error = EBADF;
-    // The header is written in front of the fields gathered in m_record,
-    // which start at HeaderSize.
-    const quint32 length = quint32(m_record.size() - HeaderSize);
-    std::memcpy(m_record.data() + 4, &length, 4);
-    m_record[8] = char(type);
-    const quint32 crc = crc32(m_record.data() + 4, m_record.size() - 4);
-    std::memcpy(m_record.data(), &crc, 4);
+    frame(m_record, type);
 
     if (injectedError && injectedAfter-- <= 0) {
         // The records gathered before this one still reach the file.
@@ -1106,11 +1111,7 @@ RunJournal::RestoreResult RunJournal::Restore(const QByteArray &path, const std:
         put<qint64>(record, qint64(now.tv_sec) * 1000000000LL + now.tv_nsec);
         for (const qint64 n : {r.result.restored, r.result.changed, r.result.gone, r.result.failed, r.result.modes})
             put<qint64>(record, n);
-        const quint32 length = quint32(record.size() - HeaderSize);
-        std::memcpy(record.data() + 4, &length, 4);
-        record[8] = char(RestoredRec);
-        const quint32 crc = crc32(record.data() + 4, record.size() - 4);
-        std::memcpy(record.data(), &crc, 4);
+        frame(record, RestoredRec);
         if (::ftruncate(fd, reader.good()) == 0 && ::lseek(fd, 0, SEEK_END) >= 0
             && ::write(fd, record.data(), record.size()) == ssize_t(record.size()))
             ::fdatasync(fd);
@@ -1147,14 +1148,11 @@ qint64 RunJournal::RecoverModes()
             ::close(fd);
             continue;
         }
+        std::string leave(HeaderSize, '\0');
+        frame(leave, LeaveRec);
         std::string record;
-        for (qint64 i = 0; i < left; ++i) {
-            char header[HeaderSize] = {};
-            header[8] = char(LeaveRec);
-            const quint32 crc = crc32(header + 4, 5);
-            std::memcpy(header, &crc, 4);
-            record.append(header, HeaderSize);
-        }
+        for (qint64 i = 0; i < left; ++i)
+            record += leave;
         if (::write(fd, record.data(), record.size()) == ssize_t(record.size()))
             ::fdatasync(fd);
         ::close(fd);
