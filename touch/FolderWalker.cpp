@@ -169,14 +169,9 @@ void FolderWalker::touchItem(int dirfd, const char *name, const struct stat *st,
     // An item listed in a folder is on the folder's volume.
     const dev_t dev = st ? st->st_dev : m_levels.back().dev;
     const bool isLink = st ? S_ISLNK(st->st_mode) : link;
-    if (m_engine.dryRun) {
-        if (const int error = m_engine.previewItemTimes(dirfd, name, dev, isLink, times))
-            return fail(name, error, TouchStep::SetCreation);
-    } else {
-        TouchStep step = TouchStep::SetTimes;
-        if (const int error = m_engine.setItemTimes(dirfd, name, st, dev, isLink, times, step))
-            return fail(name, error, step);
-    }
+    TouchStep step = TouchStep::SetTimes;
+    if (const int error = m_engine.setItemTimes(dirfd, name, st, dev, isLink, times, step))
+        return fail(name, error, step);
     if (m_engine.m_itemHook)
         m_engine.m_itemHook(inside(m_levels.size(), name), *st, times, m_engine.lastCreation());
 }
@@ -416,18 +411,11 @@ void FolderWalker::enter(int parentFd, const char *name, const struct stat &st)
     // Through the open folder itself: no name is looked up again.
     struct timespec times[2];
     if (m_engine.prefWhat != Settings::What::JustFiles && m_engine.nextTimes(times)) {
-        if (m_engine.dryRun) {
-            if (const int error = m_engine.previewFolderTimes(level.fd.get(), st, times))
-                fail(name, error, TouchStep::SetCreation);
-            else if (m_engine.m_itemHook)
-                m_engine.m_itemHook(inside(m_levels.size(), name), st, times, m_engine.lastCreation());
-        } else {
-            TouchStep step = TouchStep::SetTimes;
-            if (const int error = m_engine.setFolderTimes(level.fd.get(), st, times, step))
-                fail(name, error, step);
-            else if (m_engine.m_itemHook)
-                m_engine.m_itemHook(inside(m_levels.size(), name), st, times, m_engine.lastCreation());
-        }
+        TouchStep step = TouchStep::SetTimes;
+        if (const int error = m_engine.setFolderTimes(level.fd.get(), st, times, step))
+            fail(name, error, step);
+        else if (m_engine.m_itemHook)
+            m_engine.m_itemHook(inside(m_levels.size(), name), st, times, m_engine.lastCreation());
     }
     m_levels.push_back(std::move(level));
     ++m_open;

@@ -174,7 +174,7 @@ int TouchEngine::setItemTimes(int dirfd, const char *name, const struct stat *st
     using CreationDate::Attribute;
     CreationDate::Change &change = m_creation;
     change = {};
-    m_volumes.SetLooksOnly(false);
+    m_volumes.SetLooksOnly(dryRun);
     const Attribute attribute = prefCreation ? m_volumes.At(dev, dirfd, name, link) : Attribute::None;
     step = TouchStep::SetCreation;
     if (attribute != Attribute::None) {
@@ -185,6 +185,9 @@ int TouchEngine::setItemTimes(int dirfd, const char *name, const struct stat *st
         if (const int error = CreationDate::GetAt(attribute, dirfd, name, change.oldTicks))
             return error;
     }
+    // A dry run ends here: which date would go where is known, nothing is written.
+    if (dryRun)
+        return 0;
     if (m_journal) {
         if (const int error = m_journal->Item(dirfd, name, st, times, attribute != Attribute::None ? &change : nullptr)) {
             step = TouchStep::Journal;
@@ -211,7 +214,7 @@ int TouchEngine::setFolderTimes(int fd, const struct stat &st, struct timespec t
     using CreationDate::Attribute;
     CreationDate::Change &change = m_creation;
     change = {};
-    m_volumes.SetLooksOnly(false);
+    m_volumes.SetLooksOnly(dryRun);
     const Attribute attribute = prefCreation ? m_volumes.OnFd(st.st_dev, fd) : Attribute::None;
     step = TouchStep::SetCreation;
     if (attribute != Attribute::None) {
@@ -220,6 +223,8 @@ int TouchEngine::setFolderTimes(int fd, const struct stat &st, struct timespec t
         if (const int error = CreationDate::GetOnFd(attribute, fd, change.oldTicks))
             return error;
     }
+    if (dryRun)
+        return 0;
     if (m_journal) {
         if (const int error = m_journal->FolderTimes(times, attribute != Attribute::None ? &change : nullptr)) {
             step = TouchStep::Journal;
@@ -246,32 +251,6 @@ int TouchEngine::setFolderTimes(int fd, const struct stat &st, struct timespec t
     if (error && attribute != Attribute::None)
         CreationDate::SetOnFd(attribute, fd, change.oldTicks);
     return error;
-}
-
-int TouchEngine::previewItemTimes(int dirfd, const char *name, dev_t dev, bool link, struct timespec times[2])
-{
-    using CreationDate::Attribute;
-    m_creation = {};
-    m_volumes.SetLooksOnly(true);
-    const Attribute attribute = prefCreation ? m_volumes.At(dev, dirfd, name, link) : Attribute::None;
-    if (attribute == Attribute::None)
-        return 0;
-    if (const int error = takeCreation(attribute, times, m_creation))
-        return error;
-    return CreationDate::GetAt(attribute, dirfd, name, m_creation.oldTicks);
-}
-
-int TouchEngine::previewFolderTimes(int fd, const struct stat &st, struct timespec times[2])
-{
-    using CreationDate::Attribute;
-    m_creation = {};
-    m_volumes.SetLooksOnly(true);
-    const Attribute attribute = prefCreation ? m_volumes.OnFd(st.st_dev, fd) : Attribute::None;
-    if (attribute == Attribute::None)
-        return 0;
-    if (const int error = takeCreation(attribute, times, m_creation))
-        return error;
-    return CreationDate::GetOnFd(attribute, fd, m_creation.oldTicks);
 }
 
 bool TouchEngine::Touch(const FolderItem &item)
@@ -329,17 +308,12 @@ bool TouchEngine::touchAt(int dirfd, const char *name, const struct stat &st)
 
 bool TouchEngine::touchRowItem(int dirfd, const char *name, const struct stat &st, bool looked, struct timespec times[2])
 {
-    if (dryRun) {
-        if (const int error = previewItemTimes(dirfd, name, st.st_dev, S_ISLNK(st.st_mode), times)) {
-            noteFailure({}, error, TouchStep::SetCreation);
-            return false;
-        }
-    } else {
-        TouchStep step = TouchStep::SetTimes;
-        if (const int error = setItemTimes(dirfd, name, looked ? &st : nullptr, st.st_dev, S_ISLNK(st.st_mode), times, step)) {
-            noteFailure({}, error, error == ENOENT ? TouchStep::Look : step);
-            return false;
-        }
+    TouchStep step = TouchStep::SetTimes;
+    if (const int error = setItemTimes(dirfd, name, looked ? &st : nullptr, st.st_dev, S_ISLNK(st.st_mode), times, step)) {
+        // A real run that finds the item gone failed to look at it; a dry
+        // run reports the step it stopped at.
+        noteFailure({}, error, error == ENOENT && !dryRun ? TouchStep::Look : step);
+        return false;
     }
     if (m_itemHook)
         m_itemHook({}, st, times, lastCreation());

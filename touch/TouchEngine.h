@@ -122,18 +122,14 @@ private:
     // volume's attribute and the access time is left alone. `st` may be
     // null; `link` says the item is a symbolic link. A failure leaves both
     // dates as they were. 0 or an errno value, with the step that failed in
-    // `step`.
+    // `step`. In a dry run nothing is written: the volume is only looked at,
+    // and `times` and the creation date are left as the run would set them.
     int setItemTimes(int dirfd, const char *name, const struct stat *st, dev_t dev, bool link,
                      struct timespec times[2], TouchStep &step);
     // The same for a folder held open as `fd`, whose status is `st`.
     int setFolderTimes(int fd, const struct stat &st, struct timespec times[2], TouchStep &step);
-    // A dry run's stand-ins for the two above: which creation date an item
-    // would get where (m_creation, times[0] as they would leave it), with
-    // nothing written. 0 or the errno value the run would fail the item with.
-    int previewItemTimes(int dirfd, const char *name, dev_t dev, bool link, struct timespec times[2]);
-    int previewFolderTimes(int fd, const struct stat &st, struct timespec times[2]);
-    // The creation date of the item set (or previewed) last, for the item
-    // hook; attribute None where the access time stands in.
+    // The creation date of the item set (in a dry run, looked at) last, for
+    // the item hook; attribute None where the access time stands in.
     CreationDate::Change m_creation;
     const CreationDate::Change *lastCreation() const
     {
