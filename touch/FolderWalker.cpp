@@ -10,6 +10,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -190,6 +191,14 @@ void FolderWalker::gather(const Level &top, size_t start, bool files, std::vecto
     }
 }
 
+void FolderWalker::look(int dirfd, const Level &top, Pending *from, Pending *to)
+{
+    for (Pending *p = from; p != to; ++p) {
+        if (::fstatat(dirfd, top.childAt(p->index), &p->st, AT_SYMLINK_NOFOLLOW) != 0)
+            p->error = errno;
+    }
+}
+
 void FolderWalker::joinAhead()
 {
     if (m_ahead.joinable())
@@ -217,24 +226,18 @@ void FolderWalker::touchBatch(Level &top, RunJournal &journal)
     if (files && !lookedAhead) {
         // Only looks, with nothing changed: a large batch is looked at by two
         // threads, half each.
-        const int dirfd = top.fd.get();
-        auto look = [this, &top, dirfd](size_t from, size_t to) {
-            for (size_t k = from; k < to; ++k) {
-                Pending &p = m_pending[k];
-                if (::fstatat(dirfd, top.childAt(p.index), &p.st, AT_SYMLINK_NOFOLLOW) != 0)
-                    p.error = errno;
-            }
-        };
-        size_t half = m_pending.size() >= 64 ? m_pending.size() / 2 : m_pending.size();
+        Pending *const first = m_pending.data();
+        Pending *const end = first + m_pending.size();
+        Pending *half = m_pending.size() >= 64 ? first + m_pending.size() / 2 : end;
         std::thread helper;
-        if (half < m_pending.size()) {
+        if (half != end) {
             try {
-                helper = std::thread(look, half, m_pending.size());
+                helper = std::thread(look, top.fd.get(), std::cref(top), half, end);
             } catch (const std::system_error &) {
-                half = m_pending.size(); // no thread to be had: all of it here
+                half = end; // no thread to be had: all of it here
             }
         }
-        look(0, half);
+        look(top.fd.get(), top, first, half);
         if (helper.joinable())
             helper.join();
     }
@@ -267,15 +270,12 @@ void FolderWalker::touchBatch(Level &top, RunJournal &journal)
         gather(top, index, files, m_aheadPending);
         const int dirfd = ::fcntl(top.fd.get(), F_DUPFD_CLOEXEC, 0);
         if (!m_aheadPending.empty() && dirfd >= 0) {
-            auto look = [this, &top, dirfd] {
-                for (Pending &p : m_aheadPending) {
-                    if (::fstatat(dirfd, top.childAt(p.index), &p.st, AT_SYMLINK_NOFOLLOW) != 0)
-                        p.error = errno;
-                }
+            auto lookAhead = [this, &top, dirfd] {
+                look(dirfd, top, m_aheadPending.data(), m_aheadPending.data() + m_aheadPending.size());
                 ::close(dirfd);
             };
             try {
-                m_ahead = std::thread(look);
+                m_ahead = std::thread(lookAhead);
                 m_aheadSerial = top.serial;
                 m_aheadStart = index;
             } catch (const std::system_error &) {

@@ -99,6 +99,9 @@ private:
     size_t m_aheadStart = 0;
     unsigned long m_serials = 0;
     void joinAhead();
+    // Looks at the children `from` to `to` of `top` in `dirfd` (only looks:
+    // any thread may do it).
+    static void look(int dirfd, const Level &top, Pending *from, Pending *to);
     // The batch of files that starts at `start` in `top`, in `into`.
     static void gather(const Level &top, size_t start, bool files, std::vector<Pending> &into);
     size_t m_open = 0;
