@@ -5,6 +5,13 @@
 #include <sys/stat.h>
 
 namespace {
+// The system reads a path up to its first NUL: "/home/ann/a\0b" would be
+// looked at (and touched) as "/home/ann/a", another item than the text.
+bool resolvable(const QString &path)
+{
+    return path.startsWith(PathSeparator) && !path.contains(QChar(0));
+}
+
 QString cleanPath(const QString &path)
 {
     // Only the final separators go: every other character, blanks included,
@@ -18,9 +25,7 @@ QString cleanPath(const QString &path)
 
 FolderItem::FolderItem(const QString &path)
 {
-    // The system reads a path up to its first NUL: "/home/ann/a\0b" would be
-    // looked at (and touched) as "/home/ann/a", another item than the text.
-    if (!path.startsWith(PathSeparator) || path.contains(QChar(0)))
+    if (!resolvable(path))
         return;
     m_path = cleanPath(path);
     struct stat st {};
@@ -31,6 +36,19 @@ FolderItem::FolderItem(const QString &path)
     m_symlink = S_ISLNK(st.st_mode);
     m_special = S_ISSOCK(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode);
     m_length = qint64(st.st_size);
+}
+
+bool FolderItem::SplitPath(const QString &path, QByteArray &folder, QByteArray &name)
+{
+    if (!resolvable(path))
+        return false;
+    const QByteArray encoded = QFile::encodeName(cleanPath(path));
+    const qsizetype slash = encoded.lastIndexOf('/');
+    name = encoded.mid(slash + 1);
+    if (name.isEmpty() || name == "." || name == "..")
+        return false;
+    folder = slash == 0 ? QByteArray("/") : encoded.left(slash);
+    return true;
 }
 
 QString FolderItem::DisplayName() const

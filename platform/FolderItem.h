@@ -18,6 +18,11 @@ public:
     // following links. A relative or empty path, or one holding a NUL, gives an
     // item that does not exist.
     explicit FolderItem(const QString &path);
+    // The native bytes of the folder that holds the item of an absolute path
+    // and of its last name, the path read as the constructor reads it; false
+    // for a path it would not resolve, for the root, and for a last name of
+    // "." or "..".
+    static bool SplitPath(const QString &path, QByteArray &folder, QByteArray &name);
 
     bool IsValid() const { return !m_path.isEmpty(); }
     bool Exists() const { return m_exists; }

@@ -347,24 +347,18 @@ TouchEngine::RowResult TouchEngine::TouchPath(const QString &path)
     }
     // A row of a file is found by name in its folder; rows of one folder
     // share the folder's handle, so each costs one lookup of one name.
-    if (path.startsWith(PathSeparator) && !path.contains(QChar(0))) {
-        QByteArray encoded = QFile::encodeName(path);
-        while (encoded.size() > 1 && encoded.endsWith('/'))
-            encoded.chop(1);
-        const qsizetype slash = encoded.lastIndexOf('/');
-        const QByteArray name = encoded.mid(slash + 1);
-        if (!name.isEmpty() && name != "." && name != "..") {
-            const int dirfd = rowFolder(slash == 0 ? QByteArray("/") : encoded.left(slash));
-            struct stat st {};
-            if (dirfd < 0 || ::fstatat(dirfd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-                const int error = errno;
-                if (m_log || m_journal || m_failureHook)
-                    noteFailure({}, error, TouchStep::Look);
-                return RowResult::Missing;
-            }
-            if (!S_ISDIR(st.st_mode))
-                return touchAt(dirfd, name.constData(), st) ? RowResult::Touched : RowResult::Failed;
+    QByteArray folder, name;
+    if (FolderItem::SplitPath(path, folder, name)) {
+        const int dirfd = rowFolder(folder);
+        struct stat st {};
+        if (dirfd < 0 || ::fstatat(dirfd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            const int error = errno;
+            if (m_log || m_journal || m_failureHook)
+                noteFailure({}, error, TouchStep::Look);
+            return RowResult::Missing;
         }
+        if (!S_ISDIR(st.st_mode))
+            return touchAt(dirfd, name.constData(), st) ? RowResult::Touched : RowResult::Failed;
     }
     const FolderItem item(path);
     if (!item.Exists()) {
