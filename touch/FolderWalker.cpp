@@ -5,14 +5,13 @@
 #include "touch/TouchEngine.h"
 #include "touch/RunJournal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -50,7 +49,7 @@ FolderWalker::FolderWalker(TouchEngine &engine)
 
 FolderWalker::~FolderWalker()
 {
-    joinAhead();
+    m_ahead.Drop();
     // Only reached with levels left when something threw: still put back the
     // modes that can be reached (the levels close their folders themselves).
     for (Level &level : m_levels) {
@@ -177,133 +176,112 @@ void FolderWalker::touchItem(int dirfd, const char *name, const struct stat *st,
         m_engine.m_itemHook(inside(m_levels.size(), name), *st, times, m_engine.lastCreation());
 }
 
-void FolderWalker::gather(const Level &top, size_t start, bool files, std::vector<Pending> &into)
+void FolderWalker::feed(const Level &top)
 {
-    constexpr size_t Batch = 256;
-    into.clear();
-    for (size_t index = start; index > 0 && into.size() < Batch;) {
-        const unsigned char type = top.childTypeAt(index - 1);
+    // The files that follow one another, up to the next folder (or entry of
+    // unknown type), last child first.
+    while (!m_ahead.Full() && m_aheadFed > 0) {
+        const size_t index = m_aheadFed - 1;
+        const unsigned char type = top.childTypeAt(index);
         if (type == DT_DIR || type == DT_UNKNOWN)
             break;
-        Pending &p = into.emplace_back();
-        p.index = --index;
-        p.skip = !files;
+        AheadFile &file = m_ahead.Next(top.fd.get(), top.serial);
+        file.name = top.childAt(index);
+        file.index = index;
+        m_ahead.Add();
+        m_aheadFed = index;
     }
-}
-
-void FolderWalker::look(int dirfd, const Level &top, Pending *from, Pending *to)
-{
-    for (Pending *p = from; p != to; ++p) {
-        if (::fstatat(dirfd, top.childAt(p->index), &p->st, AT_SYMLINK_NOFOLLOW) != 0)
-            p->error = errno;
-    }
-}
-
-void FolderWalker::joinAhead()
-{
-    if (m_ahead.joinable())
-        m_ahead.join();
 }
 
 void FolderWalker::touchBatch(Level &top, RunJournal &journal)
 {
     // Files, links and the like by their listed type, as many as follow one
-    // another (up to a batch): each is looked at for the times it has, all
-    // are written down with one write, then each gets its times, with the
-    // usual yield before it. A Stop inside the batch leaves the rest as they
-    // were: their records then describe items that still have those times,
-    // which a restore leaves alone.
-    const bool files = m_engine.prefWhat != Settings::What::JustFolders;
-    const size_t start = top.next;
-    joinAhead();
-    const bool lookedAhead = files && m_aheadSerial == top.serial && m_aheadStart == start && !m_aheadPending.empty();
-    m_aheadSerial = 0;
-    if (lookedAhead) {
-        m_pending.swap(m_aheadPending);
-    } else {
-        gather(top, start, files, m_pending);
-    }
-    if (files && !lookedAhead) {
-        // Only looks, with nothing changed: a large batch is looked at by two
-        // threads, half each.
-        Pending *const first = m_pending.data();
-        Pending *const end = first + m_pending.size();
-        Pending *half = m_pending.size() >= 64 ? first + m_pending.size() / 2 : end;
-        std::thread helper;
-        if (half != end) {
-            try {
-                helper = std::thread(look, top.fd.get(), std::cref(top), half, end);
-            } catch (const std::system_error &) {
-                half = end; // no thread to be had: all of it here
+    // another: each is looked at for the times it has (on the look-ahead
+    // thread, a little before its turn), those looked at are written down
+    // with one write, then each gets its times, with the usual yield before
+    // it. A Stop leaves the rest as they were: their records then describe
+    // items that still have those times, which a restore leaves alone.
+    if (m_engine.prefWhat == Settings::What::JustFolders) {
+        // Nothing to look at or write down: passed over.
+        while (top.next > 0 && top.childTypeAt(top.next - 1) != DT_DIR && top.childTypeAt(top.next - 1) != DT_UNKNOWN) {
+            --top.next;
+            YieldToEventLoop();
+            if (m_engine.StopRequested()) {
+                m_stopped = true;
+                return;
             }
         }
-        look(top.fd.get(), top, first, half);
-        if (helper.joinable())
-            helper.join();
+        return;
     }
-    size_t index = start;
+    // What is looked at ahead follows on from the child to walk next.
+    if (m_aheadSerial != top.serial || m_aheadFed + m_ahead.Count() != top.next) {
+        m_ahead.Drop();
+        m_aheadSerial = top.serial;
+        m_aheadFed = top.next;
+    }
+    feed(top);
+    // As many as have been looked at already, up to a batch; where the
+    // look-ahead thread is behind, a few more are looked at here, so a write
+    // never stands for a handful of items.
+    constexpr size_t Batch = 256;
+    constexpr size_t LeastBatch = 32;
+    const size_t count = std::min(m_ahead.Count(), std::max(LeastBatch, m_ahead.Ready(Batch)));
+    size_t taken = 0;
+    bool folder = false;
     journal.Hold();
-    for (size_t k = 0; k < m_pending.size(); ++k) {
-        Pending &p = m_pending[k];
-        if (p.skip || p.error)
+    for (; taken < count; ++taken) {
+        AheadFile &file = m_ahead.Peek(taken);
+        file.skip = false;
+        if (file.error)
             continue; // gone since the listing: failed below, in its turn
-        if (S_ISDIR(p.st.st_mode)) {
+        if (S_ISDIR(file.st.st_mode)) {
             // Listed as something else but a folder now: walked as one, in
-            // its turn; what follows it waits for the next batch.
-            p.folder = true;
-            m_pending.resize(k + 1);
+            // its turn; what follows it is looked at again afterwards.
+            folder = true;
+            ++taken;
             break;
         }
-        if (!m_engine.nextTimes(p.times))
-            p.skip = true;
+        if (!m_engine.nextTimes(file.times))
+            file.skip = true;
         else
-            journal.Item(top.fd.get(), top.childAt(p.index), &p.st, p.times);
+            journal.Item(top.fd.get(), file.name, &file.st, file.times);
     }
-    if (!m_pending.empty())
-        index = m_pending.back().index;
     // A failed write stops the run before the first of them changes.
     const int error = journal.Release();
-    top.next = index;
-    if (files && !error && index > 0 && !(m_pending.empty() || m_pending.back().folder)) {
-        // The next batch of this folder is looked at while this one is
-        // touched: its own descriptor, as the walk may close the folder's.
-        gather(top, index, files, m_aheadPending);
-        const int dirfd = ::fcntl(top.fd.get(), F_DUPFD_CLOEXEC, 0);
-        if (!m_aheadPending.empty() && dirfd >= 0) {
-            auto lookAhead = [this, &top, dirfd] {
-                look(dirfd, top, m_aheadPending.data(), m_aheadPending.data() + m_aheadPending.size());
-                ::close(dirfd);
-            };
-            try {
-                m_ahead = std::thread(lookAhead);
-                m_aheadSerial = top.serial;
-                m_aheadStart = index;
-            } catch (const std::system_error &) {
-                ::close(dirfd);
-            }
-        } else if (dirfd >= 0) {
-            ::close(dirfd);
-        }
-    }
-    for (const Pending &p : m_pending) {
+    top.next = m_ahead.Peek(taken - 1).index;
+    if (!folder && !error)
+        feed(top); // the look-ahead thread goes on while these are touched
+    for (size_t k = 0; k < taken; ++k) {
         YieldToEventLoop();
         if (m_engine.StopRequested()) {
             m_stopped = true;
-            return;
+            break;
         }
-        const char *name = top.childAt(p.index);
-        if (p.folder)
-            enter(top.fd.get(), name, p.st);
-        else if (p.skip)
+        const AheadFile &file = m_ahead.Peek(k);
+        if (file.error) {
+            fail(file.name, file.error, TouchStep::Look);
+        } else if (S_ISDIR(file.st.st_mode)) {
+            // The last one taken; nothing looked at ahead outlives the folder.
+            const char *name = file.name;
+            const struct stat st = file.st;
+            m_ahead.Drop();
+            m_aheadSerial = 0;
+            enter(top.fd.get(), name, st);
+            return;
+        } else if (file.skip)
             continue;
-        else if (p.error)
-            fail(name, p.error, TouchStep::Look);
         else if (error)
-            fail(name, error, TouchStep::Journal);
-        else if (const int setError = FileTimes::SetAt(top.fd.get(), name, p.times, &p.st))
-            fail(name, setError, TouchStep::SetTimes);
+            fail(file.name, error, TouchStep::Journal);
+        else if (const int setError = FileTimes::SetAt(top.fd.get(), file.name, file.times, &file.st))
+            fail(file.name, setError, TouchStep::SetTimes);
         else if (m_engine.m_itemHook)
-            m_engine.m_itemHook(inside(m_levels.size(), name), p.st, p.times, nullptr);
+            m_engine.m_itemHook(inside(m_levels.size(), file.name), file.st, file.times, nullptr);
+    }
+    if (m_stopped || error) {
+        m_ahead.Drop();
+        m_aheadSerial = 0;
+    } else {
+        m_ahead.Take(taken);
     }
 }
 
@@ -465,7 +443,8 @@ void FolderWalker::keepWindow()
 void FolderWalker::leave()
 {
     // Looks made ahead read the names of the folder on top.
-    joinAhead();
+    m_ahead.Drop();
+    m_aheadSerial = 0;
     const size_t index = m_levels.size() - 1;
     Level &level = m_levels[index];
     if (index > 0) {

@@ -2,12 +2,12 @@
 
 #include "touch/TouchOutcome.h"
 #include "platform/UniqueFd.h"
+#include "touch/LookAhead.h"
 
 #include <QByteArray>
 
 #include <deque>
 #include <string>
-#include <thread>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
@@ -55,14 +55,18 @@ private:
         const char *childAt(size_t i) const { return names.data() + starts[i] + 1; }
         unsigned char childTypeAt(size_t i) const { return static_cast<unsigned char>(names[starts[i]]); }
     };
-    // A child of a journaled batch, looked at and written down, to be touched.
-    struct Pending {
+    // A file of a journaled walk, looked at ahead, written down, to be touched.
+    struct AheadFile {
+        const char *name = nullptr;
         size_t index = 0;
-        int error = 0;      // looking at it failed
-        bool skip = false;  // passed over: no date to set
-        bool folder = false; // a folder after all: entered in its turn
-        struct stat st {};
+        bool skip = false; // passed over: no date to set
         struct timespec times[2] {};
+        // Filled in by the look ahead.
+        int dirfd = -1;
+        quint64 folder = 0;
+        struct stat st {};
+        int error = 0;
+        const char *Name() const { return name; }
     };
 
     void enter(int parentFd, const char *name, const struct stat &st);
@@ -83,27 +87,21 @@ private:
     // Reads the level's entries; 0 or the errno value of a failed read.
     int list(Level &level);
     // Journaled: the next files of the folder on top, up to a batch, are
-    // looked at and written down in one write, then touched one by one.
+    // written down in one write, then touched one by one.
     void touchBatch(Level &top, RunJournal &journal);
     void keepWindow();
 
     TouchEngine &m_engine;
     std::deque<Level> m_levels;
     std::vector<char> m_buffer;
-    std::vector<Pending> m_pending;
-    // The next batch of the same folder, looked at on a thread of its own
-    // (with a descriptor of its own) while this one is touched.
-    std::thread m_ahead;
-    std::vector<Pending> m_aheadPending;
-    unsigned long m_aheadSerial = 0; // 0: nothing looked at ahead
-    size_t m_aheadStart = 0;
+    // The files of the folder on top, next in turn, looked at ahead:
+    // children [m_aheadFed, top.next) of the folder numbered m_aheadSerial.
+    LookAhead<AheadFile> m_ahead;
+    unsigned long m_aheadSerial = 0;
+    size_t m_aheadFed = 0;
     unsigned long m_serials = 0;
-    void joinAhead();
-    // Looks at the children `from` to `to` of `top` in `dirfd` (only looks:
-    // any thread may do it).
-    static void look(int dirfd, const Level &top, Pending *from, Pending *to);
-    // The batch of files that starts at `start` in `top`, in `into`.
-    static void gather(const Level &top, size_t start, bool files, std::vector<Pending> &into);
+    // Adds the files that follow to the look-ahead, as far as it holds them.
+    void feed(const Level &top);
     size_t m_open = 0;
     size_t m_lowestOpen = 1;
     bool m_failed = false;
