@@ -164,11 +164,14 @@ RunJournal::RestoreResult RunHistory::Restore(const QByteArray &path, const std:
         progress(0);
         SetBeforeEventsHook([&] { progress(done); });
     }
-    const RunJournal::RestoreResult result = RunJournal::Restore(path, [&] {
-        ++done;
-        YieldToEventLoop();
-        return !m_stopRestore && !Globals::Aborted;
-    });
+    const RunJournal::RestoreResult result = RunJournal::Restore(
+        path,
+        [&] {
+            ++done;
+            YieldToEventLoop();
+            return !m_stopRestore && !Globals::Aborted;
+        },
+        true);
     if (progress) {
         SetBeforeEventsHook({});
         progress(done);

@@ -1,4 +1,5 @@
 #include "touch/RunJournal.h"
+#include "touch/LookAhead.h"
 
 #include <QFile>
 
@@ -43,27 +44,43 @@ enum Type : unsigned char {
 int injectedError = 0;
 qint64 injectedAfter = 0;
 
-const std::array<quint32, 256> &crcTable()
+// CRC-32 (the polynomial of zlib and PNG), eight bytes a step: table k
+// gives the checksum of a byte followed by k zero bytes.
+using CrcTables = std::array<std::array<quint32, 256>, 8>;
+
+const CrcTables &crcTables()
 {
-    static const std::array<quint32, 256> table = [] {
-        std::array<quint32, 256> t {};
+    static const CrcTables tables = [] {
+        CrcTables t {};
         for (quint32 i = 0; i < 256; ++i) {
             quint32 c = i;
             for (int k = 0; k < 8; ++k)
                 c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
+            t[0][i] = c;
+        }
+        for (quint32 i = 0; i < 256; ++i) {
+            for (size_t k = 1; k < 8; ++k)
+                t[k][i] = t[0][t[k - 1][i] & 0xFF] ^ (t[k - 1][i] >> 8);
         }
         return t;
     }();
-    return table;
+    return tables;
 }
 
 quint32 crc32(const char *data, size_t size)
 {
-    const auto &t = crcTable();
+    const CrcTables &t = crcTables();
+    const auto *p = reinterpret_cast<const unsigned char *>(data);
     quint32 c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i)
-        c = t[(c ^ static_cast<unsigned char>(data[i])) & 0xFF] ^ (c >> 8);
+    for (; size >= 8; size -= 8, p += 8) {
+        // Little-endian words, whatever the machine's order.
+        const quint32 lo = c ^ (quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24);
+        const quint32 hi = quint32(p[4]) | quint32(p[5]) << 8 | quint32(p[6]) << 16 | quint32(p[7]) << 24;
+        c = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24]
+            ^ t[3][hi & 0xFF] ^ t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
+    }
+    for (; size > 0; --size, ++p)
+        c = t[0][(c ^ *p) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
 
@@ -149,57 +166,81 @@ struct Fields {
     }
 };
 
-// Reads a journal's complete records one by one, from a buffer of fixed
-// size: memory does not grow with the run.
+// Reads a journal's complete records one by one, through a buffer that
+// grows only to the largest record: memory does not grow with the run.
 class RecordReader
 {
 public:
     explicit RecordReader(const QByteArray &path)
+        : m_fd(::open(path.constData(), O_RDONLY | O_CLOEXEC))
+        , m_buffer(256 * 1024)
     {
-        m_file = std::fopen(path.constData(), "rbe");
-        char magic[sizeof Magic];
-        m_ok = m_file && std::fread(magic, 1, sizeof magic, m_file) == sizeof magic
-                && std::memcmp(magic, Magic, sizeof Magic) == 0;
+        m_ok = m_fd >= 0 && fill(sizeof Magic) && std::memcmp(m_buffer.data(), Magic, sizeof Magic) == 0;
+        m_pos = sizeof Magic;
         m_good = sizeof Magic;
     }
     ~RecordReader()
     {
-        if (m_file)
-            std::fclose(m_file);
+        if (m_fd >= 0)
+            ::close(m_fd);
     }
+    RecordReader(const RecordReader &) = delete;
+    RecordReader &operator=(const RecordReader &) = delete;
+
     bool ok() const { return m_ok; }
     // The end of the last complete record.
     off_t good() const { return m_good; }
 
+    // The next record; its fields stay valid until the next call.
     bool next(unsigned char &type, Fields &fields)
     {
-        if (!m_ok)
+        if (!m_ok || !fill(HeaderSize))
             return false;
-        char header[HeaderSize];
-        if (std::fread(header, 1, HeaderSize, m_file) != HeaderSize)
-            return false;
+        const char *header = m_buffer.data() + m_pos;
         quint32 crc, length;
         std::memcpy(&crc, header, 4);
         std::memcpy(&length, header + 4, 4);
-        if (length > MaxRecord)
+        if (length > MaxRecord || !fill(HeaderSize + length))
             return false;
-        m_data.resize(4 + 1 + length);
-        std::memcpy(m_data.data(), header + 4, 5);
-        if (std::fread(m_data.data() + 5, 1, length, m_file) != length)
+        const char *record = m_buffer.data() + m_pos;
+        // The checksum covers the length, the type and the fields.
+        if (crc32(record + 4, 5 + length) != crc)
             return false;
-        if (crc32(m_data.data(), m_data.size()) != crc)
-            return false;
-        type = static_cast<unsigned char>(m_data[4]);
-        fields = Fields {m_data.data() + 5, m_data.data() + m_data.size()};
+        type = static_cast<unsigned char>(record[8]);
+        fields = Fields {record + HeaderSize, record + HeaderSize + length};
+        m_pos += HeaderSize + length;
         m_good += off_t(HeaderSize + length);
         return true;
     }
 
 private:
-    FILE *m_file = nullptr;
+    // At least `n` bytes from m_pos in the buffer; false at the end of the file.
+    bool fill(size_t n)
+    {
+        if (m_end - m_pos >= n)
+            return true;
+        std::memmove(m_buffer.data(), m_buffer.data() + m_pos, m_end - m_pos);
+        m_end -= m_pos;
+        m_pos = 0;
+        if (m_buffer.size() < n)
+            m_buffer.resize(n);
+        while (m_end < n) {
+            const ssize_t got = ::read(m_fd, m_buffer.data() + m_end, m_buffer.size() - m_end);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return false;
+            m_end += size_t(got);
+        }
+        return true;
+    }
+
+    int m_fd = -1;
     bool m_ok = false;
     off_t m_good = 0;
-    std::vector<char> m_data;
+    std::vector<char> m_buffer;
+    size_t m_pos = 0;
+    size_t m_end = 0;
 };
 
 bool sameTime(const struct timespec &a, const struct timespec &b)
@@ -279,6 +320,36 @@ QByteArray procPath(int fd)
     return QByteArray(buf);
 }
 
+// An item a restore is about to give its times back.
+struct RestoreItem {
+    std::string name;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    struct timespec old[2] {};
+    struct timespec given[2] {};
+    // Filled in by the look ahead.
+    int dirfd = -1;
+    quint64 folder = 0;
+    struct stat st {};
+    int error = 0;
+    const char *Name() const { return name.c_str(); }
+};
+
+// Hands what was written to `fd` to the disk on a thread of its own, which
+// then closes it.
+void syncDetached(int fd)
+{
+    auto sync = [fd] {
+        ::fdatasync(fd);
+        ::close(fd);
+    };
+    try {
+        std::thread(sync).detach();
+    } catch (const std::system_error &) {
+        sync(); // no thread to be had: here, then
+    }
+}
+
 // Walks a journal's records again on the disk, one level per entered
 // folder, each held as a path handle proven to be the recorded folder.
 class Replay
@@ -307,6 +378,7 @@ public:
 
     void enter(const std::string &name, dev_t dev, ino_t ino, mode_t mode, const struct timespec old[2])
     {
+        flush();
         Level level;
         level.name = name;
         level.dev = dev;
@@ -330,6 +402,7 @@ public:
 
     void widened()
     {
+        flush();
         if (m_levels.empty())
             return;
         Level &top = m_levels.back();
@@ -346,6 +419,7 @@ public:
 
     void folderTimes(const struct timespec given[2], const CreationDate::Change *creation)
     {
+        flush();
         if (!m_times || m_levels.empty() || !goOn())
             return;
         Level &top = m_levels.back();
@@ -358,6 +432,7 @@ public:
 
     void leave()
     {
+        flush();
         if (m_levels.empty())
             return;
         Level &top = m_levels.back();
@@ -374,20 +449,53 @@ public:
     void item(const std::string &name, dev_t dev, ino_t ino, const struct timespec old[2], const struct timespec given[2],
               const CreationDate::Change *creation)
     {
-        if (!m_times || !goOn())
+        if (!m_times || result.stopped)
             return;
         const int parent = parentFd();
         if (parent == Unreachable) {
-            ++result.gone;
+            if (goOn())
+                ++result.gone;
             return;
         }
-        restore(parent, m_levels.empty() ? m_row.c_str() : name.c_str(), -1, dev, ino, old, given, creation);
+        if (creation || m_levels.empty()) {
+            flush();
+            if (!goOn())
+                return;
+            restore(parent, m_levels.empty() ? m_row.c_str() : name.c_str(), -1, dev, ino, old, given, creation);
+            return;
+        }
+        // The items of a folder are looked at a little ahead, on a thread
+        // of their own, while these get their times back.
+        if (m_ahead.Full())
+            takeOldest();
+        RestoreItem &e = m_ahead.Next(parent, m_folderSerial);
+        e.name = name;
+        e.dev = dev;
+        e.ino = ino;
+        e.old[0] = old[0];
+        e.old[1] = old[1];
+        e.given[0] = given[0];
+        e.given[1] = given[1];
+        m_ahead.Add();
+    }
+
+    // The items added so far get their times back, before anything else is
+    // done on the disk.
+    void flush()
+    {
+        while (!m_ahead.Empty() && !result.stopped)
+            takeOldest();
+        if (result.stopped)
+            m_ahead.Drop();
+        // What comes next may be in another folder.
+        ++m_folderSerial;
     }
 
     // The folders still open at the end of the records were widened by a run
     // that never closed them: deepest first, each gets its mode back.
     void finishModes()
     {
+        flush();
         if (!m_disk)
             return;
         for (size_t i = m_levels.size(); i-- > 0;) {
@@ -407,6 +515,18 @@ public:
 
 private:
     static constexpr int Unreachable = -2;
+
+    void takeOldest()
+    {
+        if (!goOn())
+            return m_ahead.Drop();
+        const RestoreItem &e = m_ahead.Peek();
+        if (e.error)
+            notFound(e.error);
+        else
+            restoreLooked(e.dirfd, e.name.c_str(), -1, e.st, e.dev, e.ino, e.old, e.given, nullptr);
+        m_ahead.Take();
+    }
 
     bool goOn()
     {
@@ -448,15 +568,27 @@ private:
                  const struct timespec given[2], const CreationDate::Change *creation)
     {
         const bool follow = held >= 0;
-        const int flags = follow ? 0 : AT_SYMLINK_NOFOLLOW;
         struct stat st {};
-        if (::fstatat(dirfd, name, &st, flags) != 0) {
-            if (errno == ENOENT || errno == ENOTDIR)
-                ++result.gone;
-            else
-                ++result.failed;
-            return;
-        }
+        if (::fstatat(dirfd, name, &st, follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
+            return notFound(errno);
+        restoreLooked(dirfd, name, held, st, dev, ino, old, given, creation);
+    }
+
+    void notFound(int error)
+    {
+        if (error == ENOENT || error == ENOTDIR)
+            ++result.gone;
+        else
+            ++result.failed;
+    }
+
+    // The same, for an item already looked at (`st`).
+    void restoreLooked(int dirfd, const char *name, int held, const struct stat &st, dev_t dev, ino_t ino,
+                       const struct timespec old[2], const struct timespec given[2],
+                       const CreationDate::Change *creation)
+    {
+        const bool follow = held >= 0;
+        const int flags = follow ? 0 : AT_SYMLINK_NOFOLLOW;
         if (st.st_dev != dev || st.st_ino != ino) {
             ++result.gone;
             return;
@@ -554,6 +686,7 @@ private:
 
     void closeAll()
     {
+        m_ahead.Drop();
         for (Level &level : m_levels) {
             if (level.fd >= 0) {
                 if (level.searchable)
@@ -568,6 +701,8 @@ private:
     bool m_disk;
     std::string m_row;
     std::vector<Level> m_levels;
+    LookAhead<RestoreItem, 256> m_ahead;
+    quint64 m_folderSerial = 0; // which folder items are added in, for the looks ahead
 };
 
 // Feeds a journal's records to a replay; false when the journal has no end.
@@ -1030,17 +1165,8 @@ int RunJournal::End(bool stopped)
         // A thread of its own, after everything written, whatever sync is
         // still in flight.
         const int fd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
-        if (fd >= 0) {
-            auto sync = [fd] {
-                ::fdatasync(fd);
-                ::close(fd);
-            };
-            try {
-                std::thread(sync).detach();
-            } catch (const std::system_error &) {
-                sync();
-            }
-        }
+        if (fd >= 0)
+            syncDetached(fd);
     } else if (::fdatasync(m_fd) != 0) {
         return m_error = errno;
     }
@@ -1081,7 +1207,8 @@ RunJournal::Summary RunJournal::Read(const QByteArray &path)
     return summary;
 }
 
-RunJournal::RestoreResult RunJournal::Restore(const QByteArray &path, const std::function<bool()> &keepGoing)
+RunJournal::RestoreResult RunJournal::Restore(const QByteArray &path, const std::function<bool()> &keepGoing,
+                                              bool syncInBackground)
 {
     Replay r(true, true);
     // Held for the whole restore: a run still writing this journal, or a
@@ -1113,8 +1240,15 @@ RunJournal::RestoreResult RunJournal::Restore(const QByteArray &path, const std:
             put<qint64>(record, n);
         frame(record, RestoredRec);
         if (::ftruncate(fd, reader.good()) == 0 && ::lseek(fd, 0, SEEK_END) >= 0
-            && ::write(fd, record.data(), record.size()) == ssize_t(record.size()))
+            && ::write(fd, record.data(), record.size()) == ssize_t(record.size())) {
+            if (syncInBackground) {
+                // The journal is free for the next reader at once.
+                ::flock(fd, LOCK_UN);
+                syncDetached(fd);
+                return r.result;
+            }
             ::fdatasync(fd);
+        }
     }
     ::close(fd);
     return r.result;

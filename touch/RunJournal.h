@@ -128,7 +128,10 @@ public:
     // each item; false stops the restore there (result.stopped). A complete
     // restore is written at the end of the journal (state Restored); a
     // stopped one can be run again: what it gave back is left as it is.
-    static RestoreResult Restore(const QByteArray &path, const std::function<bool()> &keepGoing = {});
+    // `syncInBackground`: the record of the restore goes to the disk on a
+    // thread of its own, as with SetSyncInBackground.
+    static RestoreResult Restore(const QByteArray &path, const std::function<bool()> &keepGoing = {},
+                                 bool syncInBackground = false);
     // At start-up: every run without an end gets the modes of the folders it
     // opened and did not close back. Returns the modes put back.
     static qint64 RecoverModes();

@@ -182,6 +182,8 @@ private Q_SLOTS:
     void restoreInsideTheOwnersClosedFolder();
     void failuresAndRestoreAreInTheHistory();
     void stoppedRestoreCanBeRunAgain();
+    void largeFoldersStoppedAndRestored_data();
+    void largeFoldersStoppedAndRestored();
     void runStillWritingIsLeftAlone();
 
 private:
@@ -735,6 +737,107 @@ void TstRunJournal::stoppedRestoreCanBeRunAgain()
     QCOMPARE(result.changed + result.gone + result.failed, 0);
     QCOMPARE(differing(before, snapshot(data())), 0);
     QCOMPARE(RunJournal::Read(journal.Path()).state, RunJournal::State::Restored);
+}
+
+void TstRunJournal::largeFoldersStoppedAndRestored_data()
+{
+    // Items are looked at ahead of their turn, by the run and by the restore:
+    // folders of many files, with a folder among them, stopped in the middle.
+    QTest::addColumn<int>("runStopsAfter");
+    QTest::addColumn<int>("restoreStopsAfter");
+    QTest::newRow("whole run, whole restore") << -1 << -1;
+    QTest::newRow("run stopped in the first folder") << 300 << -1;
+    QTest::newRow("run stopped in the second folder") << 850 << -1;
+    QTest::newRow("restore stopped, then run again") << -1 << 555;
+}
+
+void TstRunJournal::largeFoldersStoppedAndRestored()
+{
+    QFETCH(int, runStopsAfter);
+    QFETCH(int, restoreStopsAfter);
+    for (const char *folder : {"tree", "tree/a", "tree/a/sub", "tree/b"})
+        QVERIFY(::mkdir(data(folder).constData(), 0755) == 0);
+    const auto files = [&](const char *folder, int n) {
+        for (int i = 0; i < n; ++i) {
+            if (!makeFile(data(folder) + "/f" + QByteArray::number(i)))
+                return false;
+        }
+        return true;
+    };
+    QVERIFY(files("tree/a", 700) && files("tree/a/sub", 40) && files("tree/b", 300));
+    giveOldTimes(data());
+    const Snapshot before = snapshot(data());
+
+    RunJournal journal;
+    QCOMPARE(journal.Create(), 0);
+    QCOMPARE(journal.Start({data("tree")}, 3), 0);
+    QCOMPARE(journal.Row(data("tree")), 0);
+    TouchEngine e;
+    useSpecificDate(e);
+    e.SetJournal(&journal);
+    int touched = 0;
+    e.SetItemHook([&](const QByteArray &, const struct stat &, const struct timespec *, const CreationDate::Change *) {
+        ++touched;
+    });
+    e.SetStopCondition([&] { return runStopsAfter >= 0 && touched >= runStopsAfter; });
+    e.WalkFolder(FolderItem(QFile::decodeName(data("tree"))));
+    QCOMPARE(journal.End(runStopsAfter >= 0), 0);
+    const int changedByRun = differing(before, snapshot(data()));
+    if (runStopsAfter >= 0)
+        QCOMPARE(changedByRun, runStopsAfter);
+    else
+        QCOMPARE(changedByRun, 1044);
+
+    // Items the user changed since, and gone, across the folder's batches.
+    const Snapshot afterRun = snapshot(data());
+    const auto touchedByRun = [&](const char *f) {
+        return afterRun.at(std::string("/") + f) != before.at(std::string("/") + f);
+    };
+    const struct timespec later[2] = {{1700000000, 7}, {1700000000, 8}};
+    QSet<QByteArray> edited;
+    for (const char *f : {"tree/a/f0", "tree/a/f299", "tree/a/f300", "tree/b/f150"}) {
+        if (touchedByRun(f)) {
+            QVERIFY(::utimensat(AT_FDCWD, data(f).constData(), later, AT_SYMLINK_NOFOLLOW) == 0);
+            edited.insert(f);
+        }
+    }
+    int gone = 0;
+    for (const char *f : {"tree/a/f1", "tree/a/f511", "tree/a/f512", "tree/b/f299"}) {
+        gone += touchedByRun(f);
+        QVERIFY(::unlink(data(f).constData()) == 0);
+    }
+    // Removing files gave their folders new times: back to the run's.
+    for (const char *folder : {"tree/a", "tree/b"}) {
+        const auto &t = afterRun.at(std::string("/") + folder);
+        const struct timespec times[2] = {{t[0], t[1]}, {t[2], t[3]}};
+        QVERIFY(::utimensat(AT_FDCWD, data(folder).constData(), times, 0) == 0);
+    }
+
+    qint64 restoredFirst = 0;
+    if (restoreStopsAfter >= 0) {
+        int asked = 0;
+        const RunJournal::RestoreResult first = RunJournal::Restore(journal.Path(), [&] { return ++asked <= restoreStopsAfter; });
+        QVERIFY(first.stopped);
+        QCOMPARE(first.restored + first.changed + first.gone, qint64(restoreStopsAfter));
+        restoredFirst = first.restored;
+    }
+    // Run again, a restore counts what is gone or changed since once more,
+    // and gives back the rest.
+    const RunJournal::RestoreResult result = RunJournal::Restore(journal.Path());
+    QVERIFY(!result.stopped);
+    QCOMPARE(result.failed, 0);
+    QCOMPARE(result.gone, qint64(gone));
+    QCOMPARE(result.changed, qint64(edited.size()));
+    QCOMPARE(result.restored + restoredFirst, qint64(changedByRun - gone - edited.size()));
+    const Snapshot after = snapshot(data());
+    QCOMPARE(after.size(), before.size() - 4);
+    for (const auto &[path, times] : after) {
+        const QByteArray f = QByteArray::fromStdString(path).mid(1);
+        if (edited.contains(f))
+            QCOMPARE(times[3], later[1].tv_nsec);
+        else
+            QVERIFY2(times == before.at(path), path.c_str());
+    }
 }
 
 void TstRunJournal::runStillWritingIsLeftAlone()
