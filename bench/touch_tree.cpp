@@ -2,6 +2,9 @@
 // on two identical trees, side by side in one run, and prints the ratio; and
 // the same walk with every item written to a run journal first, against the
 // walk without one; and the journaled run restored, against the journaled walk.
+// Those two ratios are the medians of each round's own ratio. The journal
+// goes to the disk as the window has it: on a thread of its own, without the
+// walk waiting for it.
 //
 //   touch_tree [--files N] [--folders F] [--rounds R] [--base DIR]
 //
@@ -162,7 +165,10 @@ int main(int argc, char *argv[])
                 engineOk = engineOk && !engine.WalkFolderErr;
 
                 // The same walk again, journaled, to other dates.
+                // As the window has it: the disk gets the journal on a
+                // thread of its own, the walk does not wait for it.
                 RunJournal journal;
+                journal.SetSyncInBackground(true);
                 engine.prefSpecificDate = DateTime::FromParts(2012, 5, 6, 7, 8, 9 + r);
                 engine.SetJournal(&journal);
                 engine.WalkFolderErr = false;
@@ -175,9 +181,15 @@ int main(int argc, char *argv[])
                 journalTimes.push_back(t.nsecsElapsed() / 1e9);
                 journalCpu.push_back(cpuSeconds(RUSAGE_SELF) - cpu);
 
-                // The journaled run taken back, as Undo Touch does it.
+                // The journaled run taken back, as Undo Touch does it (its
+                // record, too, goes to the disk on a thread of its own), once
+                // the run's journal is on the disk.
+                if (const int fd = ::open(journal.Path().constData(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+                    ::fdatasync(fd);
+                    ::close(fd);
+                }
                 t.restart();
-                const RunJournal::RestoreResult restored = RunJournal::Restore(journal.Path());
+                const RunJournal::RestoreResult restored = RunJournal::Restore(journal.Path(), {}, true);
                 restoreTimes.push_back(t.nsecsElapsed() / 1e9);
                 engineOk = engineOk && restored.failed == 0 && restored.changed == 0 && restored.gone == 0;
 
@@ -209,13 +221,24 @@ int main(int argc, char *argv[])
                                      mode.name, e, f, e / f, ec, fc, ec / fc,
                                      engineOk ? "" : "   (the walk reported a failure)")
                 << Qt::endl;
+            // The journaled walk and the restore against what ran just
+            // before them in the same round: the machine's pace drifts
+            // between rounds far more than within one.
+            std::vector<double> journalRatios, restoreRatios;
+            for (int r = 0; r < rounds; ++r) {
+                journalRatios.push_back(journalTimes[r] / engineTimes[r]);
+                restoreRatios.push_back(restoreTimes[r] / journalTimes[r]);
+            }
             const double j = median(journalTimes), jc = median(journalCpu);
-            out << QString::asprintf("%-14s wall: journaled %.3f s, ratio to the plain walk %.2f   "
+            out << QString::asprintf("%-14s wall: journaled %.3f s, ratio to the plain walk %.2f (rounds %.2f-%.2f)   "
                                      "cpu: journaled %.3f s, ratio %.2f",
-                                     "", j, j / e, jc, jc / ec)
+                                     "", j, median(journalRatios), *std::min_element(journalRatios.begin(), journalRatios.end()),
+                                     *std::max_element(journalRatios.begin(), journalRatios.end()), jc, jc / ec)
                 << Qt::endl;
             const double rs = median(restoreTimes);
-            out << QString::asprintf("%-14s wall: restore %.3f s, ratio to the journaled walk %.2f", "", rs, rs / j)
+            out << QString::asprintf("%-14s wall: restore %.3f s, ratio to the journaled walk %.2f (rounds %.2f-%.2f)", "", rs,
+                                     median(restoreRatios), *std::min_element(restoreRatios.begin(), restoreRatios.end()),
+                                     *std::max_element(restoreRatios.begin(), restoreRatios.end()))
                 << Qt::endl;
             if (!engineOk)
                 status = 1;
