@@ -86,7 +86,9 @@ public:
         const quint64 added = m_added.load(std::memory_order_relaxed);
         m_slots[added % Size].state.store(New, std::memory_order_release);
         m_added.store(added + 1);
-        if (!m_noThread && m_sleeping.load())
+        // Woken for a stretch of entries, not for each: added one by one,
+        // each would cost both threads a call to the kernel.
+        if (!m_noThread && m_sleeping.load() && added + 1 - m_sleptAt.load(std::memory_order_relaxed) >= WakeFor)
             wake();
     }
 
@@ -131,6 +133,7 @@ public:
 private:
     enum State : int { Free, New, Claimed, Looked };
     static constexpr quint64 Jump = 32;
+    static constexpr quint64 WakeFor = 64;
     struct Slot {
         std::atomic<int> state {Free};
         Entry entry {};
@@ -165,8 +168,11 @@ private:
             if (m_quit.load())
                 return;
             if (next >= added) {
-                // Asleep until Add() sees the flag; it is raised before the
-                // last look at m_added, so no entry added meanwhile is missed.
+                // Asleep until Add() has added a stretch more (entries
+                // short of one are looked at by whoever takes them). The
+                // flag is raised before the last look at m_added, so Add()
+                // sees it for any entry added after that look.
+                m_sleptAt.store(added, std::memory_order_relaxed);
                 m_sleeping.store(1);
                 if (m_added.load() == added && !m_quit.load())
                     m_sleeping.wait(1);
@@ -199,6 +205,7 @@ private:
     std::array<Slot, Size> m_slots {};
     std::atomic<quint64> m_added {0};
     std::atomic<int> m_sleeping {0}; // the looking thread waits for entries
+    std::atomic<quint64> m_sleptAt {0}; // ... the first of which is this one
     quint64 m_taken = 0;
     int m_own = -1; // the looking thread's handle on the entries' folder
     std::atomic<bool> m_quit {false};
