@@ -190,6 +190,13 @@ public:
     bool ok() const { return m_ok; }
     // The end of the last complete record.
     off_t good() const { return m_good; }
+    // Reads on from `offset`, the start of a record found before.
+    void seek(off_t offset)
+    {
+        m_ok = m_ok && ::lseek(m_fd, offset, SEEK_SET) == offset;
+        m_pos = m_end = 0;
+        m_good = offset;
+    }
 
     // The next record; its fields stay valid until the next call.
     bool next(unsigned char &type, Fields &fields)
@@ -706,14 +713,14 @@ private:
 };
 
 // Feeds a journal's records to a replay; false when the journal has no end.
-bool replay(RecordReader &reader, Replay &r, RunJournal::Summary *summary)
+bool replay(RecordReader &reader, Replay &r, RunJournal::Summary *summary, off_t until = -1)
 {
     unsigned char type = 0;
     Fields f {nullptr, nullptr};
     bool ended = false;
     qint64 depth = 0;
     std::string row;
-    while (!r.stopped() && reader.next(type, f)) {
+    while (!r.stopped() && (until < 0 || reader.good() < until) && reader.next(type, f)) {
         switch (type) {
         case StartRec: {
             if (!summary)
@@ -1226,8 +1233,22 @@ RunJournal::RestoreResult RunJournal::Restore(const QByteArray &path, const std:
         r.result.failed = 1;
         return r.result;
     }
+    // The rows go back last first: an item the run touched in two rows (a
+    // file listed on its own and inside a listed folder) gets the times it
+    // had before the first, not those the first gave it.
+    std::vector<off_t> rows;
+    unsigned char type = 0;
+    Fields fields {nullptr, nullptr};
+    for (off_t at = reader.good(); reader.next(type, fields); at = reader.good()) {
+        if (type == RowRec)
+            rows.push_back(at);
+    }
+    const off_t end = reader.good();
     r.keepGoing = keepGoing;
-    replay(reader, r, nullptr);
+    for (size_t i = rows.size(); i-- > 0 && !r.result.stopped;) {
+        reader.seek(rows[i]);
+        replay(reader, r, nullptr, i + 1 < rows.size() ? rows[i + 1] : end);
+    }
     r.finishModes();
     if (!r.result.stopped) {
         // A torn tail goes first, so the new record is read after the last
@@ -1239,7 +1260,7 @@ RunJournal::RestoreResult RunJournal::Restore(const QByteArray &path, const std:
         for (const qint64 n : {r.result.restored, r.result.changed, r.result.gone, r.result.failed, r.result.modes})
             put<qint64>(record, n);
         frame(record, RestoredRec);
-        if (::ftruncate(fd, reader.good()) == 0 && ::lseek(fd, 0, SEEK_END) >= 0
+        if (::ftruncate(fd, end) == 0 && ::lseek(fd, 0, SEEK_END) >= 0
             && ::write(fd, record.data(), record.size()) == ssize_t(record.size())) {
             if (syncInBackground) {
                 // The journal is free for the next reader at once.

@@ -182,6 +182,7 @@ private Q_SLOTS:
     void restoreInsideTheOwnersClosedFolder();
     void failuresAndRestoreAreInTheHistory();
     void stoppedRestoreCanBeRunAgain();
+    void itemInTwoRowsGetsItsFirstTimesBack();
     void largeFoldersStoppedAndRestored_data();
     void largeFoldersStoppedAndRestored();
     void runStillWritingIsLeftAlone();
@@ -737,6 +738,34 @@ void TstRunJournal::stoppedRestoreCanBeRunAgain()
     QCOMPARE(result.changed + result.gone + result.failed, 0);
     QCOMPARE(differing(before, snapshot(data())), 0);
     QCOMPARE(RunJournal::Read(journal.Path()).state, RunJournal::State::Restored);
+}
+
+void TstRunJournal::itemInTwoRowsGetsItsFirstTimesBack()
+{
+    // A folder listed, and a file inside it listed too: the run touches the
+    // file twice, each time to other dates.
+    QVERIFY(::mkdir(data("tree").constData(), 0755) == 0);
+    for (const char *f : {"tree/a", "tree/b", "other"})
+        QVERIFY(makeFile(data(f)));
+    giveOldTimes(data());
+    const Snapshot before = snapshot(data());
+    RunJournal journal;
+    QCOMPARE(journal.Create(), 0);
+    QCOMPARE(journal.Start({data("tree"), data("tree/b"), data("other")}, 3), 0);
+    TouchEngine e;
+    useSpecificDate(e);
+    e.SetJournal(&journal);
+    QCOMPARE(e.TouchPath(QFile::decodeName(data("tree"))), TouchEngine::RowResult::Touched);
+    e.prefSpecificDate = DateTime::FromParts(2019, 1, 2, 3, 4, 5);
+    QCOMPARE(e.TouchPath(QFile::decodeName(data("tree/b"))), TouchEngine::RowResult::Touched);
+    QCOMPARE(e.TouchPath(QFile::decodeName(data("other"))), TouchEngine::RowResult::Touched);
+    QCOMPARE(journal.End(false), 0);
+    QCOMPARE(differing(before, snapshot(data())), 4);
+
+    const RunJournal::RestoreResult result = RunJournal::Restore(journal.Path());
+    QCOMPARE(result.changed + result.gone + result.failed, 0);
+    QCOMPARE(result.restored, 5); // the folder, a, b twice, other
+    QCOMPARE(differing(before, snapshot(data())), 0);
 }
 
 void TstRunJournal::largeFoldersStoppedAndRestored_data()
