@@ -1,6 +1,8 @@
 #include "touch/RunJournal.h"
 #include "touch/LookAhead.h"
 
+#include "platform/EventLoopYield.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -1239,9 +1241,13 @@ RunJournal::RestoreResult RunJournal::Restore(const QByteArray &path, const std:
     std::vector<off_t> rows;
     unsigned char type = 0;
     Fields fields {nullptr, nullptr};
+    qint64 read = 0;
     for (off_t at = reader.good(); reader.next(type, fields); at = reader.good()) {
         if (type == RowRec)
             rows.push_back(at);
+        // A journal of millions of items takes a while: the window stays live.
+        if (++read % 1024 == 0)
+            YieldToEventLoop();
     }
     const off_t end = reader.good();
     r.keepGoing = keepGoing;
