@@ -109,10 +109,9 @@ bool FolderWalker::Run(const QByteArray &path)
         }
         // The last child first; one yield before each, where Stop may land.
         RunJournal *journal = m_engine.m_journal;
-        const unsigned char nextType = top.childTypeAt(top.next - 1);
         // Where the creation date goes to the volume's attribute, each item
         // takes its own way through the engine.
-        if (journal && !m_engine.dryRun && nextType != DT_DIR && nextType != DT_UNKNOWN
+        if (journal && !m_engine.dryRun && !top.mayBeFolderAt(top.next - 1)
             && (!m_engine.prefCreation
                 || m_engine.m_volumes.OnFd(top.dev, top.fd.get()) == CreationDate::Attribute::None)) {
             touchBatch(top, *journal);
@@ -125,12 +124,11 @@ bool FolderWalker::Run(const QByteArray &path)
             continue;
         }
         const char *name = top.child();
-        const unsigned char type = top.childType();
-        if (type != DT_DIR && type != DT_UNKNOWN) {
+        if (!top.mayBeFolderAt(top.next)) {
             // A file, link, socket, FIFO or device by its listed type: its
             // times are set without looking at it first, which would cost as
             // much again as setting them. Its mode is never changed.
-            touchItem(top.fd.get(), name, nullptr, type == DT_LNK);
+            touchItem(top.fd.get(), name, nullptr, top.childType() == DT_LNK);
             continue;
         }
         struct stat child {};
@@ -182,8 +180,7 @@ void FolderWalker::feed(const Level &top)
     // unknown type), last child first.
     while (!m_ahead.Full() && m_aheadFed > 0) {
         const size_t index = m_aheadFed - 1;
-        const unsigned char type = top.childTypeAt(index);
-        if (type == DT_DIR || type == DT_UNKNOWN)
+        if (top.mayBeFolderAt(index))
             break;
         AheadFile &file = m_ahead.Next(top.fd.get(), top.serial);
         file.name = top.childAt(index);
@@ -203,7 +200,7 @@ void FolderWalker::touchBatch(Level &top, RunJournal &journal)
     // items that still have those times, which a restore leaves alone.
     if (m_engine.prefWhat == Settings::What::JustFolders) {
         // Nothing to look at or write down: passed over.
-        while (top.next > 0 && top.childTypeAt(top.next - 1) != DT_DIR && top.childTypeAt(top.next - 1) != DT_UNKNOWN) {
+        while (top.next > 0 && !top.mayBeFolderAt(top.next - 1)) {
             --top.next;
             YieldToEventLoop();
             if (m_engine.StopRequested()) {

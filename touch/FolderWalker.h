@@ -7,6 +7,7 @@
 #include <QByteArray>
 
 #include <deque>
+#include <dirent.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -54,6 +55,13 @@ private:
         unsigned char childType() const { return childTypeAt(next); }
         const char *childAt(size_t i) const { return names.data() + starts[i] + 1; }
         unsigned char childTypeAt(size_t i) const { return static_cast<unsigned char>(names[starts[i]]); }
+        // Listed as a folder, or of a type the listing did not give: only
+        // looking at it tells.
+        bool mayBeFolderAt(size_t i) const
+        {
+            const unsigned char type = childTypeAt(i);
+            return type == DT_DIR || type == DT_UNKNOWN;
+        }
     };
     // A file of a journaled walk, looked at ahead, written down, to be touched.
     struct AheadFile {

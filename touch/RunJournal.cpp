@@ -344,19 +344,25 @@ struct RestoreItem {
     const char *Name() const { return name.c_str(); }
 };
 
+// Runs `work` on a thread of its own, or here when no thread can be had.
+template<typename Work>
+void runDetached(Work work)
+{
+    try {
+        std::thread(work).detach();
+    } catch (const std::system_error &) {
+        work();
+    }
+}
+
 // Hands what was written to `fd` to the disk on a thread of its own, which
 // then closes it.
 void syncDetached(int fd)
 {
-    auto sync = [fd] {
+    runDetached([fd] {
         ::fdatasync(fd);
         ::close(fd);
-    };
-    try {
-        std::thread(sync).detach();
-    } catch (const std::system_error &) {
-        sync(); // no thread to be had: here, then
-    }
+    });
 }
 
 // Walks a journal's records again on the disk, one level per entered
@@ -855,17 +861,12 @@ void RunJournal::syncInBackground()
         m_sync->busy = false;
         return;
     }
-    auto sync = [fd, state = m_sync] {
+    runDetached([fd, state = m_sync] {
         if (::fdatasync(fd) != 0)
             state->error = errno;
         ::close(fd);
         state->busy = false;
-    };
-    try {
-        std::thread(sync).detach();
-    } catch (const std::system_error &) {
-        sync(); // no thread to be had: here, then
-    }
+    });
 }
 
 RunJournal::~RunJournal()
