@@ -1,5 +1,6 @@
 // Undo Touch and the Touch History window, on real files in a temporary
 // folder, with every run journaled into the test's own state folder.
+#include "tests/common/RunSettings.h"
 #include "tests/common/ScopedDialogs.h"
 #include "tests/common/ScopedSeams.h"
 #include "tests/common/ViewHelpers.h"
@@ -122,14 +123,7 @@ void TstTouchHistory::init()
     SpecialFolders::SetDocumentsFolder(m_dir->filePath(QStringLiteral("docs")));
     qputenv("XDG_STATE_HOME", QFile::encodeName(m_dir->filePath(QStringLiteral("state"))));
     Settings::WriteDefaultsIfMissing(DateTime::FromParts(2010, 3, 5, 14, 15));
-    Settings::WriteBool(Key::ConfirmTouch, false);
-    Settings::WriteBool(Key::Remove, false);
-    Settings::WriteBool(Key::Creation, true);
-    Settings::WriteBool(Key::Modified, true);
-    Settings::WriteInt(Key::What, 0);
-    Settings::WriteInt(Key::How, 1);
-    Settings::WriteText(Key::Date, QStringLiteral("24-12-2009"));
-    Settings::WriteText(Key::Time, QStringLiteral("18:30"));
+    WriteRunSettings(false);
     Globals::Touching = false;
     Globals::Aborted = false;
     m_yield.emplace([] { QCoreApplication::processEvents(); });

@@ -1,3 +1,4 @@
+#include "tests/common/RunSettings.h"
 #include "tests/common/ScopedSeams.h"
 #include "tests/touch/TouchTestSupport.h"
 
@@ -77,7 +78,6 @@ private Q_SLOTS:
 private:
     QString makeFile(const QString &relative);
     QString makeFolder(const QString &relative);
-    void writeSettings(bool remove);
     void add(const QStringList &paths);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -124,18 +124,6 @@ QString TstTouchRun::makeFolder(const QString &relative)
     return path;
 }
 
-void TstTouchRun::writeSettings(bool remove)
-{
-    Settings::WriteBool(Key::ConfirmTouch, false);
-    Settings::WriteBool(Key::Remove, remove);
-    Settings::WriteBool(Key::Creation, true);
-    Settings::WriteBool(Key::Modified, true);
-    Settings::WriteInt(Key::What, 0);
-    Settings::WriteInt(Key::How, 1);
-    Settings::WriteText(Key::Date, QStringLiteral("24-12-2009"));
-    Settings::WriteText(Key::Time, QStringLiteral("18:30"));
-}
-
 void TstTouchRun::add(const QStringList &paths)
 {
     for (const QString &p : paths)
@@ -170,7 +158,7 @@ void TstTouchRun::startRules()
     QFETCH(bool, dates);
     QFETCH(bool, touching);
     QFETCH(int, start);
-    writeSettings(false);
+    WriteRunSettings(false);
     Settings::WriteBool(Key::Creation, dates);
     Settings::WriteBool(Key::Modified, false);
     for (int i = 0; i < rows; ++i)
@@ -212,7 +200,7 @@ void TstTouchRun::storedCodesChooseTheDates()
     QFETCH(int, randomHow);
     QFETCH(int, expectWhat);
     QFETCH(QString, source);
-    writeSettings(false);
+    WriteRunSettings(false);
     Settings::WriteInt(Key::What, what);
     Settings::WriteInt(Key::How, how);
     Settings::WriteInt(Key::RandomHow, randomHow);
@@ -234,7 +222,7 @@ void TstTouchRun::storedCodesChooseTheDates()
 
 void TstTouchRun::removeWithFailures()
 {
-    writeSettings(true);
+    WriteRunSettings(true);
     const QString a = makeFile("a");
     const QString gone = makeFile("gone");
     const QString locked = makeFile("locked");
@@ -306,7 +294,7 @@ void TstTouchRun::removeWithFailures()
 
 void TstTouchRun::keptFailuresAreCapped()
 {
-    writeSettings(false);
+    WriteRunSettings(false);
     const QString folder = makeFolder("many");
     const int n = int(TouchOutcome::KeptFailures) + 5;
     for (int i = 0; i < n; ++i) {
@@ -329,7 +317,7 @@ void TstTouchRun::keptFailuresAreCapped()
 
 void TstTouchRun::selectedRowsAsTheRunReachesThem()
 {
-    writeSettings(true);
+    WriteRunSettings(true);
     QStringList paths;
     for (int i = 0; i < 10; ++i)
         paths << makeFile(QStringLiteral("f%1").arg(i));
@@ -386,7 +374,7 @@ void TstTouchRun::stopAfterNthYield()
     QFETCH(int, stopAt);
     QFETCH(int, touched);
     QFETCH(int, rowsLeft);
-    writeSettings(true);
+    WriteRunSettings(true);
     const QString folder = makeFolder("big");
     QStringList items {folder};
     for (int i = 0; i < 40; ++i)
@@ -435,7 +423,7 @@ void TstTouchRun::reorderDuringAWalk_data()
 void TstTouchRun::reorderDuringAWalk()
 {
     QFETCH(QString, reorder);
-    writeSettings(true);
+    WriteRunSettings(true);
     const QString a = makeFolder("a");
     QStringList inside;
     for (int i = 0; i < 5; ++i)
@@ -488,7 +476,7 @@ void TstTouchRun::folderReplacedBetweenRows()
     // Rows of one folder are found by name in it; when the folder is moved
     // away and another takes its name between two rows, the later rows are
     // found in the folder the path names now.
-    writeSettings(false);
+    WriteRunSettings(false);
     makeFolder("d");
     const QString first = makeFile("d/one");
     const QString second = makeFile("d/two");
