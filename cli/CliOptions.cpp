@@ -31,10 +31,14 @@ struct Parts {
     int year, month, day, hour, minute, second;
 };
 
-// The date and time parts shared by both forms, checked against the
-// program's range: years 1904 to the last year of random dates, real days.
-std::optional<Parts> checkedParts(const QRegularExpressionMatch &m)
+// `text` matched against `re`, a pattern that starts with DatePart, and the
+// date and time parts shared by both forms checked against the program's
+// range: years 1904 to the last year of random dates, real days.
+std::optional<Parts> matchedParts(const QRegularExpression &re, const QString &text, QRegularExpressionMatch &m)
 {
+    m = re.match(text.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
     Parts p {m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
              m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).isEmpty() ? 0 : m.captured(6).toInt()};
     if (p.year < 1904 || p.year > Globals::MaxYear() || p.month < 1 || p.month > 12
@@ -55,10 +59,8 @@ QCommandLineOption option(const QStringList &names, const QString &text, const Q
 std::optional<DateTime> ParseLocalDate(const QString &text)
 {
     static const QRegularExpression re(QStringLiteral("^") + DatePart + QStringLiteral("$"));
-    const QRegularExpressionMatch m = re.match(text.trimmed());
-    if (!m.hasMatch())
-        return std::nullopt;
-    const std::optional<Parts> p = checkedParts(m);
+    QRegularExpressionMatch m;
+    const std::optional<Parts> p = matchedParts(re, text, m);
     if (!p)
         return std::nullopt;
     return DateTime::FromParts(p->year, p->month, p->day, p->hour, p->minute, p->second);
@@ -68,10 +70,8 @@ std::optional<struct timespec> ParseZonedDate(const QString &text)
 {
     static const QRegularExpression re(QStringLiteral("^") + DatePart
                                        + QStringLiteral(R"((?:[.,](\d{1,9}))?(Z|z|[+-]\d{2}(?::?\d{2})?)$)"));
-    const QRegularExpressionMatch m = re.match(text.trimmed());
-    if (!m.hasMatch())
-        return std::nullopt;
-    const std::optional<Parts> p = checkedParts(m);
+    QRegularExpressionMatch m;
+    const std::optional<Parts> p = matchedParts(re, text, m);
     if (!p)
         return std::nullopt;
     long nsec = 0;
