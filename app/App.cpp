@@ -6,6 +6,7 @@
 #include "settings/Settings.h"
 #include "platform/SpecialFolders.h"
 #include "touch/RunJournal.h"
+#include "touch/RunRestore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -55,7 +56,7 @@ void App::Event_Open()
     Globals::Aborted = false;
     // A run that died inside a folder it had opened for its owner left the
     // folder open: its recorded mode goes back before anything else happens.
-    if (const qint64 modes = RunJournal::RecoverModes())
+    if (const qint64 modes = RunRestore::RecoverModes())
         qInfo("put back the permissions of %lld folders an interrupted touch run had opened", static_cast<long long>(modes));
 }
 

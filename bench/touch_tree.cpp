@@ -16,6 +16,7 @@
 #include "platform/FolderItem.h"
 #include "settings/Globals.h"
 #include "touch/TouchEngine.h"
+#include "touch/RunRestore.h"
 #include "touch/RunJournal.h"
 
 #include <QCommandLineParser>
@@ -189,7 +190,7 @@ int main(int argc, char *argv[])
                     ::close(fd);
                 }
                 t.restart();
-                const RunJournal::RestoreResult restored = RunJournal::Restore(journal.Path(), {}, true);
+                const RunJournal::RestoreResult restored = RunRestore::Restore(journal.Path(), {}, true);
                 restoreTimes.push_back(t.nsecsElapsed() / 1e9);
                 engineOk = engineOk && restored.failed == 0 && restored.changed == 0 && restored.gone == 0;
 

@@ -5,6 +5,8 @@
 #include "platform/EventLoopYield.h"
 #include "platform/RandomSource.h"
 #include "touch/RunJournal.h"
+#include "touch/RunRestore.h"
+#include "touch/JournalFolder.h"
 #include "touch/TouchEngine.h"
 
 #include <QFile>
@@ -268,7 +270,7 @@ int RunTouch(const CliOptions &o)
         if (error == 0)
             error = journal->Start(rows, journalOptions(engine));
         if (error != 0) {
-            complain("cannot write the run's journal in " + RunJournal::Folder() + ": " + errorText(error)
+            complain("cannot write the run's journal in " + JournalFolder::Folder() + ": " + errorText(error)
                      + "; nothing was touched");
             SetYieldHook({});
             return CliExit::SomeFailed;
@@ -308,7 +310,7 @@ namespace {
 
 int restore(const QByteArray &path, const CliOptions &o)
 {
-    const RunJournal::Summary summary = RunJournal::Read(path);
+    const RunJournal::Summary summary = RunRestore::Read(path);
     const QByteArray id = runId(path);
     switch (summary.state) {
     case RunJournal::State::Restored:
@@ -327,7 +329,7 @@ int restore(const QByteArray &path, const CliOptions &o)
         complain("run " + id + " changed no item; there is nothing to restore");
         return CliExit::SomeFailed;
     }
-    const RunJournal::RestoreResult r = RunJournal::Restore(path, [] { return !stopAsked(); });
+    const RunJournal::RestoreResult r = RunRestore::Restore(path, [] { return !stopAsked(); });
     if (r.busy) {
         complain("run " + id + " is still going on");
         return CliExit::SomeFailed;
@@ -356,14 +358,14 @@ int restore(const QByteArray &path, const CliOptions &o)
 int RunUndo(const CliOptions &o)
 {
     if (o.action == CliOptions::Action::UndoRun) {
-        const QByteArray path = RunJournal::Folder() + '/' + o.runId.toLatin1() + ".journal";
-        if (!RunJournal::Journals().contains(path)) {
+        const QByteArray path = JournalFolder::Folder() + '/' + o.runId.toLatin1() + ".journal";
+        if (!JournalFolder::Journals().contains(path)) {
             complain("no run " + o.runId.toLatin1() + " (see --history)");
             return CliExit::SomeFailed;
         }
         return restore(path, o);
     }
-    const QList<QByteArray> journals = RunJournal::Journals();
+    const QList<QByteArray> journals = JournalFolder::Journals();
     if (journals.isEmpty()) {
         complain("no run to restore");
         return CliExit::SomeFailed;
@@ -374,11 +376,11 @@ int RunUndo(const CliOptions &o)
 
 int RunHistory(const CliOptions &o)
 {
-    const QList<QByteArray> journals = RunJournal::Journals();
+    const QList<QByteArray> journals = JournalFolder::Journals();
     if (!o.json && !journals.isEmpty())
         writeOut("ID\tWHEN\tSTATE\tITEMS\tFAILED\tROWS\n");
     for (qsizetype i = journals.size(); i-- > 0;) {
-        const RunJournal::Summary s = RunJournal::Read(journals[i]);
+        const RunJournal::Summary s = RunRestore::Read(journals[i]);
         const QByteArray id = runId(journals[i]);
         if (o.json) {
             QByteArray line = "{\"id\":\"" + id + "\",\"when\":\"" + CliOutput::LocalTextNs(s.when) + "\",\"state\":\""

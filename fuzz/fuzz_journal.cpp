@@ -8,6 +8,7 @@
 #include "fuzz/FuzzSupport.h"
 
 #include "touch/RunJournal.h"
+#include "touch/RunRestore.h"
 #include "touch/TouchOutcome.h"
 
 #include <QFile>
@@ -101,8 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     const QByteArray path = QFile::encodeName(journalPath());
-    const RunJournal::Summary first = RunJournal::Read(path);
-    const RunJournal::Summary second = RunJournal::Read(path);
+    const RunJournal::Summary first = RunRestore::Read(path);
+    const RunJournal::Summary second = RunRestore::Read(path);
     FUZZ_CHECK(readFile(journalPath()) == file);
     FUZZ_CHECK(sameSummary(first, second));
     FUZZ_CHECK(first.state != RunJournal::State::Unreadable && first.state != RunJournal::State::Running);

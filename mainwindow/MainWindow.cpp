@@ -22,6 +22,7 @@
 #include "platform/SpecialFolders.h"
 #include "itemlist/SupMisc.h"
 #include "touch/TouchEngine.h"
+#include "touch/JournalFolder.h"
 #include "touch/TouchRun.h"
 #include "mainwindow/TouchRunProgress.h"
 #include "mainwindow/RunHistory.h"
@@ -510,7 +511,7 @@ void MainWindow::TouchItems(bool selectedOnly)
         if (const int error = journal.Create()) {
             Globals::NotifyUser(tr("Nothing was touched: the journal that keeps the dates the items had, so that the "
                                    "run can be undone, could not be created in \"%1\" (%2).")
-                                    .arg(QFile::decodeName(RunJournal::Folder()),
+                                    .arg(QFile::decodeName(JournalFolder::Folder()),
                                          QString::fromLocal8Bit(std::strerror(error))),
                                 true);
             return;
@@ -534,7 +535,7 @@ void MainWindow::TouchItems(bool selectedOnly)
     if (m_lastOutcome.journalError) {
         Globals::NotifyUser(tr("The run was stopped: its journal, which keeps the dates the items had, could not be "
                                "written in \"%1\" (%2). What was touched before can be undone.")
-                                .arg(QFile::decodeName(RunJournal::Folder()),
+                                .arg(QFile::decodeName(JournalFolder::Folder()),
                                      QString::fromLocal8Bit(std::strerror(m_lastOutcome.journalError))),
                             true);
     }

@@ -5,6 +5,8 @@
 #include "platform/EventLoopYield.h"
 #include "settings/Globals.h"
 #include "touch/RunOptions.h"
+#include "touch/RunRestore.h"
+#include "touch/JournalFolder.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -38,7 +40,7 @@ RunHistory::~RunHistory()
 
 QList<QByteArray> RunHistory::Runs()
 {
-    QList<QByteArray> runs = RunJournal::Journals();
+    QList<QByteArray> runs = JournalFolder::Journals();
     std::reverse(runs.begin(), runs.end());
     return runs;
 }
@@ -73,7 +75,7 @@ const RunJournal::Summary &RunHistory::ReadNow(const QByteArray &path)
     const FileKey key = keyOf(path);
     Entry &entry = m_cache[path];
     entry.key = key;
-    entry.summary = RunJournal::Read(path);
+    entry.summary = RunRestore::Read(path);
     return entry.summary;
 }
 
@@ -109,7 +111,7 @@ void RunHistory::readQueued()
         // The key comes first: a file that changes during the read then no
         // longer matches it, and is read again when next asked for.
         const FileKey key = keyOf(path);
-        RunJournal::Summary summary = RunJournal::Read(path);
+        RunJournal::Summary summary = RunRestore::Read(path);
         QMetaObject::invokeMethod(
             this, [this, path, key, summary = std::move(summary)]() mutable { store(path, key, std::move(summary)); },
             Qt::QueuedConnection);
@@ -164,7 +166,7 @@ RunJournal::RestoreResult RunHistory::Restore(const QByteArray &path, const std:
         progress(0);
         SetBeforeEventsHook([&] { progress(done); });
     }
-    const RunJournal::RestoreResult result = RunJournal::Restore(
+    const RunJournal::RestoreResult result = RunRestore::Restore(
         path,
         [&] {
             ++done;
@@ -281,6 +283,6 @@ QString RunHistory::RestoreResultText(const RunJournal::RestoreResult &result)
 QString RunHistory::LimitsText()
 {
     return tr("The history keeps the last %1 runs and at most %2 MB; the oldest runs go first.")
-        .arg(RunJournal::KeptRuns)
-        .arg(RunJournal::KeptBytes / (1024 * 1024));
+        .arg(JournalFolder::KeptRuns)
+        .arg(JournalFolder::KeptBytes / (1024 * 1024));
 }

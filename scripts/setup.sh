@@ -9,6 +9,8 @@ STAMPWRIGHT_PACKAGES=(
   xvfb xauth xdotool x11-utils openbox dbus e2fsprogs util-linux tzdata locales
   dpkg-dev file desktop-file-utils appstream man-db groff-base binutils gzip
   poppler-utils fonts-dejavu-core
+  # the run journal's checksum
+  zlib1g-dev
   # tests/touch/tst_ntfscreation: a real NTFS volume (mkntfs, ntfs-3g over FUSE)
   ntfs-3g
   # scripts/fuzz.sh: clang and its libFuzzer

@@ -1,83 +1,47 @@
 #pragma once
 
 #include "platform/CreationDate.h"
+#include "platform/UniqueFd.h"
+#include "touch/RunSummary.h"
 #include "touch/TouchOutcome.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QtGlobal>
 
+#include <ctime>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
-#include <vector>
-#include <ctime>
-#include <functional>
-#include <memory>
 
-// The journal of one touch run: before an item's times change, what it had
-// is handed to the kernel, so the run can be taken back after Stop, a crash
-// or a restart.
+// The writer of one touch run's journal: before an item's times change,
+// what it had is handed to the kernel, so the run can be taken back after
+// Stop, a crash or a restart (RunRestore reads it back).
 //
-// One file per run in Brackenfold/Stampwright/ of the user's state folder,
-// private to the user. The file is a row of records, each with a header
-// (checksum, length, type); a torn last record fails its checksum and is
-// ignored with everything after it. Items are found again by name relative
-// to their folder: entering and leaving a folder are records of their own,
-// so no path is ever longer than one name.
+// Items are found again by name relative to their folder: entering and
+// leaving a folder are records of their own, so no path is ever longer than
+// one name. The file format is in JournalFormat.h, where the files live in
+// JournalFolder.h.
 class RunJournal
 {
 public:
-    // Running: another run (this program or the command line) is still
-    // writing it; Interrupted: it has no end and nobody writes it any more.
-    enum class State { Done, Stopped, Interrupted, Restored, Running, Unreadable };
-
-    struct RestoreResult {
-        qint64 restored = 0;
-        qint64 changed = 0;   // carries other times than the run gave it
-        qint64 gone = 0;      // no longer there, or another item in its place
-        qint64 failed = 0;    // there, but its times or mode could not be set
-        qint64 modes = 0;     // folder modes put back
-        bool stopped = false; // asked to stop before the end of the journal
-        bool busy = false;    // the run is still going on; nothing was done
-    };
-
-    struct Summary {
-        State state = State::Unreadable;
-        qint64 when = 0;          // nanoseconds since the epoch
-        quint32 options = 0;
-        QList<QByteArray> rows;
-        qint64 items = 0;         // items with times recorded
-        qint64 openFolders = 0;   // folders opened for their owner and not closed
-        // Items the run could not touch: all counted, the first
-        // TouchOutcome::KeptFailures kept with their path and reason.
-        qint64 failureCount = 0;
-        QList<TouchFailure> failures;
-        // The last complete restore of the run (state Restored).
-        qint64 restoredWhen = 0;  // nanoseconds since the epoch
-        RestoreResult restore;
-    };
-
-    static constexpr int KeptRuns = 100;
-    static constexpr qint64 KeptBytes = 500LL * 1024 * 1024;
+    using State = RunState;
+    using Summary = RunSummary;
+    using RestoreResult = ::RestoreResult;
 
     RunJournal() = default;
     ~RunJournal();
     RunJournal(const RunJournal &) = delete;
     RunJournal &operator=(const RunJournal &) = delete;
 
-    // The journals' folder: $XDG_STATE_HOME (else ~/.local/state)/Brackenfold/Stampwright.
-    static QByteArray Folder();
-    // The journal files, oldest first.
-    static QList<QByteArray> Journals();
-
-    // Makes the folder if needed (0700, ours), drops the oldest journals
-    // beyond the limits and creates a new journal file (0600). 0 or errno.
-    int Create();
+    // Creates the run's journal file in the journals' folder. 0 or errno.
+    [[nodiscard]] int Create();
     QByteArray Path() const { return m_path; }
 
     // Records; each returns 0 or the errno value of the failed write. After a
-    // failure every later record fails with the same error.
+    // failure every later record fails with the same error, so a caller may
+    // leave a record's result to the next one it checks.
     int Start(const QList<QByteArray> &rows, quint32 options);
     int Row(const QByteArray &path);
     // A folder about to be opened: `name` below the folder entered last, or
@@ -110,45 +74,30 @@ public:
     // Release(), in one write: whatever they describe must not change before
     // Release() returned 0.
     void Hold() { m_holding = true; }
-    int Release();
+    [[nodiscard]] int Release();
 
-    // What Read() would give for this journal, kept while it is written, so
-    // the run just ended is known without reading it back.
+    // What RunRestore::Read() would give for this journal, kept while it is
+    // written, so the run just ended is known without reading it back.
     const Summary &OwnSummary() const { return m_summary; }
 
     bool Failed() const { return m_error != 0; }
     int Error() const { return m_error; }
-
-    // Reads a journal without changing anything.
-    static Summary Read(const QByteArray &path);
-    // Gives every item of the run the times it had (a creation date kept in
-    // the volume's attribute too), where it is still the same item carrying
-    // the times the run gave it, and puts back the mode
-    // of any folder left opened. `keepGoing`, when given, is asked before
-    // each item; false stops the restore there (result.stopped). A complete
-    // restore is written at the end of the journal (state Restored); a
-    // stopped one can be run again: what it gave back is left as it is.
-    // `syncInBackground`: the record of the restore goes to the disk on a
-    // thread of its own, as with SetSyncInBackground.
-    static RestoreResult Restore(const QByteArray &path, const std::function<bool()> &keepGoing = {},
-                                 bool syncInBackground = false);
-    // At start-up: every run without an end gets the modes of the folders it
-    // opened and did not close back. Returns the modes put back.
-    static qint64 RecoverModes();
 
     // Test seam: after `records` more records, writes fail with `error`
     // (0 clears it).
     static void InjectWriteFailure(int error, qint64 records);
 
 private:
-    int write(unsigned char type);
+    [[nodiscard]] int write(unsigned char type);
+    // Writes an item's or a folder's times record and counts it once it is
+    // in the file (or held for it).
+    [[nodiscard]] int writeItem(unsigned char type);
     // Hands what was written so far to the disk on a thread of its own,
     // unless one is still at it.
     void syncInBackground();
-    int writeOut(const std::string &data);
-    void prune(int dirfd);
+    [[nodiscard]] int writeOut(const std::string &data);
 
-    int m_fd = -1;
+    UniqueFd m_fd;
     int m_error = 0;
     off_t m_size = 0;
     QByteArray m_path;
@@ -160,9 +109,6 @@ private:
     qint64 m_heldItems = 0;
     Summary m_summary;
     QByteArray m_rowPath;
-    // Writes an item's or a folder's times record and counts it once it is
-    // in the file (or held for it).
-    int writeItem(unsigned char type);
 
     struct timespec m_lastSync {};
     struct SyncState;

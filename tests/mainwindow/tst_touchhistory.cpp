@@ -17,6 +17,8 @@
 #include "settings/Globals.h"
 #include "settings/Settings.h"
 #include "touch/FileTimes.h"
+#include "touch/RunRestore.h"
+#include "touch/JournalFolder.h"
 #include "touch/RunJournal.h"
 
 #include <QClipboard>
@@ -257,7 +259,7 @@ void TstTouchHistory::undoItemFollowsTheLastRun()
     w->AddItem(FolderItem(makeFile("gone")));
     QVERIFY(QFile::remove(data("gone")));
     w->TouchItems(false);
-    QCOMPARE(RunJournal::Journals().size(), 1);
+    QCOMPARE(JournalFolder::Journals().size(), 1);
     QVERIFY(!undo->isEnabled());
 
     w->Model()->RemoveRows({0});
@@ -628,7 +630,7 @@ void TstTouchHistory::runOptionsAreDescribed()
     w->TouchItems(false);
     const QList<QByteArray> runs = RunHistory::Runs();
     QCOMPARE(runs.size(), 1);
-    QCOMPARE(RunHistory::DatesText(RunJournal::Read(runs.first()).options), text);
+    QCOMPARE(RunHistory::DatesText(RunRestore::Read(runs.first()).options), text);
 }
 
 QTEST_MAIN(TstTouchHistory)

@@ -2,6 +2,7 @@
 
 #include "platform/DateTime.h"
 #include "touch/FileTimes.h"
+#include "touch/RunRestore.h"
 #include "touch/RunJournal.h"
 #include "touch/TouchEngine.h"
 #include "touch/TouchOutcome.h"
@@ -257,9 +258,9 @@ void TstNtfsCreation::runSetsCreationDatesAndRestoreGivesThemBack()
     QCOMPARE(after.at("target.txt").crtime, before.at("target.txt").crtime);
     QVERIFY(sameTime(after.at("target.txt").mtime, before.at("target.txt").mtime));
 
-    const RunJournal::Summary summary = RunJournal::Read(journal.Path());
+    const RunJournal::Summary summary = RunRestore::Read(journal.Path());
     QCOMPARE(summary.items, qint64(touched.size()));
-    const RunJournal::RestoreResult result = RunJournal::Restore(journal.Path());
+    const RunJournal::RestoreResult result = RunRestore::Restore(journal.Path());
     QCOMPARE(result.restored, qint64(touched.size()));
     QCOMPARE(result.changed + result.gone + result.failed, 0);
     const auto restored = datesOfAll(touched);
@@ -290,7 +291,7 @@ void TstNtfsCreation::changedSinceIsLeftAlone()
     // Someone sets another creation date on one file after the run.
     const quint64 theirs = ticksOf({1300000000, 0});
     QVERIFY(setCrtime(onNtfs("tree/changed"), theirs));
-    const RunJournal::RestoreResult result = RunJournal::Restore(journal.Path());
+    const RunJournal::RestoreResult result = RunRestore::Restore(journal.Path());
     QCOMPARE(result.changed, 1);
     QCOMPARE(result.restored, 2); // the folder and the other file
     QCOMPARE(crtimeOf(onNtfs("tree/changed")), theirs);
@@ -327,7 +328,7 @@ void TstNtfsCreation::failureToSetFailsTheItem()
     // The refused item was written down but never changed: a restore
     // leaves it alone without counting it as changed since.
     FileTimes::ClearInjectedFailures();
-    const RunJournal::RestoreResult result = RunJournal::Restore(journal.Path());
+    const RunJournal::RestoreResult result = RunRestore::Restore(journal.Path());
     QCOMPARE(result.restored, 2); // the folder and "ok"
     QCOMPARE(result.changed + result.gone + result.failed, 0);
     QCOMPARE(crtimeOf(onNtfs("tree/refused")), before.at("tree/refused").crtime);

@@ -6,6 +6,8 @@
 #include "settings/Globals.h"
 #include "itemlist/ItemListModel.h"
 #include "touch/RunJournal.h"
+#include "touch/RunRestore.h"
+#include "touch/JournalFolder.h"
 #include "settings/Settings.h"
 #include "platform/SpecialFolders.h"
 #include "touch/TouchEngine.h"
@@ -257,13 +259,13 @@ void TstRunJournal::runThenRestore()
     QCOMPARE(journal.End(false), 0);
     QCOMPARE(differing(before, snapshot(data())), items);
 
-    const RunJournal::Summary summary = RunJournal::Read(journal.Path());
+    const RunJournal::Summary summary = RunRestore::Read(journal.Path());
     QCOMPARE(summary.state, RunJournal::State::Done);
     QCOMPARE(summary.items, qint64(items));
     QCOMPARE(summary.rows, QList<QByteArray> {data(row.constData())});
     QCOMPARE(summary.options, 3u);
 
-    const RunJournal::RestoreResult result = RunJournal::Restore(journal.Path());
+    const RunJournal::RestoreResult result = RunRestore::Restore(journal.Path());
     QCOMPARE(result.restored, qint64(items));
     QCOMPARE(result.changed + result.gone + result.failed, 0);
     QCOMPARE(differing(before, snapshot(data())), 0);
@@ -291,7 +293,7 @@ void TstRunJournal::deepTreeThenRestore()
     const TouchEngine::RowResult touched = e.TouchPath(QFile::decodeName(data()));
     QCOMPARE(journal.End(false), 0);
     const bool changed = chainTimes(data(), depth) != before;
-    const RunJournal::RestoreResult result = RunJournal::Restore(journal.Path());
+    const RunJournal::RestoreResult result = RunRestore::Restore(journal.Path());
     ::setrlimit(RLIMIT_NOFILE, &old);
 
     QCOMPARE(touched, TouchEngine::RowResult::Touched);
@@ -333,10 +335,10 @@ void TstRunJournal::touchRunThenRestore()
     QCOMPARE(outcome.journalError, 0);
     QCOMPARE(differing(before, snapshot(data())), 3);
 
-    const RunJournal::Summary summary = RunJournal::Read(journal.Path());
+    const RunJournal::Summary summary = RunRestore::Read(journal.Path());
     QCOMPARE(summary.state, RunJournal::State::Done);
     QCOMPARE(summary.rows, (QList<QByteArray> {data("a"), data("two")}));
-    const RunJournal::RestoreResult result = RunJournal::Restore(journal.Path());
+    const RunJournal::RestoreResult result = RunRestore::Restore(journal.Path());
     QCOMPARE(result.restored, 3);
     QCOMPARE(differing(before, snapshot(data())), 0);
 }
@@ -373,10 +375,10 @@ void TstRunJournal::tornLastRecord()
 
     for (qint64 cut = lastStart; cut < whole.size(); ++cut) {
         QVERIFY(writeAll(path, whole.left(cut)));
-        const RunJournal::Summary summary = RunJournal::Read(path);
+        const RunJournal::Summary summary = RunRestore::Read(path);
         QCOMPARE(summary.state, RunJournal::State::Interrupted);
         QCOMPARE(summary.items, 2);
-        const RunJournal::RestoreResult result = RunJournal::Restore(path);
+        const RunJournal::RestoreResult result = RunRestore::Restore(path);
         QCOMPARE(result.restored, 2);
         QCOMPARE(result.changed + result.gone + result.failed, 0);
         QCOMPARE(lstatOf(files[0]).st_mtim.tv_nsec, 987654321);
@@ -390,9 +392,9 @@ void TstRunJournal::tornLastRecord()
     QByteArray flipped = whole;
     flipped[qsizetype(lastStart) + 12] = char(flipped[qsizetype(lastStart) + 12] ^ 0x40);
     QVERIFY(writeAll(path, flipped));
-    QCOMPARE(RunJournal::Read(path).items, 2);
+    QCOMPARE(RunRestore::Read(path).items, 2);
     QVERIFY(writeAll(path, whole));
-    QCOMPARE(RunJournal::Restore(path).restored, 3);
+    QCOMPARE(RunRestore::Restore(path).restored, 3);
     for (const QByteArray &f : files)
         QCOMPARE(lstatOf(f).st_mtim.tv_nsec, 987654321);
 }
@@ -423,7 +425,7 @@ void TstRunJournal::changedSinceAndGoneAreLeftAlone()
     const struct timespec runs[2] = {keptOld.st_atim, keptOld.st_mtim};
     QVERIFY(::utimensat(AT_FDCWD, data().constData(), runs, 0) == 0);
 
-    const RunJournal::RestoreResult result = RunJournal::Restore(journal.Path());
+    const RunJournal::RestoreResult result = RunRestore::Restore(journal.Path());
     QCOMPARE(result.restored, 2); // "kept" and the folder
     QCOMPARE(result.changed, 1);
     QCOMPARE(result.gone, 2);
@@ -446,7 +448,7 @@ void TstRunJournal::recordedButNeverChanged()
     QCOMPARE(journal.Start({data("f")}, 3), 0);
     QCOMPARE(journal.Row(data("f")), 0);
     QCOMPARE(journal.Item(AT_FDCWD, data("f").constData(), nullptr, given), 0);
-    const RunJournal::RestoreResult result = RunJournal::Restore(journal.Path());
+    const RunJournal::RestoreResult result = RunRestore::Restore(journal.Path());
     QCOMPARE(result.restored + result.changed + result.gone + result.failed, 0);
     QVERIFY(sameTime(lstatOf(data("f")).st_mtim, before.st_mtim));
     QVERIFY(sameTime(lstatOf(data("f")).st_atim, before.st_atim));
@@ -500,7 +502,7 @@ void TstRunJournal::failedWriteStopsTheRun()
     const int changed = differing(before, snapshot(data()));
     QVERIFY(changed <= std::max(0, after - 2));
     // Every change made is in the journal: restoring gives all back.
-    const RunJournal::RestoreResult result = RunJournal::Restore(journal.Path());
+    const RunJournal::RestoreResult result = RunRestore::Restore(journal.Path());
     QCOMPARE(result.restored, qint64(changed));
     QCOMPARE(differing(before, snapshot(data())), 0);
 }
@@ -524,7 +526,7 @@ void TstRunJournal::privateFolderAndFile()
     qunsetenv("XDG_STATE_HOME");
     const QByteArray home = qgetenv("HOME");
     qputenv("HOME", enc(m_dir->path()));
-    const QByteArray folder = RunJournal::Folder();
+    const QByteArray folder = JournalFolder::Folder();
     qputenv("HOME", home);
     QCOMPARE(folder, enc(m_dir->path()) + "/.local/state/Brackenfold/Stampwright");
 }
@@ -574,10 +576,10 @@ void TstRunJournal::oldestJournalsDropped()
     QVERIFY(makeFile(folder + "/notes.txt", 0600));
     RunJournal journal;
     QCOMPARE(journal.Create(), 0);
-    const QList<QByteArray> kept = RunJournal::Journals();
+    const QList<QByteArray> kept = JournalFolder::Journals();
     // The oldest went first: 21 for the number of runs, then one more
     // large one for the size, leaving two of 200 MB.
-    QCOMPARE(kept.size(), RunJournal::KeptRuns - 1);
+    QCOMPARE(kept.size(), JournalFolder::KeptRuns - 1);
     QCOMPARE(kept.last(), journal.Path());
     QVERIFY(kept.first().contains("-00000000000000001022-"));
     QVERIFY(QFileInfo::exists(QFile::decodeName(folder + "/notes.txt")));
@@ -612,21 +614,21 @@ void TstRunJournal::interruptedRunGetsFolderModesBack()
     });
     QCOMPARE(rc, 0);
     QCOMPARE(lstatOf(data("tree/closed")).st_mode & 07777, 0500u);
-    const QList<QByteArray> journals = RunJournal::Journals();
+    const QList<QByteArray> journals = JournalFolder::Journals();
     QCOMPARE(journals.size(), 1);
-    const RunJournal::Summary summary = RunJournal::Read(journals.first());
+    const RunJournal::Summary summary = RunRestore::Read(journals.first());
     QCOMPARE(summary.state, RunJournal::State::Interrupted);
     QCOMPARE(summary.openFolders, 2);
 
-    QCOMPARE(RunJournal::RecoverModes(), 1);
+    QCOMPARE(RunRestore::RecoverModes(), 1);
     QCOMPARE(lstatOf(data("tree/closed")).st_mode & 07777, 0100u);
     // Once only: a mode set since is the user's own.
     QVERIFY(::chmod(data("tree/closed").constData(), 0700) == 0);
-    QCOMPARE(RunJournal::RecoverModes(), 0);
+    QCOMPARE(RunRestore::RecoverModes(), 0);
     QCOMPARE(lstatOf(data("tree/closed")).st_mode & 07777, 0700u);
-    QCOMPARE(RunJournal::Read(journals.first()).state, RunJournal::State::Interrupted);
+    QCOMPARE(RunRestore::Read(journals.first()).state, RunJournal::State::Interrupted);
     // What the run touched before it died comes back.
-    const RunJournal::RestoreResult result = RunJournal::Restore(journals.first());
+    const RunJournal::RestoreResult result = RunRestore::Restore(journals.first());
     QVERIFY(result.restored >= 2);
     QCOMPARE(result.changed + result.gone + result.failed, 0);
 }
@@ -654,7 +656,7 @@ void TstRunJournal::restoreInsideTheOwnersClosedFolder()
         e.SetJournal(&journal);
         if (e.TouchPath(QFile::decodeName(data("tree"))) != TouchEngine::RowResult::Touched || journal.End(false) != 0)
             return 3;
-        const RunJournal::RestoreResult result = RunJournal::Restore(journal.Path());
+        const RunJournal::RestoreResult result = RunRestore::Restore(journal.Path());
         return result.restored == 4 && result.failed == 0 ? 0 : 4;
     });
     QCOMPARE(rc, 0);
@@ -680,7 +682,7 @@ void TstRunJournal::failuresAndRestoreAreInTheHistory()
     QCOMPARE(e.TouchPath(QFile::decodeName(data("tree"))), TouchEngine::RowResult::Touched);
     QCOMPARE(journal.End(true), 0);
 
-    RunJournal::Summary summary = RunJournal::Read(journal.Path());
+    RunJournal::Summary summary = RunRestore::Read(journal.Path());
     // What the journal kept of itself while it was written is what reading it gives.
     const RunJournal::Summary &own = journal.OwnSummary();
     QCOMPARE(own.state, summary.state);
@@ -699,10 +701,10 @@ void TstRunJournal::failuresAndRestoreAreInTheHistory()
     QCOMPARE(summary.failures.first().error, ENOENT);
     QCOMPARE(summary.failures.first().step, TouchStep::Look);
 
-    const RunJournal::RestoreResult result = RunJournal::Restore(journal.Path());
+    const RunJournal::RestoreResult result = RunRestore::Restore(journal.Path());
     QCOMPARE(result.restored, 3);
     QCOMPARE(differing(before, snapshot(data())), 0);
-    summary = RunJournal::Read(journal.Path());
+    summary = RunRestore::Read(journal.Path());
     QCOMPARE(summary.state, RunJournal::State::Restored);
     QCOMPARE(summary.restore.restored, 3);
     QVERIFY(summary.restoredWhen > 0);
@@ -726,18 +728,18 @@ void TstRunJournal::stoppedRestoreCanBeRunAgain()
     QCOMPARE(journal.End(false), 0);
 
     int asked = 0;
-    RunJournal::RestoreResult result = RunJournal::Restore(journal.Path(), [&] { return ++asked <= 2; });
+    RunJournal::RestoreResult result = RunRestore::Restore(journal.Path(), [&] { return ++asked <= 2; });
     QVERIFY(result.stopped);
     QCOMPARE(result.restored, 2);
-    QCOMPARE(RunJournal::Read(journal.Path()).state, RunJournal::State::Done);
+    QCOMPARE(RunRestore::Read(journal.Path()).state, RunJournal::State::Done);
 
     // What the first restore gave back is neither counted as changed nor touched again.
-    result = RunJournal::Restore(journal.Path());
+    result = RunRestore::Restore(journal.Path());
     QVERIFY(!result.stopped);
     QCOMPARE(result.restored, 3);
     QCOMPARE(result.changed + result.gone + result.failed, 0);
     QCOMPARE(differing(before, snapshot(data())), 0);
-    QCOMPARE(RunJournal::Read(journal.Path()).state, RunJournal::State::Restored);
+    QCOMPARE(RunRestore::Read(journal.Path()).state, RunJournal::State::Restored);
 }
 
 void TstRunJournal::itemInTwoRowsGetsItsFirstTimesBack()
@@ -762,7 +764,7 @@ void TstRunJournal::itemInTwoRowsGetsItsFirstTimesBack()
     QCOMPARE(journal.End(false), 0);
     QCOMPARE(differing(before, snapshot(data())), 4);
 
-    const RunJournal::RestoreResult result = RunJournal::Restore(journal.Path());
+    const RunJournal::RestoreResult result = RunRestore::Restore(journal.Path());
     QCOMPARE(result.changed + result.gone + result.failed, 0);
     QCOMPARE(result.restored, 5); // the folder, a, b twice, other
     QCOMPARE(differing(before, snapshot(data())), 0);
@@ -845,14 +847,14 @@ void TstRunJournal::largeFoldersStoppedAndRestored()
     qint64 restoredFirst = 0;
     if (restoreStopsAfter >= 0) {
         int asked = 0;
-        const RunJournal::RestoreResult first = RunJournal::Restore(journal.Path(), [&] { return ++asked <= restoreStopsAfter; });
+        const RunJournal::RestoreResult first = RunRestore::Restore(journal.Path(), [&] { return ++asked <= restoreStopsAfter; });
         QVERIFY(first.stopped);
         QCOMPARE(first.restored + first.changed + first.gone, qint64(restoreStopsAfter));
         restoredFirst = first.restored;
     }
     // Run again, a restore counts what is gone or changed since once more,
     // and gives back the rest.
-    const RunJournal::RestoreResult result = RunJournal::Restore(journal.Path());
+    const RunJournal::RestoreResult result = RunRestore::Restore(journal.Path());
     QVERIFY(!result.stopped);
     QCOMPARE(result.failed, 0);
     if (runStopsAfter < 0) {
@@ -891,16 +893,16 @@ void TstRunJournal::runStillWritingIsLeftAlone()
 
     // No end yet, and the run still holds its journal: neither a restore nor
     // the start-up recovery reaches its items.
-    QCOMPARE(RunJournal::Read(journal.Path()).state, RunJournal::State::Running);
-    const RunJournal::RestoreResult result = RunJournal::Restore(journal.Path());
+    QCOMPARE(RunRestore::Read(journal.Path()).state, RunJournal::State::Running);
+    const RunJournal::RestoreResult result = RunRestore::Restore(journal.Path());
     QVERIFY(result.busy);
     QCOMPARE(result.restored, 0);
-    QCOMPARE(RunJournal::RecoverModes(), 0);
+    QCOMPARE(RunRestore::RecoverModes(), 0);
     QCOMPARE(differing(touched, snapshot(data())), 0);
 
     QCOMPARE(journal.End(false), 0);
-    QCOMPARE(RunJournal::Read(journal.Path()).state, RunJournal::State::Done);
-    QCOMPARE(RunJournal::Restore(journal.Path()).restored, 2);
+    QCOMPARE(RunRestore::Read(journal.Path()).state, RunJournal::State::Done);
+    QCOMPARE(RunRestore::Restore(journal.Path()).restored, 2);
 }
 
 QTEST_GUILESS_MAIN(TstRunJournal)

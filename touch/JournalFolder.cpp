@@ -1,0 +1,177 @@
+#include "touch/JournalFolder.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr char Vendor[] = "Brackenfold";
+constexpr char Program[] = "Stampwright";
+
+// Makes or opens one folder below `parent`, refusing a link, a folder of
+// someone else or one others may enter.
+UniqueFd privateFolder(int parent, const char *name)
+{
+    if (::mkdirat(parent, name, 0700) != 0 && errno != EEXIST)
+        return {};
+    UniqueFd fd(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd)
+        return {};
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || st.st_uid != ::geteuid()) {
+        errno = EPERM;
+        return {};
+    }
+    if ((st.st_mode & 077) != 0 && ::fchmod(fd.get(), 0700) != 0)
+        return {};
+    return fd;
+}
+
+bool isJournalName(const char *name)
+{
+    const size_t n = std::strlen(name);
+    return std::strncmp(name, "run-", 4) == 0 && n > 12 && std::strcmp(name + n - 8, ".journal") == 0;
+}
+
+QList<QByteArray> journalNames(int dirfd)
+{
+    QList<QByteArray> names;
+    DIR *dir = ::fdopendir(::fcntl(dirfd, F_DUPFD_CLOEXEC, 0));
+    if (!dir)
+        return names;
+    while (const struct dirent *entry = ::readdir(dir)) {
+        if (isJournalName(entry->d_name))
+            names.append(QByteArray(entry->d_name));
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Oldest first, until room is left for a new run's journal.
+void prune(int dirfd)
+{
+    const QList<QByteArray> names = journalNames(dirfd);
+    std::vector<qint64> sizes;
+    qint64 total = 0;
+    for (const QByteArray &name : names) {
+        struct stat st {};
+        const qint64 size = ::fstatat(dirfd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? st.st_size : 0;
+        sizes.push_back(size);
+        total += size;
+    }
+    qsizetype count = names.size();
+    for (qsizetype i = 0; i < names.size() && (count >= JournalFolder::KeptRuns || total > JournalFolder::KeptBytes);
+         ++i) {
+        if (::unlinkat(dirfd, names[i].constData(), 0) == 0) {
+            --count;
+            total -= sizes[size_t(i)];
+        }
+    }
+}
+
+} // namespace
+
+namespace JournalFolder {
+
+QByteArray Folder()
+{
+    QByteArray base = qgetenv("XDG_STATE_HOME");
+    if (!base.startsWith('/')) {
+        base = qgetenv("HOME");
+        if (base.isEmpty())
+            return {};
+        base += "/.local/state";
+    }
+    return base + '/' + Vendor + '/' + Program;
+}
+
+QList<QByteArray> Journals()
+{
+    QList<QByteArray> paths;
+    const QByteArray folder = Folder();
+    const UniqueFd fd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd)
+        return paths;
+    for (const QByteArray &name : journalNames(fd.get()))
+        paths.append(folder + '/' + name);
+    return paths;
+}
+
+int Create(UniqueFd &fd, QByteArray &path)
+{
+    const QByteArray folder = Folder();
+    if (folder.isEmpty())
+        return ENOENT;
+    const QByteArray base = folder.left(folder.size() - qsizetype(sizeof Vendor + sizeof Program));
+    // The state folder itself, as any program of the user makes it.
+    for (qsizetype i = 1; i <= base.size(); ++i) {
+        if (i == base.size() || base[i] == '/') {
+            if (::mkdir(base.left(i).constData(), 0700) != 0 && errno != EEXIST)
+                return errno;
+        }
+    }
+    const UniqueFd baseFd(::open(base.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!baseFd)
+        return errno;
+    const UniqueFd vendorFd = privateFolder(baseFd.get(), Vendor);
+    if (!vendorFd)
+        return errno;
+    const UniqueFd dirfd = privateFolder(vendorFd.get(), Program);
+    if (!dirfd)
+        return errno;
+
+    prune(dirfd.get());
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    char name[64];
+    std::snprintf(name, sizeof name, "run-%020lld-%d.journal",
+                  static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec, int(::getpid()));
+    fd.reset(::openat(dirfd.get(), name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd)
+        return errno;
+    path = folder + '/' + name;
+    // A umask cannot have opened it up, but an inherited ACL default could.
+    (void)::fchmod(fd.get(), 0600);
+    // Held until the run ends: no restore or recovery reaches the folders
+    // of a run still going on, in this process or another.
+    (void)::flock(fd.get(), LOCK_EX | LOCK_NB);
+    return 0;
+}
+
+bool Held(int fd)
+{
+    if (::flock(fd, LOCK_SH | LOCK_NB) == 0) {
+        ::flock(fd, LOCK_UN);
+        return false;
+    }
+    return errno == EWOULDBLOCK;
+}
+
+bool Busy(const QByteArray &path)
+{
+    const UniqueFd fd(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    return fd && Held(fd.get());
+}
+
+UniqueFd Hold(const QByteArray &path, bool &busy)
+{
+    busy = false;
+    UniqueFd fd(::open(path.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (fd && ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        busy = true;
+        fd.reset();
+    }
+    return fd;
+}
+
+} // namespace JournalFolder

@@ -1,0 +1,138 @@
+#include "touch/JournalFormat.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#include <zlib.h>
+
+namespace JournalFormat {
+
+quint32 Crc32(const char *data, size_t size)
+{
+    // zlib takes at most a uInt at a time.
+    uLong crc = ::crc32(0L, Z_NULL, 0);
+    const auto *p = reinterpret_cast<const Bytef *>(data);
+    while (size > 0) {
+        const uInt n = size > 0x40000000u ? 0x40000000u : uInt(size);
+        crc = ::crc32(crc, p, n);
+        p += n;
+        size -= n;
+    }
+    return quint32(crc);
+}
+
+void Frame(std::string &record, unsigned char type)
+{
+    const quint32 length = quint32(record.size() - HeaderSize);
+    std::memcpy(record.data() + 4, &length, 4);
+    record[8] = char(type);
+    const quint32 crc = Crc32(record.data() + 4, record.size() - 4);
+    std::memcpy(record.data(), &crc, 4);
+}
+
+void PutBytes(std::string &out, const char *data, size_t size)
+{
+    Put<quint32>(out, quint32(size));
+    out.append(data, size);
+}
+
+void PutTimes(std::string &out, const struct timespec t[2])
+{
+    for (int i = 0; i < 2; ++i) {
+        Put<qint64>(out, t[i].tv_sec);
+        Put<qint64>(out, t[i].tv_nsec);
+    }
+}
+
+void PutCreation(std::string &out, const CreationDate::Change &creation)
+{
+    Put<quint8>(out, quint8(creation.attribute));
+    Put<quint64>(out, creation.oldTicks);
+    Put<quint64>(out, creation.newTicks);
+}
+
+std::string Fields::Bytes()
+{
+    const quint32 n = Get<quint32>();
+    if (bad || size_t(end - p) < n) {
+        bad = true;
+        return {};
+    }
+    std::string s(p, n);
+    p += n;
+    return s;
+}
+
+void Fields::Times(struct timespec t[2])
+{
+    for (int i = 0; i < 2; ++i) {
+        t[i].tv_sec = Get<qint64>();
+        t[i].tv_nsec = Get<qint64>();
+    }
+}
+
+void Fields::Creation(CreationDate::Change &c)
+{
+    c.attribute = CreationDate::Attribute(Get<quint8>());
+    c.oldTicks = Get<quint64>();
+    c.newTicks = Get<quint64>();
+}
+
+RecordReader::RecordReader(const QByteArray &path)
+    : m_fd(::open(path.constData(), O_RDONLY | O_CLOEXEC))
+    , m_buffer(256 * 1024)
+{
+    m_ok = m_fd && fill(sizeof Magic) && std::memcmp(m_buffer.data(), Magic, sizeof Magic) == 0;
+    m_pos = sizeof Magic;
+    m_good = sizeof Magic;
+}
+
+void RecordReader::Seek(off_t offset)
+{
+    m_ok = m_ok && ::lseek(m_fd.get(), offset, SEEK_SET) == offset;
+    m_pos = m_end = 0;
+    m_good = offset;
+}
+
+bool RecordReader::Next(unsigned char &type, Fields &fields)
+{
+    if (!m_ok || !fill(HeaderSize))
+        return false;
+    const char *header = m_buffer.data() + m_pos;
+    quint32 crc, length;
+    std::memcpy(&crc, header, 4);
+    std::memcpy(&length, header + 4, 4);
+    if (length > MaxRecord || !fill(HeaderSize + length))
+        return false;
+    const char *record = m_buffer.data() + m_pos;
+    // The checksum covers the length, the type and the fields.
+    if (Crc32(record + 4, 5 + length) != crc)
+        return false;
+    type = static_cast<unsigned char>(record[8]);
+    fields = Fields {record + HeaderSize, record + HeaderSize + length};
+    m_pos += HeaderSize + length;
+    m_good += off_t(HeaderSize + length);
+    return true;
+}
+
+bool RecordReader::fill(size_t n)
+{
+    if (m_end - m_pos >= n)
+        return true;
+    std::memmove(m_buffer.data(), m_buffer.data() + m_pos, m_end - m_pos);
+    m_end -= m_pos;
+    m_pos = 0;
+    if (m_buffer.size() < n)
+        m_buffer.resize(n);
+    while (m_end < n) {
+        const ssize_t got = ::read(m_fd.get(), m_buffer.data() + m_end, m_buffer.size() - m_end);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        m_end += size_t(got);
+    }
+    return true;
+}
+
+} // namespace JournalFormat

@@ -1,0 +1,472 @@
+#include "touch/JournalReplay.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace JournalFormat;
+
+namespace {
+
+bool sameTime(const struct timespec &a, const struct timespec &b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+QByteArray procPath(int fd)
+{
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "/proc/self/fd/%d", fd);
+    return QByteArray(buf);
+}
+
+bool sameFolder(int fd, dev_t dev, ino_t ino)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == dev && st.st_ino == ino;
+}
+
+} // namespace
+
+RestoreDecision DecideRestore(const struct timespec old[2], const struct timespec given[2],
+                              const struct timespec now[2], const CreationDate::Change *creation, quint64 nowTicks)
+{
+    RestoreDecision d;
+    // Written down, but the run ended before it changed the item: it still
+    // has its times, and nothing was done to it.
+    bool untouched = !creation || nowTicks == creation->oldTicks;
+    for (int i = 0; i < 2; ++i)
+        untouched = untouched && (given[i].tv_nsec == UTIME_OMIT || sameTime(now[i], old[i]));
+    if (untouched && !(sameTime(old[0], given[0]) && sameTime(old[1], given[1])))
+        return d;
+    d.verdict = RestoreDecision::Changed;
+    if (creation && nowTicks != creation->newTicks)
+        return d;
+    for (int i = 0; i < 2; ++i) {
+        if (given[i].tv_nsec == UTIME_OMIT) {
+            d.back[i] = {0, UTIME_OMIT};
+            continue;
+        }
+        if (!sameTime(now[i], given[i]))
+            return d;
+        d.back[i] = old[i];
+    }
+    d.verdict = RestoreDecision::Restore;
+    d.creation = creation != nullptr;
+    return d;
+}
+
+Replay::Replay(bool times, bool disk)
+    : m_times(times)
+    , m_disk(disk)
+{
+}
+
+Replay::~Replay() { closeAll(); }
+
+void Replay::Row(std::string path)
+{
+    FinishModes();
+    closeAll();
+    m_row = std::move(path);
+}
+
+void Replay::Enter(const std::string &name, dev_t dev, ino_t ino, mode_t mode, const struct timespec old[2])
+{
+    Flush();
+    Level level;
+    level.name = name;
+    level.dev = dev;
+    level.ino = ino;
+    level.mode = mode;
+    level.old[0] = old[0];
+    level.old[1] = old[1];
+    const int parent = m_disk ? parentFd() : Unreachable;
+    if (parent != Unreachable) {
+        const char *n = m_levels.empty() ? m_row.c_str() : name.c_str();
+        level.fd = ::openat(parent, n, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (level.fd >= 0 && !sameFolder(level.fd, dev, ino)) {
+            ::close(level.fd);
+            level.fd = -1;
+        }
+    }
+    level.reached = level.fd >= 0;
+    m_levels.push_back(std::move(level));
+    keepWindow();
+}
+
+void Replay::Widened()
+{
+    Flush();
+    if (m_levels.empty())
+        return;
+    Level &top = m_levels.back();
+    top.widened = true;
+    // The run searched this folder of the user's with u+x added for it;
+    // restoring its items needs the same, until the folder is left.
+    struct stat st {};
+    if (m_times && top.fd >= 0 && ::fstat(top.fd, &st) == 0 && st.st_uid == ::geteuid() && ::geteuid() != 0
+        && !(st.st_mode & S_IXUSR) && ::chmod(procPath(top.fd).constData(), (st.st_mode & 07777) | S_IXUSR) == 0) {
+        top.searchable = true;
+        top.ownMode = st.st_mode & 07777;
+    }
+}
+
+void Replay::FolderTimes(const struct timespec given[2], const CreationDate::Change *creation)
+{
+    Flush();
+    if (!m_times || m_levels.empty() || !goOn())
+        return;
+    Level &top = m_levels.back();
+    if (!top.reached) {
+        ++result.gone;
+        return;
+    }
+    restore(AT_FDCWD, procPath(top.fd).constData(), top.fd, top.dev, top.ino, top.old, given, creation);
+}
+
+void Replay::Leave()
+{
+    Flush();
+    if (m_levels.empty())
+        return;
+    Level &top = m_levels.back();
+    if (top.fd >= 0) {
+        if (top.searchable && ::chmod(procPath(top.fd).constData(), top.ownMode) != 0)
+            ++result.failed;
+        ::close(top.fd);
+    }
+    m_levels.pop_back();
+    if (!m_levels.empty() && m_levels.back().fd < 0 && m_levels.back().reached)
+        reopen(m_levels.size() - 1);
+}
+
+void Replay::Item(const std::string &name, dev_t dev, ino_t ino, const struct timespec old[2],
+                  const struct timespec given[2], const CreationDate::Change *creation)
+{
+    if (!m_times || result.stopped)
+        return;
+    const int parent = parentFd();
+    if (parent == Unreachable) {
+        if (goOn())
+            ++result.gone;
+        return;
+    }
+    if (creation || m_levels.empty()) {
+        Flush();
+        if (!goOn())
+            return;
+        restore(parent, m_levels.empty() ? m_row.c_str() : name.c_str(), -1, dev, ino, old, given, creation);
+        return;
+    }
+    // The items of a folder are looked at a little ahead, on a thread
+    // of their own, while these get their times back.
+    if (m_ahead.Full())
+        takeOldest();
+    Pending &e = m_ahead.Next(parent, m_folderSerial);
+    e.name = name;
+    e.dev = dev;
+    e.ino = ino;
+    e.old[0] = old[0];
+    e.old[1] = old[1];
+    e.given[0] = given[0];
+    e.given[1] = given[1];
+    m_ahead.Add();
+}
+
+void Replay::Flush()
+{
+    while (!m_ahead.Empty() && !result.stopped)
+        takeOldest();
+    if (result.stopped)
+        m_ahead.Drop();
+    // What comes next may be in another folder.
+    ++m_folderSerial;
+}
+
+void Replay::FinishModes()
+{
+    Flush();
+    if (!m_disk)
+        return;
+    for (size_t i = m_levels.size(); i-- > 0;) {
+        Level &level = m_levels[i];
+        if (!level.widened)
+            continue;
+        if (level.fd < 0 && level.reached)
+            reopen(i);
+        if (level.fd >= 0 && ::chmod(procPath(level.fd).constData(), level.mode & 07777) == 0) {
+            ++result.modes;
+            level.searchable = false;
+        } else {
+            ++result.failed;
+        }
+    }
+}
+
+void Replay::takeOldest()
+{
+    if (!goOn())
+        return m_ahead.Drop();
+    const Pending &e = m_ahead.Peek();
+    if (e.error)
+        notFound(e.error);
+    else
+        restoreLooked(e.dirfd, e.name.c_str(), -1, e.st, e.dev, e.ino, e.old, e.given, nullptr);
+    m_ahead.Take();
+}
+
+bool Replay::goOn()
+{
+    if (!result.stopped && keepGoing && !keepGoing())
+        result.stopped = true;
+    return !result.stopped;
+}
+
+int Replay::parentFd() const
+{
+    if (m_levels.empty())
+        return AT_FDCWD;
+    return m_levels.back().fd >= 0 ? m_levels.back().fd : Unreachable;
+}
+
+void Replay::restore(int dirfd, const char *name, int held, dev_t dev, ino_t ino, const struct timespec old[2],
+                     const struct timespec given[2], const CreationDate::Change *creation)
+{
+    const bool follow = held >= 0;
+    struct stat st {};
+    if (::fstatat(dirfd, name, &st, follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
+        return notFound(errno);
+    restoreLooked(dirfd, name, held, st, dev, ino, old, given, creation);
+}
+
+void Replay::notFound(int error)
+{
+    if (error == ENOENT || error == ENOTDIR)
+        ++result.gone;
+    else
+        ++result.failed;
+}
+
+void Replay::restoreLooked(int dirfd, const char *name, int held, const struct stat &st, dev_t dev, ino_t ino,
+                           const struct timespec old[2], const struct timespec given[2],
+                           const CreationDate::Change *creation)
+{
+    const bool follow = held >= 0;
+    const int flags = follow ? 0 : AT_SYMLINK_NOFOLLOW;
+    if (st.st_dev != dev || st.st_ino != ino) {
+        ++result.gone;
+        return;
+    }
+    const struct timespec now[2] = {st.st_atim, st.st_mtim};
+    // The creation date the volume's attribute holds now.
+    quint64 nowTicks = 0;
+    if (creation) {
+        const int error = held >= 0 ? CreationDate::GetOnFd(creation->attribute, held, nowTicks)
+                                    : CreationDate::GetAt(creation->attribute, dirfd, name, nowTicks);
+        if (error) {
+            ++result.failed;
+            return;
+        }
+    }
+    const RestoreDecision d = DecideRestore(old, given, now, creation, nowTicks);
+    if (d.verdict == RestoreDecision::Untouched)
+        return;
+    if (d.verdict == RestoreDecision::Changed) {
+        ++result.changed;
+        return;
+    }
+    if (d.creation) {
+        const int error = held >= 0 ? CreationDate::SetOnFd(creation->attribute, held, creation->oldTicks)
+                                    : CreationDate::SetAt(creation->attribute, dirfd, name, creation->oldTicks);
+        if (error) {
+            ++result.failed;
+            return;
+        }
+        if (d.back[0].tv_nsec == UTIME_OMIT && d.back[1].tv_nsec == UTIME_OMIT) {
+            ++result.restored;
+            return;
+        }
+    }
+    if (::utimensat(dirfd, name, d.back, flags) == 0)
+        ++result.restored;
+    else
+        ++result.failed;
+}
+
+void Replay::keepWindow()
+{
+    size_t open = 0;
+    for (const Level &level : m_levels)
+        open += level.fd >= 0;
+    // The deepest levels stay open; the row's folder too.
+    for (size_t i = 1; open > Window && i + 1 < m_levels.size(); ++i) {
+        if (m_levels[i].fd >= 0 && !m_levels[i].searchable) {
+            ::close(m_levels[i].fd);
+            m_levels[i].fd = -1;
+            --open;
+        }
+    }
+}
+
+void Replay::reopen(size_t index)
+{
+    // Down by name from the nearest open ancestor, each proven the same.
+    size_t base = index;
+    while (base > 0 && m_levels[base].fd < 0)
+        --base;
+    if (m_levels[base].fd < 0)
+        return;
+    int fd = m_levels[base].fd;
+    for (size_t i = base + 1; i <= index; ++i) {
+        const int next = ::openat(fd, m_levels[i].name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd != m_levels[base].fd)
+            ::close(fd);
+        if (next < 0 || !sameFolder(next, m_levels[i].dev, m_levels[i].ino)) {
+            if (next >= 0)
+                ::close(next);
+            m_levels[index].reached = false;
+            return;
+        }
+        fd = next;
+    }
+    m_levels[index].fd = fd;
+}
+
+void Replay::closeAll()
+{
+    m_ahead.Drop();
+    for (Level &level : m_levels) {
+        if (level.fd >= 0) {
+            if (level.searchable)
+                ::chmod(procPath(level.fd).constData(), level.ownMode);
+            ::close(level.fd);
+        }
+    }
+    m_levels.clear();
+}
+
+bool FeedReplay(RecordReader &reader, Replay &r, RunSummary *summary, off_t until)
+{
+    unsigned char type = 0;
+    Fields f;
+    bool ended = false;
+    qint64 depth = 0;
+    std::string row;
+    while (!r.Stopped() && (until < 0 || reader.Good() < until) && reader.Next(type, f)) {
+        switch (type) {
+        case StartRec: {
+            if (!summary)
+                break;
+            summary->when = f.Get<qint64>();
+            summary->options = f.Get<quint32>();
+            const quint32 n = f.Get<quint32>();
+            for (quint32 i = 0; i < n && !f.bad; ++i) {
+                const std::string row = f.Bytes();
+                summary->rows.append(QByteArray(row.data(), qsizetype(row.size())));
+            }
+            break;
+        }
+        case RowRec:
+            depth = 0;
+            row = f.Bytes();
+            r.Row(row);
+            break;
+        case EnterRec: {
+            const std::string name = f.Bytes();
+            const dev_t dev = f.Get<quint64>();
+            const ino_t ino = f.Get<quint64>();
+            const mode_t mode = f.Get<quint32>();
+            struct timespec old[2];
+            f.Times(old);
+            ++depth;
+            r.Enter(name, dev, ino, mode, old);
+            break;
+        }
+        case WidenRec:
+            r.Widened();
+            break;
+        case FolderTimesRec:
+        case FolderCreationRec: {
+            struct timespec given[2];
+            f.Times(given);
+            CreationDate::Change creation;
+            if (type == FolderCreationRec)
+                f.Creation(creation);
+            if (f.bad)
+                break;
+            if (summary)
+                ++summary->items;
+            r.FolderTimes(given, type == FolderCreationRec ? &creation : nullptr);
+            break;
+        }
+        case LeaveRec:
+            --depth;
+            r.Leave();
+            break;
+        case ItemRec:
+        case ItemCreationRec: {
+            const std::string name = f.Bytes();
+            const dev_t dev = f.Get<quint64>();
+            const ino_t ino = f.Get<quint64>();
+            struct timespec old[2], given[2];
+            f.Times(old);
+            f.Times(given);
+            CreationDate::Change creation;
+            if (type == ItemCreationRec)
+                f.Creation(creation);
+            if (f.bad)
+                break;
+            if (summary)
+                ++summary->items;
+            r.Item(name, dev, ino, old, given, type == ItemCreationRec ? &creation : nullptr);
+            break;
+        }
+        case FailureRec: {
+            if (!summary)
+                break;
+            const std::string inside = f.Bytes();
+            const qint32 error = f.Get<qint32>();
+            const quint8 step = f.Get<quint8>();
+            if (!f.bad && summary->failures.size() < TouchOutcome::KeptFailures) {
+                summary->failures.append({QFile::decodeName(QByteArray(row.data(), qsizetype(row.size()))),
+                                          QFile::decodeName(QByteArray(inside.data(), qsizetype(inside.size()))),
+                                          error, TouchStep(step)});
+            }
+            ++summary->failureCount;
+            break;
+        }
+        case EndRec:
+            ended = true;
+            if (summary) {
+                summary->state = f.Get<quint8>() ? RunState::Stopped : RunState::Done;
+                // Failures beyond those written one by one are only counted here.
+                const qint64 failures = f.Get<qint64>();
+                if (!f.bad && failures > summary->failureCount)
+                    summary->failureCount = failures;
+            }
+            break;
+        case RestoredRec:
+            if (summary) {
+                summary->state = RunState::Restored;
+                summary->restoredWhen = f.Get<qint64>();
+                summary->restore.restored = f.Get<qint64>();
+                summary->restore.changed = f.Get<qint64>();
+                summary->restore.gone = f.Get<qint64>();
+                summary->restore.failed = f.Get<qint64>();
+                summary->restore.modes = f.Get<qint64>();
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (summary && !ended)
+        summary->state = RunState::Interrupted;
+    return ended;
+}
+

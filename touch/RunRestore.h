@@ -1,0 +1,31 @@
+#pragma once
+
+#include "touch/RunSummary.h"
+
+#include <QByteArray>
+
+#include <functional>
+
+// Reading run journals back: what a run did, giving its items their times
+// back, and the start-up recovery of folders a dead run left opened.
+namespace RunRestore {
+
+// Reads a journal without changing anything.
+RunSummary Read(const QByteArray &path);
+
+// Gives every item of the run the times it had (a creation date kept in the
+// volume's attribute too), where it is still the same item carrying the
+// times the run gave it, and puts back the mode of any folder left opened.
+// `keepGoing`, when given, is asked before each item; false stops the
+// restore there (result.stopped). A complete restore is written at the end
+// of the journal (state Restored); a stopped one can be run again: what it
+// gave back is left as it is. `syncInBackground`: the record of the restore
+// goes to the disk on a thread of its own, so a window does not wait for it.
+RestoreResult Restore(const QByteArray &path, const std::function<bool()> &keepGoing = {},
+                      bool syncInBackground = false);
+
+// At start-up: every run without an end gets the modes of the folders it
+// opened and did not close back. Returns the modes put back.
+qint64 RecoverModes();
+
+} // namespace RunRestore
