@@ -365,13 +365,18 @@ int RunUndo(const CliOptions &o)
         }
         return restore(path, o);
     }
-    const QList<QByteArray> journals = JournalFolder::Journals();
-    if (journals.isEmpty()) {
+    // The newest run that changed items and is not restored yet, as Undo
+    // Touch in the window takes it: undo again goes on to the run before.
+    RunJournal::Summary read;
+    const QByteArray path = RunRestore::UndoTarget([&read](const QByteArray &journal) {
+        read = RunRestore::Read(journal);
+        return &read;
+    });
+    if (path.isEmpty()) {
         complain("no run to restore");
         return CliExit::SomeFailed;
     }
-    // The most recent run, as Undo Touch in the window takes it.
-    return restore(journals.last(), o);
+    return restore(path, o);
 }
 
 int RunHistory(const CliOptions &o)

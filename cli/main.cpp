@@ -1,5 +1,6 @@
 #include "cli/CliOptions.h"
 #include "cli/CliRun.h"
+#include "touch/RunRestore.h"
 
 #include <QCoreApplication>
 
@@ -21,6 +22,14 @@ int main(int argc, char **argv)
     if (!options) {
         std::fprintf(stderr, "stampwright-cli: %s\n", error.toLocal8Bit().constData());
         return CliExit::Usage;
+    }
+    if (options->action != CliOptions::Action::Help && options->action != CliOptions::Action::Version) {
+        // As the window does when it starts: a run that died (a second
+        // Ctrl+C) inside a folder it had opened for its owner gets the
+        // folder's mode put back, once, before anything else happens.
+        if (const qint64 modes = RunRestore::RecoverModes())
+            std::fprintf(stderr, "stampwright-cli: put back the permissions of %lld folders an interrupted run had opened\n",
+                         static_cast<long long>(modes));
     }
     switch (options->action) {
     case CliOptions::Action::Help:

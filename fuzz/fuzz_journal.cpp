@@ -3,7 +3,8 @@
 // checksum so the fields themselves get explored; one record may be given a
 // wrong checksum and the file may end in a torn record. Reading must not
 // change the file, must give the same summary twice, and must call the run
-// ended exactly when a complete end record comes before the first bad one.
+// interrupted exactly when no complete end or restore record comes before
+// the first bad one.
 
 #include "fuzz/FuzzSupport.h"
 
@@ -19,6 +20,7 @@ namespace {
 
 // Record types of the format, as written by the journal.
 constexpr uint8_t EndRecord = 8;
+constexpr uint8_t RestoredRecord = 10;
 
 quint32 crc32(const QByteArray &data)
 {
@@ -75,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int spoiled = (mode & 2) ? in.Byte() : -1; // the record given a wrong checksum
     QByteArray file("SWJRNL1\n");
     bool ended = false;
+    bool restored = false;
     bool good = true;
     int records = 0;
     while (!in.Empty()) {
@@ -87,6 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         if (good && type == EndRecord)
             ended = true;
+        if (good && type == RestoredRecord)
+            restored = true;
         file += record;
         ++records;
     }
@@ -107,7 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(readFile(journalPath()) == file);
     FUZZ_CHECK(sameSummary(first, second));
     FUZZ_CHECK(first.state != RunJournal::State::Unreadable && first.state != RunJournal::State::Running);
-    FUZZ_CHECK(ended == (first.state != RunJournal::State::Interrupted));
+    // A restored run reads Restored also without an end of its own.
+    FUZZ_CHECK((ended || restored) == (first.state != RunJournal::State::Interrupted));
     FUZZ_CHECK(first.items >= 0 && first.items <= records);
     FUZZ_CHECK(first.openFolders >= 0 && first.openFolders <= records);
     FUZZ_CHECK(first.failures.size() <= TouchOutcome::KeptFailures);

@@ -23,6 +23,7 @@
 #include "itemlist/SupMisc.h"
 #include "touch/TouchEngine.h"
 #include "touch/JournalFolder.h"
+#include "touch/RunRestore.h"
 #include "touch/TouchRun.h"
 #include "mainwindow/TouchRunProgress.h"
 #include "mainwindow/RunHistory.h"
@@ -551,10 +552,12 @@ void MainWindow::StopTouching()
 
 bool MainWindow::CanUndoTouch()
 {
-    const QList<QByteArray> runs = RunHistory::Runs();
-    if (runs.isEmpty())
+    // The newest run that changed items and is not restored yet; while a
+    // summary on the way there is still being read, not yet.
+    const QByteArray path = RunRestore::UndoTarget([this](const QByteArray &run) { return m_history->Summary(run); });
+    if (path.isEmpty())
         return false;
-    const RunJournal::Summary *summary = m_history->Summary(runs.first());
+    const RunJournal::Summary *summary = m_history->Summary(path);
     return summary && RunHistory::CanRestore(*summary);
 }
 
@@ -564,14 +567,13 @@ void MainWindow::UndoTouch()
 {
     if (Globals::Touching)
         return;
-    const QList<QByteArray> runs = RunHistory::Runs();
-    if (runs.isEmpty())
-        return;
-    const QByteArray path = runs.first();
-    const RunJournal::Summary *known = m_history->Summary(path);
-    const RunJournal::Summary &summary = known ? *known : m_history->ReadNow(path);
-    if (RunHistory::CanRestore(summary))
-        m_history->AskAndRestore(path, summary);
+    const QByteArray path = RunRestore::UndoTarget([this](const QByteArray &run) {
+        const RunJournal::Summary *known = m_history->Summary(run);
+        return known ? known : &m_history->ReadNow(run);
+    });
+    const RunJournal::Summary *summary = path.isEmpty() ? nullptr : m_history->Summary(path);
+    if (summary && RunHistory::CanRestore(*summary))
+        m_history->AskAndRestore(path, *summary);
     updateUndoTouch();
 }
 

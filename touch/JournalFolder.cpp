@@ -1,6 +1,7 @@
 #include "touch/JournalFolder.h"
 
 #include <algorithm>
+#include <string>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -42,6 +43,20 @@ bool isJournalName(const char *name)
     return std::strncmp(name, "run-", 4) == 0 && n > 12 && std::strcmp(name + n - 8, ".journal") == 0;
 }
 
+// A journal being made: held, then renamed to its own name.
+constexpr char NewPrefix[] = ".new-";
+
+bool isNewJournalName(const char *name)
+{
+    return std::strncmp(name, NewPrefix, sizeof NewPrefix - 1) == 0 && isJournalName(name + sizeof NewPrefix - 1);
+}
+
+bool heldAt(int dirfd, const char *name)
+{
+    const UniqueFd fd(::openat(dirfd, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    return fd && JournalFolder::Held(fd.get());
+}
+
 QList<QByteArray> journalNames(int dirfd)
 {
     QList<QByteArray> names;
@@ -57,26 +72,45 @@ QList<QByteArray> journalNames(int dirfd)
     return names;
 }
 
-// Oldest first, until room is left for a new run's journal.
+// Oldest first, until room is left for a new run's journal. The limits
+// count finished runs only: a journal held by a run still going on (in this
+// program or another) is never dropped, whatever its age, so that run can
+// always be undone.
 void prune(int dirfd)
 {
-    const QList<QByteArray> names = journalNames(dirfd);
+    std::vector<QByteArray> names;
     std::vector<qint64> sizes;
     qint64 total = 0;
-    for (const QByteArray &name : names) {
+    for (const QByteArray &name : journalNames(dirfd)) {
+        if (heldAt(dirfd, name.constData()))
+            continue;
         struct stat st {};
         const qint64 size = ::fstatat(dirfd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? st.st_size : 0;
+        names.push_back(name);
         sizes.push_back(size);
         total += size;
     }
-    qsizetype count = names.size();
-    for (qsizetype i = 0; i < names.size() && (count >= JournalFolder::KeptRuns || total > JournalFolder::KeptBytes);
+    size_t count = names.size();
+    for (size_t i = 0; i < names.size() && (count >= size_t(JournalFolder::KeptRuns) || total > JournalFolder::KeptBytes);
          ++i) {
         if (::unlinkat(dirfd, names[i].constData(), 0) == 0) {
             --count;
-            total -= sizes[size_t(i)];
+            total -= sizes[i];
         }
     }
+    // A journal whose making was cut short (the program died between making
+    // and renaming it) holds nothing yet.
+    DIR *dir = ::fdopendir(::fcntl(dirfd, F_DUPFD_CLOEXEC, 0));
+    if (!dir)
+        return;
+    std::vector<std::string> stale;
+    while (const struct dirent *entry = ::readdir(dir)) {
+        if (isNewJournalName(entry->d_name) && !heldAt(dirfd, entry->d_name))
+            stale.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    for (const std::string &name : stale)
+        (void)::unlinkat(dirfd, name.c_str(), 0);
 }
 
 } // namespace
@@ -107,7 +141,7 @@ QList<QByteArray> Journals()
     return paths;
 }
 
-int Create(UniqueFd &fd, QByteArray &path)
+int Create(UniqueFd &fd, QByteArray &path, const QByteArray &header)
 {
     const QByteArray folder = Folder();
     if (folder.isEmpty())
@@ -133,18 +167,35 @@ int Create(UniqueFd &fd, QByteArray &path)
     prune(dirfd.get());
     struct timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    char name[64];
-    std::snprintf(name, sizeof name, "run-%020lld-%d.journal",
+    char name[80];
+    std::snprintf(name, sizeof name, "%srun-%020lld-%d.journal", NewPrefix,
                   static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec, int(::getpid()));
-    fd.reset(::openat(dirfd.get(), name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!fd)
+    const char *const finalName = name + sizeof NewPrefix - 1;
+    UniqueFd made(::openat(dirfd.get(), name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!made)
         return errno;
-    path = folder + '/' + name;
+    // Held from before anybody can see it until the run ends: no restore or
+    // recovery reaches the folders of a run still going on, in this process
+    // or another. A journal that cannot be held is no journal.
+    int error = 0;
+    if (::flock(made.get(), LOCK_EX | LOCK_NB) != 0)
+        error = errno;
     // A umask cannot have opened it up, but an inherited ACL default could.
-    (void)::fchmod(fd.get(), 0600);
-    // Held until the run ends: no restore or recovery reaches the folders
-    // of a run still going on, in this process or another.
-    (void)::flock(fd.get(), LOCK_EX | LOCK_NB);
+    else if (::fchmod(made.get(), 0600) != 0)
+        error = errno;
+    else if (::write(made.get(), header.constData(), size_t(header.size())) != ssize_t(header.size()))
+        error = errno ? errno : EIO;
+    else if (::renameat2(dirfd.get(), name, dirfd.get(), finalName, RENAME_NOREPLACE) != 0
+             && (errno != EINVAL || ::renameat(dirfd.get(), name, dirfd.get(), finalName) != 0))
+        // EINVAL: a file system that cannot promise not to replace; the
+        // name, from the clock and the process, is ours alone anyway.
+        error = errno;
+    if (error) {
+        (void)::unlinkat(dirfd.get(), name, 0);
+        return error;
+    }
+    fd = std::move(made);
+    path = folder + '/' + finalName;
     return 0;
 }
 

@@ -19,10 +19,12 @@ QByteArray Folder();
 // The journal files, oldest first.
 QList<QByteArray> Journals();
 
-// Makes the folder if needed (0700, ours), drops the oldest journals beyond
-// the limits and creates a new journal file (0600), open for writing in
-// `fd` and held (flock) by it. 0 or errno.
-[[nodiscard]] int Create(UniqueFd &fd, QByteArray &path);
+// Makes the folder if needed (0700, ours), drops the oldest journals of
+// finished runs beyond the limits and creates a new journal file (0600)
+// beginning with `header`, open for writing in `fd` and held (flock) by it.
+// It is never seen unheld: it is made under a name the listing passes over,
+// held, then renamed into place. 0 or errno.
+[[nodiscard]] int Create(UniqueFd &fd, QByteArray &path, const QByteArray &header);
 
 // Whether the journal open at `fd` is held by the run still writing it or a
 // restore at work on it.

@@ -1,5 +1,7 @@
 #include "touch/JournalReplay.h"
 
+#include "platform/EventLoopYield.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -35,29 +37,70 @@ bool sameFolder(int fd, dev_t dev, ino_t ino)
 RestoreDecision DecideRestore(const struct timespec old[2], const struct timespec given[2],
                               const struct timespec now[2], const CreationDate::Change *creation, quint64 nowTicks)
 {
+    // Whether an item changed since the run is told by its modification
+    // time, or by the creation date where the run set the volume's
+    // attribute, never by its access time: reading an item moves its access
+    // time whenever that lies before its change time (relatime), which is
+    // the case for every item a run has just back-dated, so a viewer or an
+    // indexer reading them would otherwise make the run impossible to undo.
     RestoreDecision d;
-    // Written down, but the run ended before it changed the item: it still
-    // has its times, and nothing was done to it.
-    bool untouched = !creation || nowTicks == creation->oldTicks;
-    for (int i = 0; i < 2; ++i)
-        untouched = untouched && (given[i].tv_nsec == UTIME_OMIT || sameTime(now[i], old[i]));
-    if (untouched && !(sameTime(old[0], given[0]) && sameTime(old[1], given[1])))
+    const bool atimeGiven = given[0].tv_nsec != UTIME_OMIT;
+    const bool mtimeGiven = given[1].tv_nsec != UTIME_OMIT;
+    // Written down, but the run ended before it changed the item: what the
+    // run would have changed is still as it was, and nothing was done to it.
+    bool untouched = false;
+    if (mtimeGiven && !sameTime(given[1], old[1]))
+        untouched = sameTime(now[1], old[1]) && (!creation || nowTicks == creation->oldTicks);
+    else if (creation && creation->newTicks != creation->oldTicks)
+        untouched = nowTicks == creation->oldTicks;
+    else if (atimeGiven && !sameTime(given[0], old[0]))
+        untouched = sameTime(now[0], old[0]);
+    if (untouched)
         return d;
     d.verdict = RestoreDecision::Changed;
     if (creation && nowTicks != creation->newTicks)
         return d;
-    for (int i = 0; i < 2; ++i) {
-        if (given[i].tv_nsec == UTIME_OMIT) {
-            d.back[i] = {0, UTIME_OMIT};
-            continue;
-        }
-        if (!sameTime(now[i], given[i]))
-            return d;
-        d.back[i] = old[i];
-    }
+    if (!sameTime(now[1], mtimeGiven ? given[1] : old[1]))
+        return d;
+    // The access time goes back to what the item had before the run, also
+    // when a read has moved it since.
+    for (int i = 0; i < 2; ++i)
+        d.back[i] = given[i].tv_nsec == UTIME_OMIT ? timespec {0, UTIME_OMIT} : old[i];
     d.verdict = RestoreDecision::Restore;
     d.creation = creation != nullptr;
     return d;
+}
+
+bool ReadItem(unsigned char type, Fields &f, RecordedItem &item)
+{
+    if (type != ItemRec && type != ItemCreationRec && type != LinkedItemRec && type != LinkedItemCreationRec)
+        return false;
+    item.name = f.Bytes();
+    item.dev = f.Get<quint64>();
+    item.ino = f.Get<quint64>();
+    f.Times(item.old);
+    f.Times(item.given);
+    item.hasCreation = type == ItemCreationRec || type == LinkedItemCreationRec;
+    if (item.hasCreation)
+        f.Creation(item.creation);
+    item.linked = type == LinkedItemRec || type == LinkedItemCreationRec;
+    return !f.bad;
+}
+
+void NoteLinked(const RecordedItem &item, LinkedIdentities &linked)
+{
+    if (!item.linked)
+        return;
+    const auto [it, first] = linked.try_emplace({item.dev, item.ino});
+    LinkedIdentity &id = it->second;
+    if (first) {
+        id.old[0] = item.old[0];
+        id.old[1] = item.old[1];
+        id.creation = item.creation;
+    }
+    id.given[0] = item.given[0];
+    id.given[1] = item.given[1];
+    id.creation.newTicks = item.creation.newTicks;
 }
 
 Replay::Replay(bool times, bool disk)
@@ -145,8 +188,7 @@ void Replay::Leave()
         reopen(m_levels.size() - 1);
 }
 
-void Replay::Item(const std::string &name, dev_t dev, ino_t ino, const struct timespec old[2],
-                  const struct timespec given[2], const CreationDate::Change *creation)
+void Replay::Item(const RecordedItem &item)
 {
     if (!m_times || result.stopped)
         return;
@@ -156,11 +198,14 @@ void Replay::Item(const std::string &name, dev_t dev, ino_t ino, const struct ti
             ++result.gone;
         return;
     }
-    if (creation || m_levels.empty()) {
+    if (item.linked && linked.count({item.dev, item.ino}) != 0)
+        return restoreLinked(parent, item);
+    if (item.hasCreation || m_levels.empty()) {
         Flush();
         if (!goOn())
             return;
-        restore(parent, m_levels.empty() ? m_row.c_str() : name.c_str(), -1, dev, ino, old, given, creation);
+        restore(parent, m_levels.empty() ? m_row.c_str() : item.name.c_str(), -1, item.dev, item.ino, item.old,
+                item.given, item.hasCreation ? &item.creation : nullptr);
         return;
     }
     // The items of a folder are looked at a little ahead, on a thread
@@ -168,14 +213,58 @@ void Replay::Item(const std::string &name, dev_t dev, ino_t ino, const struct ti
     if (m_ahead.Full())
         takeOldest();
     Pending &e = m_ahead.Next(parent, m_folderSerial);
-    e.name = name;
-    e.dev = dev;
-    e.ino = ino;
-    e.old[0] = old[0];
-    e.old[1] = old[1];
-    e.given[0] = given[0];
-    e.given[1] = given[1];
+    e.name = item.name;
+    e.dev = item.dev;
+    e.ino = item.ino;
+    e.old[0] = item.old[0];
+    e.old[1] = item.old[1];
+    e.given[0] = item.given[0];
+    e.given[1] = item.given[1];
+    e.yields = YieldCount();
     m_ahead.Add();
+}
+
+void Replay::restoreLinked(int parent, const RecordedItem &item)
+{
+    LinkedIdentity &id = linked[{item.dev, item.ino}];
+    // Decided once for the file, under whichever of its names comes first;
+    // its other records count the same.
+    switch (id.done) {
+    case LinkedIdentity::Restored:
+        ++result.restored;
+        return;
+    case LinkedIdentity::Changed:
+        ++result.changed;
+        return;
+    case LinkedIdentity::Untouched:
+        return;
+    case LinkedIdentity::Open:
+        break;
+    }
+    Flush();
+    if (!goOn())
+        return;
+    const char *name = m_levels.empty() ? m_row.c_str() : item.name.c_str();
+    switch (restore(parent, name, -1, item.dev, item.ino, id.old, id.given, item.hasCreation ? &id.creation : nullptr)) {
+    case Outcome::Restored:
+        id.done = LinkedIdentity::Restored;
+        break;
+    case Outcome::Changed:
+        id.done = LinkedIdentity::Changed;
+        break;
+    case Outcome::Untouched:
+        id.done = LinkedIdentity::Untouched;
+        break;
+    default:
+        // This name no longer leads to it: another may.
+        break;
+    }
+}
+
+void Replay::Recovered()
+{
+    Flush();
+    closeAll();
 }
 
 void Replay::Flush()
@@ -213,10 +302,16 @@ void Replay::takeOldest()
     if (!goOn())
         return m_ahead.Drop();
     const Pending &e = m_ahead.Peek();
-    if (e.error)
+    if (YieldCount() != e.yields) {
+        // The look ahead may be older than the last yield, which let other
+        // code (or the user) act: a file saved since must be seen, so the
+        // decision rests on a look taken now, right before the times are set.
+        restore(e.dirfd, e.name.c_str(), -1, e.dev, e.ino, e.old, e.given, nullptr);
+    } else if (e.error) {
         notFound(e.error);
-    else
+    } else {
         restoreLooked(e.dirfd, e.name.c_str(), -1, e.st, e.dev, e.ino, e.old, e.given, nullptr);
+    }
     m_ahead.Take();
 }
 
@@ -234,33 +329,36 @@ int Replay::parentFd() const
     return m_levels.back().fd >= 0 ? m_levels.back().fd : Unreachable;
 }
 
-void Replay::restore(int dirfd, const char *name, int held, dev_t dev, ino_t ino, const struct timespec old[2],
-                     const struct timespec given[2], const CreationDate::Change *creation)
+Replay::Outcome Replay::restore(int dirfd, const char *name, int held, dev_t dev, ino_t ino,
+                                const struct timespec old[2], const struct timespec given[2],
+                                const CreationDate::Change *creation)
 {
     const bool follow = held >= 0;
     struct stat st {};
     if (::fstatat(dirfd, name, &st, follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
         return notFound(errno);
-    restoreLooked(dirfd, name, held, st, dev, ino, old, given, creation);
+    return restoreLooked(dirfd, name, held, st, dev, ino, old, given, creation);
 }
 
-void Replay::notFound(int error)
+Replay::Outcome Replay::notFound(int error)
 {
-    if (error == ENOENT || error == ENOTDIR)
+    if (error == ENOENT || error == ENOTDIR) {
         ++result.gone;
-    else
-        ++result.failed;
+        return Outcome::Gone;
+    }
+    ++result.failed;
+    return Outcome::Failed;
 }
 
-void Replay::restoreLooked(int dirfd, const char *name, int held, const struct stat &st, dev_t dev, ino_t ino,
-                           const struct timespec old[2], const struct timespec given[2],
-                           const CreationDate::Change *creation)
+Replay::Outcome Replay::restoreLooked(int dirfd, const char *name, int held, const struct stat &st, dev_t dev,
+                                      ino_t ino, const struct timespec old[2], const struct timespec given[2],
+                                      const CreationDate::Change *creation)
 {
     const bool follow = held >= 0;
     const int flags = follow ? 0 : AT_SYMLINK_NOFOLLOW;
     if (st.st_dev != dev || st.st_ino != ino) {
         ++result.gone;
-        return;
+        return Outcome::Gone;
     }
     const struct timespec now[2] = {st.st_atim, st.st_mtim};
     // The creation date the volume's attribute holds now.
@@ -270,32 +368,34 @@ void Replay::restoreLooked(int dirfd, const char *name, int held, const struct s
                                     : CreationDate::GetAt(creation->attribute, dirfd, name, nowTicks);
         if (error) {
             ++result.failed;
-            return;
+            return Outcome::Failed;
         }
     }
     const RestoreDecision d = DecideRestore(old, given, now, creation, nowTicks);
     if (d.verdict == RestoreDecision::Untouched)
-        return;
+        return Outcome::Untouched;
     if (d.verdict == RestoreDecision::Changed) {
         ++result.changed;
-        return;
+        return Outcome::Changed;
     }
     if (d.creation) {
         const int error = held >= 0 ? CreationDate::SetOnFd(creation->attribute, held, creation->oldTicks)
                                     : CreationDate::SetAt(creation->attribute, dirfd, name, creation->oldTicks);
         if (error) {
             ++result.failed;
-            return;
+            return Outcome::Failed;
         }
         if (d.back[0].tv_nsec == UTIME_OMIT && d.back[1].tv_nsec == UTIME_OMIT) {
             ++result.restored;
-            return;
+            return Outcome::Restored;
         }
     }
-    if (::utimensat(dirfd, name, d.back, flags) == 0)
-        ++result.restored;
-    else
+    if (::utimensat(dirfd, name, d.back, flags) != 0) {
         ++result.failed;
+        return Outcome::Failed;
+    }
+    ++result.restored;
+    return Outcome::Restored;
 }
 
 void Replay::keepWindow()
@@ -355,6 +455,9 @@ bool FeedReplay(RecordReader &reader, Replay &r, RunSummary *summary, off_t unti
     unsigned char type = 0;
     Fields f;
     bool ended = false;
+    bool restored = false;
+    bool recovered = false;
+    RecordedItem item;
     qint64 depth = 0;
     std::string row;
     while (!r.Stopped() && (until < 0 || reader.Good() < until) && reader.Next(type, f)) {
@@ -409,23 +512,20 @@ bool FeedReplay(RecordReader &reader, Replay &r, RunSummary *summary, off_t unti
             r.Leave();
             break;
         case ItemRec:
-        case ItemCreationRec: {
-            const std::string name = f.Bytes();
-            const dev_t dev = f.Get<quint64>();
-            const ino_t ino = f.Get<quint64>();
-            struct timespec old[2], given[2];
-            f.Times(old);
-            f.Times(given);
-            CreationDate::Change creation;
-            if (type == ItemCreationRec)
-                f.Creation(creation);
-            if (f.bad)
+        case ItemCreationRec:
+        case LinkedItemRec:
+        case LinkedItemCreationRec: {
+            if (!ReadItem(type, f, item))
                 break;
             if (summary)
                 ++summary->items;
-            r.Item(name, dev, ino, old, given, type == ItemCreationRec ? &creation : nullptr);
+            r.Item(item);
             break;
         }
+        case RecoveredRec:
+            recovered = true;
+            r.Recovered();
+            break;
         case FailureRec: {
             if (!summary)
                 break;
@@ -451,6 +551,7 @@ bool FeedReplay(RecordReader &reader, Replay &r, RunSummary *summary, off_t unti
             }
             break;
         case RestoredRec:
+            restored = true;
             if (summary) {
                 summary->state = RunState::Restored;
                 summary->restoredWhen = f.Get<qint64>();
@@ -465,8 +566,9 @@ bool FeedReplay(RecordReader &reader, Replay &r, RunSummary *summary, off_t unti
             break;
         }
     }
-    if (summary && !ended)
+    // A restored run reads Restored, whether or not it had an end.
+    if (summary && !ended && !restored)
         summary->state = RunState::Interrupted;
-    return ended;
+    return ended || restored || recovered;
 }
 

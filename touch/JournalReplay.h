@@ -7,6 +7,8 @@
 
 #include <ctime>
 #include <functional>
+#include <map>
+#include <utility>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -32,6 +34,35 @@ struct RestoreDecision {
 RestoreDecision DecideRestore(const struct timespec old[2], const struct timespec given[2],
                               const struct timespec now[2], const CreationDate::Change *creation, quint64 nowTicks);
 
+// One item's record as the journal holds it.
+struct RecordedItem {
+    std::string name;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    struct timespec old[2] {};
+    struct timespec given[2] {};
+    bool hasCreation = false;
+    CreationDate::Change creation;
+    bool linked = false; // a file with more than one name when recorded
+};
+// Reads the fields of an item record (ItemRec and its kinds); false for any
+// other type or a bad record.
+bool ReadItem(unsigned char type, JournalFormat::Fields &f, RecordedItem &item);
+
+// A file with several names (hard links) that a run touched under more than
+// one of them: it gets back the times it had before the run's first record of
+// it and counts as changed only when it no longer has what the last gave it,
+// as a rollback journal restores the first pre-image of a page.
+struct LinkedIdentity {
+    struct timespec old[2] {};   // before the first record
+    struct timespec given[2] {}; // from the last record
+    CreationDate::Change creation;
+    enum Done { Open, Restored, Changed, Untouched } done = Open;
+};
+using LinkedIdentities = std::map<std::pair<dev_t, ino_t>, LinkedIdentity>;
+// Adds an item record to the identities it tells of; only linked items count.
+void NoteLinked(const RecordedItem &item, LinkedIdentities &linked);
+
 // Walks a journal's records again on the disk, one level per entered
 // folder, each held as a path handle proven to be the recorded folder.
 class Replay
@@ -46,6 +77,9 @@ public:
 
     RestoreResult result;
     std::function<bool()> keepGoing;
+    // The files with several names the journal holds, found before the
+    // replay (NoteLinked); empty when the replay is only read.
+    LinkedIdentities linked;
     bool Stopped() const { return result.stopped; }
     qint64 DepthLeft() const { return qint64(m_levels.size()); }
 
@@ -54,8 +88,10 @@ public:
     void Widened();
     void FolderTimes(const struct timespec given[2], const CreationDate::Change *creation);
     void Leave();
-    void Item(const std::string &name, dev_t dev, ino_t ino, const struct timespec old[2],
-              const struct timespec given[2], const CreationDate::Change *creation);
+    void Item(const RecordedItem &item);
+    // An interrupted run's opened folders got their modes back: the levels
+    // still entered are forgotten, their modes left as they are now.
+    void Recovered();
     // The items added so far get their times back, before anything else is
     // done on the disk.
     void Flush();
@@ -80,6 +116,9 @@ private:
         quint64 folder = 0;
         struct stat st {};
         int error = 0;
+        // The yields to the event loop made before it was added: the look
+        // ahead is trusted only while no other yield came since.
+        unsigned long yields = 0;
         const char *Name() const { return name.c_str(); }
     };
 
@@ -101,11 +140,14 @@ private:
     int parentFd() const;
     // `held` is the folder's own descriptor when `name` is its path in /proc,
     // else -1 for `name` in `dirfd`, never followed.
-    void restore(int dirfd, const char *name, int held, dev_t dev, ino_t ino, const struct timespec old[2],
-                 const struct timespec given[2], const CreationDate::Change *creation);
-    void notFound(int error);
+    // What happened to an item.
+    enum class Outcome { Restored, Changed, Untouched, Gone, Failed, Stopped };
+    Outcome restore(int dirfd, const char *name, int held, dev_t dev, ino_t ino, const struct timespec old[2],
+                    const struct timespec given[2], const CreationDate::Change *creation);
+    Outcome notFound(int error);
+    void restoreLinked(int parent, const RecordedItem &item);
     // The same, for an item already looked at (`st`).
-    void restoreLooked(int dirfd, const char *name, int held, const struct stat &st, dev_t dev, ino_t ino,
+    Outcome restoreLooked(int dirfd, const char *name, int held, const struct stat &st, dev_t dev, ino_t ino,
                        const struct timespec old[2], const struct timespec given[2],
                        const CreationDate::Change *creation);
     void keepWindow();
@@ -121,6 +163,7 @@ private:
 };
 
 // Feeds a journal's records, from where `reader` stands up to `until` (the
-// end when negative), to a replay; with `summary`, fills it in too. False
-// when the journal has no end.
+// end when negative), to a replay; with `summary`, fills it in too. True
+// when the run is settled: it has an end, or was restored, or the folders it
+// left opened got their modes back; false when a recovery is still owed.
 bool FeedReplay(JournalFormat::RecordReader &reader, Replay &r, RunSummary *summary, off_t until = -1);

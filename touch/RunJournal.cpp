@@ -62,12 +62,8 @@ RunJournal::~RunJournal() = default;
 
 int RunJournal::Create()
 {
-    if (const int error = JournalFolder::Create(m_fd, m_path))
-        return error;
-    if (::write(m_fd.get(), Magic, sizeof Magic) != ssize_t(sizeof Magic)) {
-        m_error = errno ? errno : EIO;
-        return m_error;
-    }
+    if (const int error = JournalFolder::Create(m_fd, m_path, QByteArray::fromRawData(Magic, sizeof Magic)))
+        return m_error = error;
     m_size = sizeof Magic;
     ::clock_gettime(CLOCK_MONOTONIC_COARSE, &m_lastSync);
     return 0;
@@ -256,6 +252,10 @@ int RunJournal::Item(int dirfd, const char *name, const struct stat *st, const s
     PutTimes(m_record, times);
     if (creation)
         PutCreation(m_record, *creation);
+    // A file with other names may be reached again under one of them, and a
+    // restore must then know to take back its first record's times.
+    if (!S_ISDIR(st->st_mode) && st->st_nlink > 1)
+        return writeItem(creation ? LinkedItemCreationRec : LinkedItemRec);
     return writeItem(creation ? ItemCreationRec : ItemRec);
 }
 

@@ -16,6 +16,25 @@
 
 using namespace JournalFormat;
 
+namespace {
+
+qint64 nowNanoseconds()
+{
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return Nanoseconds(now);
+}
+
+// Writes `record` at `end`, the end of the last complete record, dropping a
+// torn tail behind it.
+bool appendAt(int fd, off_t end, const std::string &record)
+{
+    return ::ftruncate(fd, end) == 0 && ::lseek(fd, end, SEEK_SET) == end
+        && ::write(fd, record.data(), record.size()) == ssize_t(record.size());
+}
+
+} // namespace
+
 namespace RunRestore {
 
 RunSummary Read(const QByteArray &path)
@@ -58,43 +77,87 @@ RestoreResult Restore(const QByteArray &path, const std::function<bool()> &keepG
     unsigned char type = 0;
     Fields fields;
     qint64 read = 0;
+    RecordedItem item;
+    qint64 depth = 0;
+    bool settled = false;
     for (off_t at = reader.Good(); reader.Next(type, fields); at = reader.Good()) {
-        if (type == RowRec)
+        if (type == RowRec) {
             rows.push_back(at);
+            depth = 0;
+        } else if (type == EnterRec) {
+            ++depth;
+        } else if (type == LeaveRec) {
+            depth -= depth > 0;
+        } else if (type == EndRec || type == RestoredRec || type == RecoveredRec) {
+            settled = true;
+        } else if ((type == LinkedItemRec || type == LinkedItemCreationRec) && ReadItem(type, fields, item))
+            NoteLinked(item, r.linked);
         // A journal of millions of items takes a while: the window stays live.
         if (++read % 1024 == 0)
             YieldToEventLoop();
     }
     const off_t end = reader.Good();
+    // Whether the run left folders opened that nothing put back yet.
+    const bool owed = !settled && depth > 0;
     r.keepGoing = keepGoing;
     for (size_t i = rows.size(); i-- > 0 && !r.result.stopped;) {
         reader.Seek(rows[i]);
         FeedReplay(reader, r, nullptr, i + 1 < rows.size() ? rows[i + 1] : end);
     }
     r.FinishModes();
-    if (!r.result.stopped) {
-        // A torn tail goes first, so the new record is read after the last
-        // complete one.
-        std::string record;
+    // A torn tail goes first, so a new record is read after the last
+    // complete one.
+    std::string record;
+    if (owed) {
+        // The modes of the folders it left opened are back, also when the
+        // restore stopped: a recovery at start-up does not put them back
+        // again over what the user sets later.
         Begin(record);
-        struct timespec now {};
-        ::clock_gettime(CLOCK_REALTIME, &now);
-        Put<qint64>(record, Nanoseconds(now));
+        Put<qint64>(record, r.result.modes);
+        Frame(record, RecoveredRec);
+    }
+    if (!r.result.stopped) {
+        std::string restored;
+        Begin(restored);
+        Put<qint64>(restored, nowNanoseconds());
         for (const qint64 n : {r.result.restored, r.result.changed, r.result.gone, r.result.failed, r.result.modes})
-            Put<qint64>(record, n);
-        Frame(record, RestoredRec);
-        if (::ftruncate(fd.get(), end) == 0 && ::lseek(fd.get(), 0, SEEK_END) >= 0
-            && ::write(fd.get(), record.data(), record.size()) == ssize_t(record.size())) {
-            if (syncInBackground) {
-                // The journal is free for the next reader at once.
-                ::flock(fd.get(), LOCK_UN);
-                SyncDetached(std::move(fd));
-                return r.result;
-            }
-            (void)::fdatasync(fd.get());
+            Put<qint64>(restored, n);
+        Frame(restored, RestoredRec);
+        record += restored;
+    }
+    if (!record.empty() && appendAt(fd.get(), end, record)) {
+        if (syncInBackground) {
+            // The journal is free for the next reader at once.
+            ::flock(fd.get(), LOCK_UN);
+            SyncDetached(std::move(fd));
+            return r.result;
         }
+        (void)::fdatasync(fd.get());
     }
     return r.result;
+}
+
+bool Undoable(const RunSummary &summary)
+{
+    return summary.items > 0 && summary.state != RunState::Restored && summary.state != RunState::Unreadable;
+}
+
+QByteArray UndoTarget(const std::function<const RunSummary *(const QByteArray &path)> &summaryOf, bool *unknown)
+{
+    if (unknown)
+        *unknown = false;
+    const QList<QByteArray> journals = JournalFolder::Journals();
+    for (qsizetype i = journals.size(); i-- > 0;) {
+        const RunSummary *summary = summaryOf(journals[i]);
+        if (!summary) {
+            if (unknown)
+                *unknown = true;
+            return {};
+        }
+        if (Undoable(*summary))
+            return journals[i];
+    }
+    return {};
 }
 
 qint64 RecoverModes()
@@ -111,20 +174,15 @@ qint64 RecoverModes()
         Replay r(false, true);
         if (!reader.Ok() || FeedReplay(reader, r, nullptr))
             continue;
-        const qint64 left = r.DepthLeft();
         r.FinishModes();
         modes += r.result.modes;
-        // The torn tail goes and the open folders are closed in the journal,
-        // so a later start does not put back a mode the user set since.
-        if (::ftruncate(fd.get(), reader.Good()) != 0 || ::lseek(fd.get(), reader.Good(), SEEK_SET) < 0)
-            continue;
-        std::string leave;
-        Begin(leave);
-        Frame(leave, LeaveRec);
+        // Recorded, so that it is done once: a later start does not put back
+        // a mode the user set since.
         std::string record;
-        for (qint64 i = 0; i < left; ++i)
-            record += leave;
-        if (::write(fd.get(), record.data(), record.size()) == ssize_t(record.size()))
+        Begin(record);
+        Put<qint64>(record, r.result.modes);
+        Frame(record, RecoveredRec);
+        if (appendAt(fd.get(), reader.Good(), record))
             (void)::fdatasync(fd.get());
     }
     return modes;

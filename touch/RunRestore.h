@@ -24,6 +24,17 @@ RunSummary Read(const QByteArray &path);
 RestoreResult Restore(const QByteArray &path, const std::function<bool()> &keepGoing = {},
                       bool syncInBackground = false);
 
+// Whether Undo takes the run back: it changed items and is not restored yet
+// (a run still going on included; its restore is refused while it runs).
+bool Undoable(const RunSummary &summary);
+
+// The run Undo takes back: the newest Undoable one, so that Undo again goes
+// on to the run before it, as an editor's undo does. `summaryOf` gives a
+// journal's summary, or null when it is not known yet: the search then ends
+// there, with `unknown` set. Empty when there is none.
+QByteArray UndoTarget(const std::function<const RunSummary *(const QByteArray &path)> &summaryOf,
+                      bool *unknown = nullptr);
+
 // At start-up: every run without an end gets the modes of the folders it
 // opened and did not close back. Returns the modes put back.
 qint64 RecoverModes();

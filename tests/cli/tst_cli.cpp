@@ -543,10 +543,10 @@ private Q_SLOTS:
             QVERIFY2(atBase(itemPath(tree, item)), qPrintable(item));
         runs = history();
         QCOMPARE(runs[0].value(2), QByteArray("Restored"));
-        // Restored once: a second undo has nothing to do.
+        // Restored once: a second undo goes on to the run before, and there is none.
         const Result again = run({u"--undo"_qs});
         QCOMPARE(again.status, 1);
-        QVERIFY(again.err.contains("was restored already"));
+        QVERIFY(again.err.contains("no run to restore"));
     }
 
     // --history lists the runs newest first; --undo-run restores the one
