@@ -63,6 +63,8 @@ QList<QByteArray> journalNames(int dirfd)
     DIR *dir = ::fdopendir(::fcntl(dirfd, F_DUPFD_CLOEXEC, 0));
     if (!dir)
         return names;
+    // A duplicate shares the folder's reading position with `dirfd`.
+    ::rewinddir(dir);
     while (const struct dirent *entry = ::readdir(dir)) {
         if (isJournalName(entry->d_name))
             names.append(QByteArray(entry->d_name));
@@ -103,6 +105,7 @@ void prune(int dirfd)
     DIR *dir = ::fdopendir(::fcntl(dirfd, F_DUPFD_CLOEXEC, 0));
     if (!dir)
         return;
+    ::rewinddir(dir);
     std::vector<std::string> stale;
     while (const struct dirent *entry = ::readdir(dir)) {
         if (isNewJournalName(entry->d_name) && !heldAt(dirfd, entry->d_name))

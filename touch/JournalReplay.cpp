@@ -462,15 +462,20 @@ bool FeedReplay(RecordReader &reader, Replay &r, RunSummary *summary, off_t unti
     std::string row;
     while (!r.Stopped() && (until < 0 || reader.Good() < until) && reader.Next(type, f)) {
         switch (type) {
-        case StartRec: {
+        case StartRec:
+        case ListedRec: {
             if (!summary)
                 break;
-            summary->when = f.Get<qint64>();
-            summary->options = f.Get<quint32>();
+            if (type == StartRec) {
+                summary->when = f.Get<qint64>();
+                summary->options = f.Get<quint32>();
+            }
+            // Journals of earlier versions list the rows in the start record.
             const quint32 n = f.Get<quint32>();
             for (quint32 i = 0; i < n && !f.bad; ++i) {
                 const std::string row = f.Bytes();
-                summary->rows.append(QByteArray(row.data(), qsizetype(row.size())));
+                if (!f.bad)
+                    summary->rows.append(QByteArray(row.data(), qsizetype(row.size())));
             }
             break;
         }

@@ -166,15 +166,35 @@ int RunJournal::Start(const QList<QByteArray> &rows, quint32 options)
     Begin(m_record);
     Put<qint64>(m_record, when);
     Put<quint32>(m_record, options);
-    Put<quint32>(m_record, quint32(rows.size()));
-    for (const QByteArray &row : rows)
-        PutBytes(m_record, row.constData(), size_t(row.size()));
+    // The rows follow in records of their own, as many as fit in each: a
+    // list of any length is written in records the reader takes.
+    Put<quint32>(m_record, 0);
     m_summary = {};
     m_summary.state = State::Running;
     m_summary.when = when;
     m_summary.options = options;
     m_summary.rows = rows;
-    return write(StartRec);
+    if (const int error = write(StartRec))
+        return error;
+    qsizetype next = 0;
+    while (next < rows.size()) {
+        Begin(m_record);
+        Put<quint32>(m_record, 0);
+        quint32 count = 0;
+        for (; next < rows.size(); ++next, ++count) {
+            const size_t size = m_record.size() - HeaderSize + 4 + size_t(rows[next].size());
+            if (size > MaxRecord)
+                break;
+            PutBytes(m_record, rows[next].constData(), size_t(rows[next].size()));
+        }
+        // A single row longer than a record is no path.
+        if (count == 0)
+            return m_error = ENAMETOOLONG;
+        std::memcpy(m_record.data() + HeaderSize, &count, sizeof count);
+        if (const int error = write(ListedRec))
+            return error;
+    }
+    return 0;
 }
 
 int RunJournal::Row(const QByteArray &path)

@@ -10,6 +10,9 @@
 #include "touch/JournalFolder.h"
 #include "settings/Settings.h"
 #include "platform/SpecialFolders.h"
+#include "touch/JournalFormat.h"
+#include "touch/JournalReplay.h"
+#include "tests/common/ScopedSeams.h"
 #include "touch/TouchEngine.h"
 #include "touch/TouchRun.h"
 
@@ -188,6 +191,17 @@ private Q_SLOTS:
     void largeFoldersStoppedAndRestored_data();
     void largeFoldersStoppedAndRestored();
     void runStillWritingIsLeftAlone();
+    void restoreDecision_data();
+    void restoreDecision();
+    void readAfterTheRunDoesNotBlockUndo();
+    void hardLinksGetTheirFirstTimesBack();
+    void liveRunIsNeverPruned();
+    void journalIsHeldBeforeItIsSeen();
+    void undoTakesTheNewestRunThatChangedItems();
+    void restoredInterruptedRunReadsRestored();
+    void savedDuringTheRestoreIsLeftAlone();
+    void longListOfRows();
+    void journalOfAnEarlierVersionRestores();
 
 private:
     QByteArray data(const char *relative = "") const
@@ -631,6 +645,11 @@ void TstRunJournal::interruptedRunGetsFolderModesBack()
     const RunJournal::RestoreResult result = RunRestore::Restore(journals.first());
     QVERIFY(result.restored >= 2);
     QCOMPARE(result.changed + result.gone + result.failed, 0);
+    QCOMPARE(RunRestore::Read(journals.first()).state, RunJournal::State::Restored);
+    // Restored, it is settled: the next start leaves the folder as the user sets it.
+    QVERIFY(::chmod(data("tree/closed").constData(), 0750) == 0);
+    QCOMPARE(RunRestore::RecoverModes(), 0);
+    QCOMPARE(lstatOf(data("tree/closed")).st_mode & 07777, 0750u);
 }
 
 void TstRunJournal::restoreInsideTheOwnersClosedFolder()
@@ -903,6 +922,421 @@ void TstRunJournal::runStillWritingIsLeftAlone()
     QCOMPARE(journal.End(false), 0);
     QCOMPARE(RunRestore::Read(journal.Path()).state, RunJournal::State::Done);
     QCOMPARE(RunRestore::Restore(journal.Path()).restored, 2);
+}
+
+
+namespace {
+
+constexpr struct timespec Omit = {0, UTIME_OMIT};
+
+struct timespec ts(long long sec, long nsec = 0) { return {time_t(sec), nsec}; }
+
+// The times of the file at `path` (atime, mtime), links not followed.
+std::array<long long, 4> timesOf(const QByteArray &path)
+{
+    const struct stat st = lstatOf(path);
+    return {st.st_atim.tv_sec, st.st_atim.tv_nsec, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+}
+
+// What a read does to the access time of a back-dated file (relatime): now.
+void readLater(const QByteArray &path)
+{
+    QFile f(QFile::decodeName(path));
+    if (f.open(QIODevice::ReadOnly))
+        f.readAll();
+    const struct timespec t[2] = {{0, UTIME_NOW}, Omit};
+    ::utimensat(AT_FDCWD, path.constData(), t, AT_SYMLINK_NOFOLLOW);
+}
+
+} // namespace
+
+void TstRunJournal::restoreDecision_data()
+{
+    using D = RestoreDecision;
+    QTest::addColumn<QList<qint64>>("times"); // old a, old m, given a, given m, now a, now m (seconds; -1 omitted)
+    QTest::addColumn<int>("verdict");
+    QTest::addColumn<QList<qint64>>("back");  // -1 omitted
+    QTest::newRow("as the run left it") << QList<qint64> {10, 20, 100, 200, 100, 200} << int(D::Restore)
+                                        << QList<qint64> {10, 20};
+    QTest::newRow("read since: access time moved") << QList<qint64> {10, 20, 100, 200, 999, 200}
+                                                   << int(D::Restore) << QList<qint64> {10, 20};
+    QTest::newRow("written since") << QList<qint64> {10, 20, 100, 200, 100, 999} << int(D::Changed)
+                                   << QList<qint64> {};
+    QTest::newRow("recorded, never changed") << QList<qint64> {10, 20, 100, 200, 10, 20} << int(D::Untouched)
+                                             << QList<qint64> {};
+    QTest::newRow("recorded, never changed, read since") << QList<qint64> {10, 20, 100, 200, 999, 20}
+                                                         << int(D::Untouched) << QList<qint64> {};
+    QTest::newRow("modification only, read since") << QList<qint64> {10, 20, -1, 200, 999, 200} << int(D::Restore)
+                                                   << QList<qint64> {-1, 20};
+    QTest::newRow("access only, as left") << QList<qint64> {10, 20, 100, -1, 100, 20} << int(D::Restore)
+                                          << QList<qint64> {10, -1};
+    QTest::newRow("access only, read since") << QList<qint64> {10, 20, 100, -1, 999, 20} << int(D::Restore)
+                                             << QList<qint64> {10, -1};
+    QTest::newRow("access only, written since") << QList<qint64> {10, 20, 100, -1, 100, 999} << int(D::Changed)
+                                                << QList<qint64> {};
+    QTest::newRow("access only, never changed") << QList<qint64> {10, 20, 100, -1, 10, 20} << int(D::Untouched)
+                                                << QList<qint64> {};
+    QTest::newRow("given what it had") << QList<qint64> {10, 20, 10, 20, 10, 20} << int(D::Restore)
+                                       << QList<qint64> {10, 20};
+}
+
+void TstRunJournal::restoreDecision()
+{
+    QFETCH(QList<qint64>, times);
+    QFETCH(int, verdict);
+    QFETCH(QList<qint64>, back);
+    const auto t = [&](int i) { return times[i] < 0 ? Omit : ts(times[i]); };
+    const struct timespec old[2] = {t(0), t(1)}, given[2] = {t(2), t(3)}, now[2] = {t(4), t(5)};
+    const RestoreDecision d = DecideRestore(old, given, now, nullptr, 0);
+    QCOMPARE(int(d.verdict), verdict);
+    QVERIFY(!d.creation);
+    for (int i = 0; i < back.size(); ++i) {
+        if (back[i] < 0)
+            QCOMPARE(d.back[i].tv_nsec, long(UTIME_OMIT));
+        else
+            QCOMPARE(d.back[i].tv_sec, time_t(back[i]));
+    }
+
+    // The creation date in the volume's attribute tells a change as the
+    // modification time does.
+    CreationDate::Change c;
+    c.oldTicks = 5;
+    c.newTicks = 6;
+    const struct timespec asLeft[2] = {ts(999), given[1].tv_nsec == UTIME_OMIT ? old[1] : given[1]};
+    QCOMPARE(int(DecideRestore(old, given, asLeft, &c, 6).verdict), int(RestoreDecision::Restore));
+    QVERIFY(DecideRestore(old, given, asLeft, &c, 6).creation);
+    QCOMPARE(int(DecideRestore(old, given, asLeft, &c, 7).verdict), int(RestoreDecision::Changed));
+}
+
+void TstRunJournal::readAfterTheRunDoesNotBlockUndo()
+{
+    QVERIFY(::mkdir(data("photos").constData(), 0755) == 0);
+    for (const char *f : {"photos/a.jpg", "photos/b.jpg", "photos/c.jpg", "photos/edited.jpg"})
+        QVERIFY(makeFile(data(f)));
+    giveOldTimes(data());
+    const Snapshot before = snapshot(data());
+    RunJournal journal;
+    QCOMPARE(journal.Create(), 0);
+    QCOMPARE(journal.Start({data("photos")}, 3), 0);
+    TouchEngine e;
+    useSpecificDate(e);
+    e.SetJournal(&journal);
+    QCOMPARE(e.TouchPath(QFile::decodeName(data("photos"))), TouchEngine::RowResult::Touched);
+    QCOMPARE(journal.End(false), 0);
+
+    // A viewer reads them all, the folder too; one is edited and saved.
+    for (const char *f : {"photos", "photos/a.jpg", "photos/b.jpg", "photos/c.jpg", "photos/edited.jpg"})
+        readLater(data(f));
+    const struct timespec saved[2] = {Omit, ts(1700000000, 5)};
+    QVERIFY(::utimensat(AT_FDCWD, data("photos/edited.jpg").constData(), saved, 0) == 0);
+
+    const RunJournal::RestoreResult result = RunRestore::Restore(journal.Path());
+    QCOMPARE(result.restored, 4);
+    QCOMPARE(result.changed, 1);
+    QCOMPARE(result.gone + result.failed, 0);
+    Snapshot after = snapshot(data());
+    QCOMPARE(after["/photos/edited.jpg"][2], 1700000000);
+    after["/photos/edited.jpg"] = before.at("/photos/edited.jpg");
+    QCOMPARE(differing(before, after), 0);
+}
+
+void TstRunJournal::hardLinksGetTheirFirstTimesBack()
+{
+    // One file under two names in two folders, given random dates: the walk
+    // reaches it twice, and the second touch sees what the first gave it.
+    for (const char *folder : {"tree", "tree/a", "tree/b"})
+        QVERIFY(::mkdir(data(folder).constData(), 0755) == 0);
+    QVERIFY(makeFile(data("tree/a/f")) && makeFile(data("tree/b/other")));
+    QVERIFY(::link(data("tree/a/f").constData(), data("tree/b/g").constData()) == 0);
+    giveOldTimes(data());
+    const Snapshot before = snapshot(data());
+    const std::array<long long, 4> timesBefore = timesOf(data("tree/a/f"));
+    int draws = 0;
+    const ScopedDraw draw([&](int lo, int hi) { return lo + (++draws * 7919) % (hi - lo + 1); });
+    RunJournal journal;
+    QCOMPARE(journal.Create(), 0);
+    QCOMPARE(journal.Start({data("tree")}, 3), 0);
+    TouchEngine e;
+    e.prefCreation = true;
+    e.prefModified = true;
+    e.prefAnyWay = true;
+    e.SetJournal(&journal);
+    QCOMPARE(e.TouchPath(QFile::decodeName(data("tree"))), TouchEngine::RowResult::Touched);
+    QCOMPARE(journal.End(false), 0);
+    QVERIFY(timesOf(data("tree/a/f")) != timesBefore);
+
+    const RunJournal::RestoreResult result = RunRestore::Restore(journal.Path());
+    QCOMPARE(result.restored, 6);
+    QCOMPARE(result.changed + result.gone + result.failed, 0);
+    QCOMPARE(differing(before, snapshot(data())), 0);
+}
+
+void TstRunJournal::liveRunIsNeverPruned()
+{
+    // A run still going on while 120 others come and go.
+    RunJournal live;
+    QCOMPARE(live.Create(), 0);
+    QCOMPARE(live.Start({data()}, 3), 0);
+    for (int i = 0; i < JournalFolder::KeptRuns + 20; ++i) {
+        RunJournal other;
+        QCOMPARE(other.Create(), 0);
+        QCOMPARE(other.Start({data()}, 3), 0);
+        QCOMPARE(other.End(false), 0);
+    }
+    const QList<QByteArray> kept = JournalFolder::Journals();
+    QVERIFY(kept.contains(live.Path()));
+    // The limit counts the finished runs only.
+    QCOMPARE(kept.size(), JournalFolder::KeptRuns + 1);
+    QCOMPARE(RunRestore::Read(live.Path()).state, RunJournal::State::Running);
+    QCOMPARE(live.End(false), 0);
+    RunJournal next;
+    QCOMPARE(next.Create(), 0);
+    QCOMPARE(JournalFolder::Journals().size(), JournalFolder::KeptRuns);
+}
+
+void TstRunJournal::journalIsHeldBeforeItIsSeen()
+{
+    const QByteArray folder = m_state + "/Brackenfold/Stampwright";
+    QVERIFY(QDir().mkpath(QFile::decodeName(folder)));
+    // What a program that died while making its journal left behind.
+    const QByteArray stale = folder + "/.new-run-00000000000000001000-1.journal";
+    QVERIFY(makeFile(stale, 0600));
+    RunJournal journal;
+    QCOMPARE(journal.Create(), 0);
+    QVERIFY(JournalFolder::Busy(journal.Path()));
+    QCOMPARE(JournalFolder::Journals(), QList<QByteArray> {journal.Path()});
+    QCOMPARE(RunRestore::Read(journal.Path()).state, RunJournal::State::Running);
+    QVERIFY(!QFileInfo::exists(QFile::decodeName(stale)));
+    // Nothing else of the making is left in the folder.
+    QCOMPARE(QDir(QFile::decodeName(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+             1);
+}
+
+void TstRunJournal::undoTakesTheNewestRunThatChangedItems()
+{
+    QVERIFY(makeFile(data("a")) && makeFile(data("b")));
+    giveOldTimes(data());
+    const Snapshot before = snapshot(data());
+    const auto touchRun = [&](const QByteArray &row) {
+        RunJournal journal;
+        if (journal.Create() != 0 || journal.Start({row}, 3) != 0)
+            return QByteArray();
+        TouchEngine e;
+        useSpecificDate(e);
+        e.SetJournal(&journal);
+        e.TouchPath(QFile::decodeName(row));
+        return journal.End(false) == 0 ? journal.Path() : QByteArray();
+    };
+    const QByteArray first = touchRun(data("a"));
+    const QByteArray second = touchRun(data("b"));
+    const QByteArray mistyped = touchRun(data("no such file"));
+    QVERIFY(!first.isEmpty() && !second.isEmpty() && !mistyped.isEmpty());
+    QCOMPARE(RunRestore::Read(mistyped).items, 0);
+
+    RunJournal::Summary read;
+    const auto readNow = [&](const QByteArray &path) {
+        read = RunRestore::Read(path);
+        return &read;
+    };
+    QCOMPARE(RunRestore::UndoTarget(readNow), second);
+    QCOMPARE(RunRestore::Restore(second).restored, 1);
+    // Undo again walks back to the run before.
+    QCOMPARE(RunRestore::UndoTarget(readNow), first);
+    QCOMPARE(RunRestore::Restore(first).restored, 1);
+    QCOMPARE(RunRestore::UndoTarget(readNow), QByteArray());
+    QCOMPARE(differing(before, snapshot(data())), 0);
+    // A summary not read yet ends the search.
+    bool unknown = false;
+    QCOMPARE(RunRestore::UndoTarget([](const QByteArray &) { return nullptr; }, &unknown), QByteArray());
+    QVERIFY(unknown);
+}
+
+void TstRunJournal::restoredInterruptedRunReadsRestored()
+{
+    QVERIFY(::mkdir(data("tree").constData(), 0755) == 0);
+    for (const char *f : {"tree/a", "tree/b", "tree/c"})
+        QVERIFY(makeFile(data(f)));
+    giveOldTimes(data());
+    const Snapshot before = snapshot(data());
+    QByteArray path;
+    {
+        // Stopped by a full disk: the journal has no end.
+        RunJournal journal;
+        QCOMPARE(journal.Create(), 0);
+        QCOMPARE(journal.Start({data("tree")}, 3), 0);
+        path = journal.Path();
+        RunJournal::InjectWriteFailure(ENOSPC, 4);
+        TouchEngine e;
+        useSpecificDate(e);
+        e.SetJournal(&journal);
+        e.TouchPath(QFile::decodeName(data("tree")));
+        QCOMPARE(journal.Error(), ENOSPC);
+        (void)journal.End(true);
+        RunJournal::InjectWriteFailure(0, 0);
+    }
+    QCOMPARE(RunRestore::Read(path).state, RunJournal::State::Interrupted);
+    QVERIFY(RunRestore::Restore(path).restored > 0);
+    QCOMPARE(differing(before, snapshot(data())), 0);
+    QCOMPARE(RunRestore::Read(path).state, RunJournal::State::Restored);
+    RunJournal::Summary read;
+    QCOMPARE(RunRestore::UndoTarget([&](const QByteArray &p) { return &(read = RunRestore::Read(p)); }),
+             QByteArray());
+}
+
+void TstRunJournal::savedDuringTheRestoreIsLeftAlone()
+{
+    // A folder larger than what the restore looks at ahead; while it yields
+    // to the event loop, a program saves a file whose turn has not come.
+    QVERIFY(::mkdir(data("tree").constData(), 0755) == 0);
+    for (int i = 0; i < 200; ++i)
+        QVERIFY(makeFile(data("tree/f") + QByteArray::number(i).rightJustified(3, '0')));
+    giveOldTimes(data());
+    RunJournal journal;
+    QCOMPARE(journal.Create(), 0);
+    QCOMPARE(journal.Start({data("tree")}, 3), 0);
+    TouchEngine e;
+    useSpecificDate(e);
+    e.SetJournal(&journal);
+    QCOMPARE(e.TouchPath(QFile::decodeName(data("tree"))), TouchEngine::RowResult::Touched);
+    QCOMPARE(journal.End(false), 0);
+
+    const struct timespec newContent[2] = {Omit, ts(1800000000, 7)};
+    const ScopedYieldHook hook([] {});
+    int asked = 0;
+    const RunJournal::RestoreResult result = RunRestore::Restore(journal.Path(), [&] {
+        if (++asked == 20) {
+            // Time enough for every look ahead to have been made.
+            QThread::msleep(50);
+            YieldToEventLoop();
+            for (int i = 0; i < 200; ++i) {
+                const QByteArray file = data("tree/f") + QByteArray::number(i).rightJustified(3, '0');
+                ::utimensat(AT_FDCWD, file.constData(), newContent, 0);
+            }
+        }
+        return true;
+    });
+    // Those whose turn had not come keep what was saved.
+    QVERIFY2(result.changed > 150, QByteArray::number(result.changed).constData());
+    QCOMPARE(result.restored + result.changed, 201);
+    QCOMPARE(result.gone + result.failed, 0);
+    // Nothing saved was given old times over its new content.
+    for (int i = 0; i < 200; ++i)
+        QCOMPARE(lstatOf(data("tree/f") + QByteArray::number(i).rightJustified(3, '0')).st_mtim.tv_sec,
+                 time_t(1800000000));
+}
+
+void TstRunJournal::longListOfRows()
+{
+    // Rows that fill a record exactly, and more behind them: the start of
+    // a run over a list of any length reads back.
+    using JournalFormat::MaxRecord;
+    QList<QByteArray> rows;
+    const qsizetype length = 4092; // 4096 bytes a row in the record
+    const qsizetype full = (MaxRecord - 4) / 4096;
+    for (qsizetype i = 0; i < full; ++i)
+        rows.append(QByteArray::number(i).rightJustified(length, '/'));
+    // The last row of the first record brings it to the limit exactly.
+    rows.append(QByteArray(qsizetype(MaxRecord - 4 - full * 4096 - 4), 'x'));
+    for (int i = 0; i < 3; ++i)
+        rows.append(data("more") + QByteArray::number(i));
+    QVERIFY(makeFile(data("more0")));
+    giveOldTimes(data());
+    const Snapshot before = snapshot(data());
+    RunJournal journal;
+    QCOMPARE(journal.Create(), 0);
+    QCOMPARE(journal.Start(rows, 3), 0);
+    TouchEngine e;
+    useSpecificDate(e);
+    e.SetJournal(&journal);
+    QCOMPARE(journal.Row(data("more0")), 0);
+    QCOMPARE(e.TouchPath(QFile::decodeName(data("more0"))), TouchEngine::RowResult::Touched);
+    QCOMPARE(journal.End(false), 0);
+    QVERIFY(QFileInfo(QFile::decodeName(journal.Path())).size() > qint64(MaxRecord));
+
+    const RunJournal::Summary summary = RunRestore::Read(journal.Path());
+    QCOMPARE(summary.state, RunJournal::State::Done);
+    QCOMPARE(summary.rows.size(), rows.size());
+    QVERIFY(summary.rows == rows);
+    QCOMPARE(RunRestore::Restore(journal.Path()).restored, 1);
+    QCOMPARE(differing(before, snapshot(data())), 0);
+}
+
+void TstRunJournal::journalOfAnEarlierVersionRestores()
+{
+    // Written as earlier versions wrote it, checksummed bit by bit: the rows
+    // in the start record, a folder entered, two files.
+    QVERIFY(::mkdir(data("tree").constData(), 0755) == 0);
+    QVERIFY(makeFile(data("tree/a")) && makeFile(data("tree/b")));
+    giveOldTimes(data());
+    const Snapshot before = snapshot(data());
+    const auto crc = [](const std::string &bytes) {
+        quint32 c = 0xFFFFFFFFu;
+        for (const char byte : bytes) {
+            c ^= static_cast<unsigned char>(byte);
+            for (int k = 0; k < 8; ++k)
+                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        }
+        return c ^ 0xFFFFFFFFu;
+    };
+    std::string file("SWJRNL1\n");
+    const auto record = [&](unsigned char type, const std::string &fields) {
+        std::string body;
+        JournalFormat::Put<quint32>(body, quint32(fields.size()));
+        body += char(type);
+        body += fields;
+        JournalFormat::Put<quint32>(file, crc(body));
+        file += body;
+    };
+    const struct timespec given[2] = {ts(1262304000, 1), ts(1262304000, 2)};
+    const auto putTimesOf = [&](std::string &out, const QByteArray &path) {
+        const struct stat st = lstatOf(path);
+        JournalFormat::Put<quint64>(out, st.st_dev);
+        JournalFormat::Put<quint64>(out, st.st_ino);
+        return st;
+    };
+    std::string f;
+    JournalFormat::Put<qint64>(f, 1);
+    JournalFormat::Put<quint32>(f, 3);
+    JournalFormat::Put<quint32>(f, 1);
+    JournalFormat::PutBytes(f, data("tree").constData(), size_t(data("tree").size()));
+    record(1, f); // start, with its rows
+    f.clear();
+    JournalFormat::PutBytes(f, data("tree").constData(), size_t(data("tree").size()));
+    record(2, f); // row
+    f.clear();
+    JournalFormat::PutBytes(f, "", 0);
+    const struct stat folder = putTimesOf(f, data("tree"));
+    JournalFormat::Put<quint32>(f, folder.st_mode & 07777);
+    const struct timespec folderOld[2] = {folder.st_atim, folder.st_mtim};
+    JournalFormat::PutTimes(f, folderOld);
+    record(3, f); // enter
+    for (const char *name : {"a", "b"}) {
+        f.clear();
+        JournalFormat::PutBytes(f, name, 1);
+        const struct stat st = putTimesOf(f, QByteArray(data("tree/") + name));
+        const struct timespec old[2] = {st.st_atim, st.st_mtim};
+        JournalFormat::PutTimes(f, old);
+        JournalFormat::PutTimes(f, given);
+        record(7, f); // item
+        QVERIFY(::utimensat(AT_FDCWD, QByteArray(data("tree/") + name).constData(), given, AT_SYMLINK_NOFOLLOW) == 0);
+    }
+    record(6, {}); // leave
+    f.clear();
+    JournalFormat::Put<quint8>(f, 0);
+    JournalFormat::Put<qint64>(f, 0);
+    record(8, f); // end
+    const QByteArray folderPath = m_state + "/Brackenfold/Stampwright";
+    QVERIFY(QDir().mkpath(QFile::decodeName(folderPath)));
+    const QByteArray path = folderPath + "/run-00000000000000000001-1.journal";
+    QVERIFY(writeAll(path, QByteArray(file.data(), qsizetype(file.size()))));
+
+    const RunJournal::Summary summary = RunRestore::Read(path);
+    QCOMPARE(summary.state, RunJournal::State::Done);
+    QCOMPARE(summary.rows, QList<QByteArray> {data("tree")});
+    QCOMPARE(summary.items, 2);
+    const RunJournal::RestoreResult result = RunRestore::Restore(path);
+    QCOMPARE(result.restored, 2);
+    QCOMPARE(differing(before, snapshot(data())), 0);
 }
 
 QTEST_GUILESS_MAIN(TstRunJournal)
