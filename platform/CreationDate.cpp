@@ -1,4 +1,5 @@
 #include "platform/CreationDate.h"
+#include "platform/ProcPath.h"
 
 #include <QtEndian>
 
@@ -34,16 +35,7 @@ std::string pathAt(int dirfd, const char *name)
 {
     if (dirfd == AT_FDCWD)
         return name;
-    char folder[40];
-    std::snprintf(folder, sizeof folder, "/proc/self/fd/%d/", dirfd);
-    return std::string(folder) + name;
-}
-
-std::string pathOfFd(int fd)
-{
-    char path[40];
-    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
-    return path;
+    return ProcPath(dirfd, name);
 }
 
 // `follow` only where the path is known to lead to the item meant: a path
@@ -214,12 +206,12 @@ int SetAt(Attribute attribute, int dirfd, const char *name, quint64 ticks)
 
 int GetOnFd(Attribute attribute, int fd, quint64 &ticks)
 {
-    return get(attribute, pathOfFd(fd), true, ticks);
+    return get(attribute, ProcPath(fd), true, ticks);
 }
 
 int SetOnFd(Attribute attribute, int fd, quint64 ticks)
 {
-    return set(attribute, pathOfFd(fd), true, ticks);
+    return set(attribute, ProcPath(fd), true, ticks);
 }
 
 const Attribute *Volumes::known(dev_t dev) const
@@ -244,7 +236,7 @@ Attribute Volumes::At(dev_t dev, int dirfd, const char *name, bool link)
         // A link, or an item whose attributes may not be read (user
         // attributes need read permission), is on the volume of the folder
         // that holds it.
-        found = probe(pathOfFd(dirfd), true, m_looksOnly);
+        found = probe(ProcPath(dirfd), true, m_looksOnly);
     } else {
         const char *slash = std::strrchr(name, '/');
         const std::string folder = !slash ? std::string(".") : slash == name ? std::string("/") : std::string(name, slash);
@@ -259,7 +251,7 @@ Attribute Volumes::OnFd(dev_t dev, int fd)
 {
     if (const Attribute *attribute = known(dev))
         return *attribute;
-    const Probe found = probe(pathOfFd(fd), true, m_looksOnly);
+    const Probe found = probe(ProcPath(fd), true, m_looksOnly);
     if (found.sure)
         m_known.emplace_back(dev, found.attribute);
     return found.attribute;

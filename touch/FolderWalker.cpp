@@ -1,6 +1,7 @@
 #include "touch/FolderWalker.h"
 
 #include "platform/EventLoopYield.h"
+#include "platform/ProcPath.h"
 #include "touch/FileTimes.h"
 #include "touch/TouchEngine.h"
 #include "touch/RunJournal.h"
@@ -299,15 +300,14 @@ UniqueFd FolderWalker::openWidened(int parentFd, const char *name, const struct 
         step = TouchStep::Reach;
         return {};
     }
-    char proc[32];
-    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", pathFd.get());
+    const std::string proc = ProcPath(pathFd.get());
     if (RunJournal *journal = m_engine.m_journal) {
         if ((error = journal->Widening()) != 0) {
             step = TouchStep::Journal;
             return {};
         }
     }
-    if (::chmod(proc, (st.st_mode & 07777) | S_IRUSR | S_IXUSR) != 0) {
+    if (::chmod(proc.c_str(), (st.st_mode & 07777) | S_IRUSR | S_IXUSR) != 0) {
         error = errno;
         step = TouchStep::Widen;
         return {};
@@ -315,7 +315,7 @@ UniqueFd FolderWalker::openWidened(int parentFd, const char *name, const struct 
     UniqueFd fd = openFolder(pathFd.get(), ".");
     if (!fd) {
         error = errno;
-        ::chmod(proc, st.st_mode & 07777);
+        ::chmod(proc.c_str(), st.st_mode & 07777);
     }
     return fd;
 }

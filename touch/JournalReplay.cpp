@@ -1,6 +1,7 @@
 #include "touch/JournalReplay.h"
 
 #include "platform/EventLoopYield.h"
+#include "platform/ProcPath.h"
 
 #include <QFile>
 
@@ -17,13 +18,6 @@ namespace {
 bool sameTime(const struct timespec &a, const struct timespec &b)
 {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-QByteArray procPath(int fd)
-{
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "/proc/self/fd/%d", fd);
-    return QByteArray(buf);
 }
 
 bool sameFolder(int fd, dev_t dev, ino_t ino)
@@ -131,13 +125,11 @@ void Replay::Enter(const std::string &name, dev_t dev, ino_t ino, mode_t mode, c
     const int parent = m_disk ? parentFd() : Unreachable;
     if (parent != Unreachable) {
         const char *n = m_levels.empty() ? m_row.c_str() : name.c_str();
-        level.fd = ::openat(parent, n, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (level.fd >= 0 && !sameFolder(level.fd, dev, ino)) {
-            ::close(level.fd);
-            level.fd = -1;
-        }
+        level.fd.reset(::openat(parent, n, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (level.fd && !sameFolder(level.fd.get(), dev, ino))
+            level.fd.reset();
     }
-    level.reached = level.fd >= 0;
+    level.reached = bool(level.fd);
     m_levels.push_back(std::move(level));
     keepWindow();
 }
@@ -152,8 +144,8 @@ void Replay::Widened()
     // The run searched this folder of the user's with u+x added for it;
     // restoring its items needs the same, until the folder is left.
     struct stat st {};
-    if (m_times && top.fd >= 0 && ::fstat(top.fd, &st) == 0 && st.st_uid == ::geteuid() && ::geteuid() != 0
-        && !(st.st_mode & S_IXUSR) && ::chmod(procPath(top.fd).constData(), (st.st_mode & 07777) | S_IXUSR) == 0) {
+    if (m_times && top.fd && ::fstat(top.fd.get(), &st) == 0 && st.st_uid == ::geteuid() && ::geteuid() != 0
+        && !(st.st_mode & S_IXUSR) && ::chmod(ProcPath(top.fd.get()).c_str(), (st.st_mode & 07777) | S_IXUSR) == 0) {
         top.searchable = true;
         top.ownMode = st.st_mode & 07777;
     }
@@ -169,7 +161,7 @@ void Replay::FolderTimes(const struct timespec given[2], const CreationDate::Cha
         ++result.gone;
         return;
     }
-    restore(AT_FDCWD, procPath(top.fd).constData(), top.fd, top.dev, top.ino, top.old, given, creation);
+    restore(AT_FDCWD, ProcPath(top.fd.get()).c_str(), top.fd.get(), top.dev, top.ino, top.old, given, creation);
 }
 
 void Replay::Leave()
@@ -178,13 +170,10 @@ void Replay::Leave()
     if (m_levels.empty())
         return;
     Level &top = m_levels.back();
-    if (top.fd >= 0) {
-        if (top.searchable && ::chmod(procPath(top.fd).constData(), top.ownMode) != 0)
-            ++result.failed;
-        ::close(top.fd);
-    }
+    if (top.fd && top.searchable && ::chmod(ProcPath(top.fd.get()).c_str(), top.ownMode) != 0)
+        ++result.failed;
     m_levels.pop_back();
-    if (!m_levels.empty() && m_levels.back().fd < 0 && m_levels.back().reached)
+    if (!m_levels.empty() && !m_levels.back().fd && m_levels.back().reached)
         reopen(m_levels.size() - 1);
 }
 
@@ -286,9 +275,9 @@ void Replay::FinishModes()
         Level &level = m_levels[i];
         if (!level.widened)
             continue;
-        if (level.fd < 0 && level.reached)
+        if (!level.fd && level.reached)
             reopen(i);
-        if (level.fd >= 0 && ::chmod(procPath(level.fd).constData(), level.mode & 07777) == 0) {
+        if (level.fd && ::chmod(ProcPath(level.fd.get()).c_str(), level.mode & 07777) == 0) {
             ++result.modes;
             level.searchable = false;
         } else {
@@ -326,7 +315,7 @@ int Replay::parentFd() const
 {
     if (m_levels.empty())
         return AT_FDCWD;
-    return m_levels.back().fd >= 0 ? m_levels.back().fd : Unreachable;
+    return m_levels.back().fd ? m_levels.back().fd.get() : Unreachable;
 }
 
 Replay::Outcome Replay::restore(int dirfd, const char *name, int held, dev_t dev, ino_t ino,
@@ -402,12 +391,11 @@ void Replay::keepWindow()
 {
     size_t open = 0;
     for (const Level &level : m_levels)
-        open += level.fd >= 0;
+        open += bool(level.fd);
     // The deepest levels stay open; the row's folder too.
     for (size_t i = 1; open > Window && i + 1 < m_levels.size(); ++i) {
-        if (m_levels[i].fd >= 0 && !m_levels[i].searchable) {
-            ::close(m_levels[i].fd);
-            m_levels[i].fd = -1;
+        if (m_levels[i].fd && !m_levels[i].searchable) {
+            m_levels[i].fd.reset();
             --open;
         }
     }
@@ -417,35 +405,30 @@ void Replay::reopen(size_t index)
 {
     // Down by name from the nearest open ancestor, each proven the same.
     size_t base = index;
-    while (base > 0 && m_levels[base].fd < 0)
+    while (base > 0 && !m_levels[base].fd)
         --base;
-    if (m_levels[base].fd < 0)
+    if (!m_levels[base].fd || base == index)
         return;
-    int fd = m_levels[base].fd;
+    UniqueFd fd;
     for (size_t i = base + 1; i <= index; ++i) {
-        const int next = ::openat(fd, m_levels[i].name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd != m_levels[base].fd)
-            ::close(fd);
-        if (next < 0 || !sameFolder(next, m_levels[i].dev, m_levels[i].ino)) {
-            if (next >= 0)
-                ::close(next);
+        UniqueFd next(::openat(fd ? fd.get() : m_levels[base].fd.get(), m_levels[i].name.c_str(),
+                               O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next || !sameFolder(next.get(), m_levels[i].dev, m_levels[i].ino)) {
             m_levels[index].reached = false;
             return;
         }
-        fd = next;
+        fd = std::move(next);
     }
-    m_levels[index].fd = fd;
+    m_levels[index].fd = std::move(fd);
 }
 
 void Replay::closeAll()
 {
     m_ahead.Drop();
     for (Level &level : m_levels) {
-        if (level.fd >= 0) {
-            if (level.searchable)
-                ::chmod(procPath(level.fd).constData(), level.ownMode);
-            ::close(level.fd);
-        }
+        // The u+x the restore added for itself goes; nothing else can be done here.
+        if (level.fd && level.searchable)
+            (void)::chmod(ProcPath(level.fd.get()).c_str(), level.ownMode);
     }
     m_levels.clear();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/CreationDate.h"
+#include "platform/UniqueFd.h"
 #include "touch/JournalFormat.h"
 #include "touch/LookAhead.h"
 #include "touch/RunSummary.h"
@@ -128,7 +129,7 @@ private:
         ino_t ino = 0;
         mode_t mode = 0;
         struct timespec old[2] {};
-        int fd = -1;
+        UniqueFd fd; // a path handle, none while outside the window
         bool reached = false;
         bool widened = false;
         bool searchable = false; // u+x added for the restore, `ownMode` to be put back
