@@ -294,7 +294,8 @@ int RunTouch(const CliOptions &o)
     std::fflush(stdout);
 
     if (journal) {
-        journal->End(stopAsked() || journal->Failed());
+        // A failed end shows in Failed() just below.
+        (void)journal->End(stopAsked() || journal->Failed());
         if (journal->Failed()) {
             complain("the run's journal could not be written (" + errorText(journal->Error())
                      + "): the run stopped before changing anything it could not undo");

@@ -242,7 +242,7 @@ void FolderWalker::touchBatch(Level &top, RunJournal &journal)
         if (!m_engine.nextTimes(file.times))
             file.skip = true;
         else
-            journal.Item(top.fd.get(), file.name, &file.st, file.times);
+            (void)journal.Item(top.fd.get(), file.name, &file.st, file.times); // held: Release() tells
     }
     // A failed write stops the run before the first of them changes.
     const int error = journal.Release();
@@ -345,7 +345,7 @@ void FolderWalker::enter(int parentFd, const char *name, const struct stat &st)
         fd = openWidened(parentFd, name, st, error, step);
     if (!fd) {
         if (journal)
-            journal->LeaveFolder();
+            (void)journal->LeaveFolder(); // a failure is the next record's too
         fail(name, error, step);
         // A folder that may not be read can still have its own dates set;
         // anything else (gone, swapped for a link) is left alone.
@@ -356,7 +356,7 @@ void FolderWalker::enter(int parentFd, const char *name, const struct stat &st)
     if (!widened && !sameFolder(fd.get(), st.st_dev, st.st_ino)) {
         // Replaced between the look and the open.
         if (journal)
-            journal->LeaveFolder();
+            (void)journal->LeaveFolder(); // a failure is the next record's too
         fail(name, ESTALE, TouchStep::Reach);
         return;
     }
@@ -459,7 +459,7 @@ void FolderWalker::leave()
         --m_open;
     }
     if (RunJournal *journal = m_engine.m_journal)
-        journal->LeaveFolder();
+        (void)journal->LeaveFolder(); // a failure is the next record's too
     m_levels.pop_back();
 }
 

@@ -42,31 +42,31 @@ public:
     // Records; each returns 0 or the errno value of the failed write. After a
     // failure every later record fails with the same error, so a caller may
     // leave a record's result to the next one it checks.
-    int Start(const QList<QByteArray> &rows, quint32 options);
-    int Row(const QByteArray &path);
+    [[nodiscard]] int Start(const QList<QByteArray> &rows, quint32 options);
+    [[nodiscard]] int Row(const QByteArray &path);
     // A folder about to be opened: `name` below the folder entered last, or
     // the row's own folder when none is.
-    int EnterFolder(const char *name, const struct stat &st);
+    [[nodiscard]] int EnterFolder(const char *name, const struct stat &st);
     // The folder entered last is about to get u+rx for the walk.
-    int Widening();
+    [[nodiscard]] int Widening();
     // The folder entered last is about to get `times` and, when given, a
     // new creation date in its volume's attribute.
-    int FolderTimes(const struct timespec times[2], const CreationDate::Change *creation = nullptr);
+    [[nodiscard]] int FolderTimes(const struct timespec times[2], const CreationDate::Change *creation = nullptr);
     // The folder entered last is closed (its mode back if it was widened).
-    int LeaveFolder();
+    [[nodiscard]] int LeaveFolder();
     // An item about to get `times`: `name` in the open folder `dirfd`, or
     // the row's item when no folder is entered. `st` may be null. `creation`,
     // when given, is the creation date it has and gets in its volume's attribute.
-    int Item(int dirfd, const char *name, const struct stat *st, const struct timespec times[2],
+    [[nodiscard]] int Item(int dirfd, const char *name, const struct stat *st, const struct timespec times[2],
              const CreationDate::Change *creation = nullptr);
     // An item that could not be touched, under the row given last: `inside`
     // is its path relative to the row's folder, empty for the row's item.
     // Beyond TouchOutcome::KeptFailures only counted.
-    int Failure(const QByteArray &inside, int error, TouchStep step);
+    [[nodiscard]] int Failure(const QByteArray &inside, int error, TouchStep step);
     // The end of the run, handed to the disk (fdatasync) before it returns,
     // or, with SetSyncInBackground, by a thread of its own, so a window does
     // not wait for the disk.
-    int End(bool stopped);
+    [[nodiscard]] int End(bool stopped);
     // Syncs every few seconds, and at the end, without waiting for them.
     void SetSyncInBackground(bool background) { m_syncInBackground = background; }
 

@@ -47,7 +47,8 @@ void TouchEngine::noteFailure(const QByteArray &inside, int error, TouchStep ste
     // The journal keeps the run's failures for its history; a failure to
     // write the journal itself is not written there.
     if (m_journal && step != TouchStep::Journal)
-        m_journal->Failure(inside, error, step);
+        // A failed record stops the run through the journal's Failed().
+        (void)m_journal->Failure(inside, error, step);
     if (m_failureHook)
         m_failureHook(inside, error, step);
     if (!m_log)

@@ -177,7 +177,8 @@ TouchOutcome TouchRun::Run(bool selectedOnly, const QItemSelectionModel *selecti
     }
     outcome.stopped = m_aborted;
     if (journal) {
-        journal->End(m_aborted || journal->Failed());
+        // A failed end leaves the run Interrupted: Failed() tells the window.
+        (void)journal->End(m_aborted || journal->Failed());
         outcome.journalError = journal->Error();
         outcome.stopped = outcome.stopped || journal->Failed();
     }
