@@ -14,18 +14,18 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
 volatile std::sig_atomic_t stopSignal = 0;
 
 extern "C" void onStopSignal(int signal) { stopSignal = signal; }
-
-bool stopAsked() { return stopSignal != 0; }
 
 int interruptedStatus() { return 128 + int(stopSignal); }
 
@@ -153,24 +153,13 @@ QByteArray runId(const QByteArray &path)
     return name;
 }
 
-#ifdef STAMPWRIGHT_CLI_TEST_SEAMS
-// Test builds only: STAMPWRIGHT_CLI_PAUSE_AFTER=N makes the walk wait after
-// N items until a stop signal comes, so a test can interrupt a run midway.
-void pauseSeam()
-{
-    static const long long after = qEnvironmentVariableIsSet("STAMPWRIGHT_CLI_PAUSE_AFTER")
-            ? qEnvironmentVariable("STAMPWRIGHT_CLI_PAUSE_AFTER").toLongLong() : -1;
-    static long long seen = 0;
-    if (after < 0 || ++seen != after)
-        return;
-    std::fputs("stampwright-cli: paused\n", stderr);
-    std::fflush(stderr);
-    for (int i = 0; i < 6000 && !stopAsked(); ++i)
-        ::usleep(10000);
-}
-#endif
+std::function<void()> nextItemHook;
 
 } // namespace
+
+bool StopAsked() { return stopSignal != 0; }
+
+void SetNextItemHook(std::function<void()> hook) { nextItemHook = std::move(hook); }
 
 void InstallStopSignals()
 {
@@ -237,11 +226,10 @@ int RunTouch(const CliOptions &o)
     qint64 failures = 0;
     SetYieldHook([&progress] {
         progress.Item();
-#ifdef STAMPWRIGHT_CLI_TEST_SEAMS
-        pauseSeam();
-#endif
+        if (nextItemHook)
+            nextItemHook();
     });
-    engine.SetStopCondition(stopAsked);
+    engine.SetStopCondition(StopAsked);
     engine.SetFailureHook([&](const QByteArray &inside, int error, TouchStep step) {
         ++failures;
         progress.clear();
@@ -276,7 +264,7 @@ int RunTouch(const CliOptions &o)
         engine.SetJournal(journal.get());
     }
 
-    for (row = 0; row < o.absolutePaths.size() && !stopAsked(); ++row) {
+    for (row = 0; row < o.absolutePaths.size() && !StopAsked(); ++row) {
         if (o.absolutePaths[row].isEmpty() && !o.shownPaths[row].isEmpty()) {
             ++failures;
             complain(o.shownPaths[row] + ": the name is not valid UTF-8; give the folder that holds it instead");
@@ -292,14 +280,14 @@ int RunTouch(const CliOptions &o)
     std::fflush(stdout);
 
     if (journal) {
-        journal->End(stopAsked() || journal->Failed());
+        journal->End(StopAsked() || journal->Failed());
         if (journal->Failed()) {
             complain("the run's journal could not be written (" + errorText(journal->Error())
                      + "): the run stopped before changing anything it could not undo");
             return CliExit::SomeFailed;
         }
     }
-    if (stopAsked())
+    if (StopAsked())
         return interruptedStatus();
     return failures > 0 ? CliExit::SomeFailed : CliExit::Ok;
 }
@@ -327,7 +315,7 @@ int restore(const QByteArray &path, const CliOptions &o)
         complain("run " + id + " changed no item; there is nothing to restore");
         return CliExit::SomeFailed;
     }
-    const RunJournal::RestoreResult r = RunJournal::Restore(path, [] { return !stopAsked(); });
+    const RunJournal::RestoreResult r = RunJournal::Restore(path, [] { return !StopAsked(); });
     if (r.busy) {
         complain("run " + id + " is still going on");
         return CliExit::SomeFailed;

@@ -2,6 +2,8 @@
 
 #include "cli/CliOptions.h"
 
+#include <functional>
+
 // The exit statuses of stampwright-cli.
 namespace CliExit {
 inline constexpr int Ok = 0;
@@ -13,6 +15,11 @@ inline constexpr int Interrupted = 130; // 128 + SIGINT
 // Installs the SIGINT and SIGTERM handlers: the first asks the run to stop
 // after the current item (a second one ends the program at once).
 void InstallStopSignals();
+// Whether a stop signal came.
+bool StopAsked();
+// Called as a touch run moves on to each item (nothing by default); the
+// program's test build pauses there, so a test can stop a run midway.
+void SetNextItemHook(std::function<void()> hook);
 
 // Each returns the exit status.
 int RunTouch(const CliOptions &options);

@@ -6,6 +6,29 @@
 #include <cstdio>
 #include <vector>
 
+#ifdef STAMPWRIGHT_CLI_TEST_SEAMS
+#include <unistd.h>
+
+namespace {
+// Test builds only: STAMPWRIGHT_CLI_PAUSE_AFTER=N makes a touch run wait at
+// its N-th item until a stop signal comes, so a test can interrupt it midway.
+void installPauseSeam()
+{
+    if (!qEnvironmentVariableIsSet("STAMPWRIGHT_CLI_PAUSE_AFTER"))
+        return;
+    const long long after = qEnvironmentVariable("STAMPWRIGHT_CLI_PAUSE_AFTER").toLongLong();
+    SetNextItemHook([after, seen = 0LL]() mutable {
+        if (++seen != after)
+            return;
+        std::fputs("stampwright-cli: paused\n", stderr);
+        std::fflush(stderr);
+        for (int i = 0; i < 6000 && !StopAsked(); ++i)
+            ::usleep(10000);
+    });
+}
+} // namespace
+#endif
+
 // stampwright-cli: the touch run of the window program from a command line,
 // on the same core (QtCore only: it needs no display).
 int main(int argc, char **argv)
@@ -39,5 +62,8 @@ int main(int argc, char **argv)
         break;
     }
     InstallStopSignals();
+#ifdef STAMPWRIGHT_CLI_TEST_SEAMS
+    installPauseSeam();
+#endif
     return RunTouch(*options);
 }
