@@ -31,12 +31,40 @@ int interruptedStatus() { return 128 + int(stopSignal); }
 
 void writeErr(const QByteArray &text) { std::fwrite(text.constData(), 1, size_t(text.size()), stderr); }
 
-void writeOut(const QByteArray &text) { std::fwrite(text.constData(), 1, size_t(text.size()), stdout); }
-
 QByteArray errorText(int error) { return QByteArray(std::strerror(error)); }
 
 // "stampwright-cli: TEXT", one line on stderr.
 void complain(const QByteArray &text) { writeErr("stampwright-cli: " + text + '\n'); }
+
+// The errno value of the first write to stdout that failed (0: none). A
+// run goes on when its output cannot be written: the items are what it is
+// for, and its journal must still get its end.
+int outError = 0;
+
+void noteOutError()
+{
+    if (outError == 0)
+        outError = errno != 0 ? errno : EIO;
+}
+
+void writeOut(const QByteArray &text)
+{
+    errno = 0;
+    if (std::fwrite(text.constData(), 1, size_t(text.size()), stdout) != size_t(text.size()))
+        noteOutError();
+}
+
+void flushOut()
+{
+    errno = 0;
+    if (std::fflush(stdout) != 0)
+        noteOutError();
+}
+
+// While a journal is written, a reader that goes away (… | head) must not
+// end the program by SIGPIPE between the journal's start and its end: the
+// write fails with EPIPE instead, and the run goes on to its end.
+void ignoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }
 
 // The line "N items, M items/s" on a terminal, redrawn a few times a second
 // once a run has taken about a second; nothing when stderr is no terminal.
@@ -161,6 +189,21 @@ bool StopAsked() { return stopSignal != 0; }
 
 void SetNextItemHook(std::function<void()> hook) { nextItemHook = std::move(hook); }
 
+void WriteOut(const QByteArray &text) { writeOut(text); }
+
+int CloseStdout(int status)
+{
+    flushOut();
+    const bool failed = std::ferror(stdout) != 0 || outError != 0;
+    errno = 0;
+    if (std::fclose(stdout) != 0)
+        noteOutError();
+    if (!failed && outError == 0)
+        return status;
+    complain(outError != 0 ? "write error: " + errorText(outError) : QByteArray("write error"));
+    return status == CliExit::Ok ? CliExit::SomeFailed : status;
+}
+
 void InstallStopSignals()
 {
     struct sigaction sa {};
@@ -248,6 +291,7 @@ int RunTouch(const CliOptions &o)
     std::unique_ptr<RunJournal> journal;
     if (!o.dryRun) {
         // Every real run is journaled before it changes anything, so it can be undone.
+        ignoreBrokenPipe();
         journal = std::make_unique<RunJournal>();
         QList<QByteArray> rows;
         for (const QString &path : o.absolutePaths)
@@ -277,7 +321,7 @@ int RunTouch(const CliOptions &o)
     }
     progress.clear();
     SetYieldHook({});
-    std::fflush(stdout);
+    flushOut();
 
     if (journal) {
         journal->End(StopAsked() || journal->Failed());
@@ -315,6 +359,7 @@ int restore(const QByteArray &path, const CliOptions &o)
         complain("run " + id + " changed no item; there is nothing to restore");
         return CliExit::SomeFailed;
     }
+    ignoreBrokenPipe();
     const RunJournal::RestoreResult r = RunJournal::Restore(path, [] { return !StopAsked(); });
     if (r.busy) {
         complain("run " + id + " is still going on");
@@ -333,7 +378,7 @@ int restore(const QByteArray &path, const CliOptions &o)
             line += " (stopped; run it again to restore the rest)";
         writeOut(line + '\n');
     }
-    std::fflush(stdout);
+    flushOut();
     if (r.stopped)
         return interruptedStatus();
     return r.failed > 0 ? CliExit::SomeFailed : CliExit::Ok;
@@ -387,6 +432,5 @@ int RunHistory(const CliOptions &o)
         writeOut(id + '\t' + CliOutput::LocalTextNs(s.when) + '\t' + stateName(s.state) + '\t'
                  + QByteArray::number(s.items) + '\t' + QByteArray::number(s.failureCount) + '\t' + rows + '\n');
     }
-    std::fflush(stdout);
     return CliExit::Ok;
 }

@@ -2,6 +2,8 @@
 
 #include "cli/CliOptions.h"
 
+#include <QByteArray>
+
 #include <functional>
 
 // The exit statuses of stampwright-cli.
@@ -20,6 +22,14 @@ bool StopAsked();
 // Called as a touch run moves on to each item (nothing by default); the
 // program's test build pauses there, so a test can stop a run midway.
 void SetNextItemHook(std::function<void()> hook);
+
+// Writes to standard output; a write that fails is kept for CloseStdout.
+void WriteOut(const QByteArray &text);
+// Flushes and closes standard output, as coreutils' close_stdout does: a
+// write error is an error. Returns `status`, or 1 after "stampwright-cli:
+// write error: REASON" on stderr when output was lost (another failure's
+// status stays).
+int CloseStdout(int status);
 
 // Each returns the exit status.
 int RunTouch(const CliOptions &options);

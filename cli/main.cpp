@@ -29,6 +29,35 @@ void installPauseSeam()
 } // namespace
 #endif
 
+namespace {
+
+int run(const CliOptions &options)
+{
+    switch (options.action) {
+    case CliOptions::Action::Help:
+        WriteOut(options.helpText.toLocal8Bit());
+        return CliExit::Ok;
+    case CliOptions::Action::Version:
+        WriteOut(options.versionText.toLocal8Bit() + '\n');
+        return CliExit::Ok;
+    case CliOptions::Action::History:
+        return RunHistory(options);
+    case CliOptions::Action::Undo:
+    case CliOptions::Action::UndoRun:
+        InstallStopSignals();
+        return RunUndo(options);
+    case CliOptions::Action::Touch:
+        break;
+    }
+    InstallStopSignals();
+#ifdef STAMPWRIGHT_CLI_TEST_SEAMS
+    installPauseSeam();
+#endif
+    return RunTouch(options);
+}
+
+} // namespace
+
 // stampwright-cli: the touch run of the window program from a command line,
 // on the same core (QtCore only: it needs no display).
 int main(int argc, char **argv)
@@ -45,25 +74,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "stampwright-cli: %s\n", error.toLocal8Bit().constData());
         return CliExit::Usage;
     }
-    switch (options->action) {
-    case CliOptions::Action::Help:
-        std::fputs(options->helpText.toLocal8Bit().constData(), stdout);
-        return CliExit::Ok;
-    case CliOptions::Action::Version:
-        std::printf("%s\n", options->versionText.toLocal8Bit().constData());
-        return CliExit::Ok;
-    case CliOptions::Action::History:
-        return RunHistory(*options);
-    case CliOptions::Action::Undo:
-    case CliOptions::Action::UndoRun:
-        InstallStopSignals();
-        return RunUndo(*options);
-    case CliOptions::Action::Touch:
-        break;
-    }
-    InstallStopSignals();
-#ifdef STAMPWRIGHT_CLI_TEST_SEAMS
-    installPauseSeam();
-#endif
-    return RunTouch(*options);
+    // Whatever was printed must have reached its place: checked last.
+    return CloseStdout(run(*options));
 }

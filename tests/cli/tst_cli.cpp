@@ -16,6 +16,8 @@
 #include <QTimeZone>
 
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 #include <memory>
 
 using namespace TouchTest;
@@ -61,12 +63,30 @@ private:
         return env;
     }
 
-    Result run(const QStringList &args, const QString &program = QStringLiteral(STAMPWRIGHT_CLI))
+    // Where a run's standard output goes: read by the test, a full disk, or a
+    // pipe whose reader has gone.
+    enum class Out { Read, Full, ClosedPipe };
+
+    Result run(const QStringList &args, const QString &program = QStringLiteral(STAMPWRIGHT_CLI), Out out = Out::Read)
     {
         QProcess p;
         p.setProcessEnvironment(environment());
         p.setWorkingDirectory(m_dir->path());
+        int pipeEnds[2] = {-1, -1};
+        if (out == Out::Full) {
+            p.setStandardOutputFile(u"/dev/full"_qs);
+        } else if (out == Out::ClosedPipe) {
+            if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+                return {};
+            ::close(pipeEnds[0]);
+            const int writeEnd = pipeEnds[1];
+            p.setChildProcessModifier([writeEnd] { ::dup2(writeEnd, STDOUT_FILENO); });
+        }
         p.start(program, args);
+        if (pipeEnds[1] >= 0) {
+            p.waitForStarted();
+            ::close(pipeEnds[1]);
+        }
         Result r;
         if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
             return r;
@@ -261,6 +281,76 @@ private Q_SLOTS:
         r = run({u"--version"_qs});
         QCOMPARE(r.status, 0);
         QCOMPARE(r.out, QByteArray("stampwright-cli " STAMPWRIGHT_VERSION_TEXT "\n"));
+    }
+
+    // Output that cannot be written is an error (status 1, "write error" on
+    // stderr), as in coreutils, whether it is all there is (help, history, a
+    // dry run) or beside a real run; the run itself goes on to its end, and
+    // its journal is closed as Done, so nothing is left half undoable.
+    void writeErrors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("out");
+        QTest::addColumn<bool>("runFirst");
+        QTest::addColumn<QString>("after"); // "base", "touched" or "restored": the tree afterwards
+        QTest::addColumn<QByteArray>("reason");
+
+        const QString date = u"2020-01-02 03:04:05"_qs;
+        const int full = int(Out::Full);
+        const int closed = int(Out::ClosedPipe);
+        const QByteArray noSpace = "No space left on device";
+        const QByteArray brokenPipe = "Broken pipe";
+        QTest::newRow("help") << QStringList {u"--help"_qs} << full << false << u"base"_qs << noSpace;
+        QTest::newRow("version") << QStringList {u"--version"_qs} << full << false << u"base"_qs << noSpace;
+        QTest::newRow("history") << QStringList {u"--history"_qs} << full << true << u"touched"_qs << noSpace;
+        QTest::newRow("history json") << QStringList {u"--history"_qs, u"--json"_qs} << full << true << u"touched"_qs << noSpace;
+        QTest::newRow("dry run") << QStringList {u"-n"_qs, u"-d"_qs, date, u"tree"_qs} << full << false << u"base"_qs << noSpace;
+        QTest::newRow("dry run json") << QStringList {u"-n"_qs, u"--json"_qs, u"-d"_qs, date, u"tree"_qs} << full << false
+                                      << u"base"_qs << noSpace;
+        QTest::newRow("verbose run") << QStringList {u"-v"_qs, u"-d"_qs, date, u"tree"_qs} << full << false << u"touched"_qs << noSpace;
+        QTest::newRow("verbose json run") << QStringList {u"-v"_qs, u"--json"_qs, u"-d"_qs, date, u"tree"_qs} << full << false
+                                          << u"touched"_qs << noSpace;
+        QTest::newRow("undo") << QStringList {u"--undo"_qs} << full << true << u"restored"_qs << noSpace;
+        QTest::newRow("undo json") << QStringList {u"--undo"_qs, u"--json"_qs} << full << true << u"restored"_qs << noSpace;
+        // A reader that goes away (… | head) does not end a run midway.
+        QTest::newRow("verbose run, reader gone") << QStringList {u"-v"_qs, u"-d"_qs, date, u"tree"_qs} << closed << false
+                                                  << u"touched"_qs << brokenPipe;
+        QTest::newRow("undo, reader gone") << QStringList {u"--undo"_qs} << closed << true << u"restored"_qs << brokenPipe;
+        // Nothing to write, nothing lost.
+        QTest::newRow("quiet run") << QStringList {u"-d"_qs, date, u"tree"_qs} << full << false << u"touched"_qs << QByteArray();
+    }
+
+    void writeErrors()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, out);
+        QFETCH(bool, runFirst);
+        QFETCH(QString, after);
+        QFETCH(QByteArray, reason);
+        const QString tree = makeTree(u"tree"_qs);
+        QVERIFY(!tree.isEmpty());
+        if (runFirst)
+            QCOMPARE(run({u"-d"_qs, u"2020-01-02 03:04:05"_qs, u"tree"_qs}).status, 0);
+
+        const Result r = run(args, QStringLiteral(STAMPWRIGHT_CLI), Out(out));
+        if (reason.isEmpty()) {
+            QCOMPARE(r.status, 0);
+            QCOMPARE(r.err, QByteArray());
+        } else {
+            QCOMPARE(r.status, 1);
+            QCOMPARE(r.err, "stampwright-cli: write error: " + reason + '\n');
+        }
+        for (const QString &item : TreeItems) {
+            const struct stat st = lstatOf(itemPath(tree, item));
+            if (after == u"touched")
+                QVERIFY2(st.st_mtim.tv_sec == 1577934245 && st.st_atim.tv_sec == 1577934245, qPrintable(item));
+            else
+                QVERIFY2(atBase(itemPath(tree, item)), qPrintable(item));
+        }
+        const QList<QList<QByteArray>> runs = history();
+        QCOMPARE(runs.size(), after == u"base" ? 0 : 1);
+        if (!runs.isEmpty())
+            QCOMPARE(runs[0].value(2), after == u"restored" ? QByteArray("Restored") : QByteArray("Done"));
     }
 
     // A row through a file ("a.txt/x") fails for root too; the rows around
