@@ -13,6 +13,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -181,6 +182,40 @@ QByteArray runId(const QByteArray &path)
     return name;
 }
 
+// A path that ends with "/" names a folder, as POSIX path resolution has
+// it: the item before the slash is looked at through a link, and anything
+// but a folder fails (ENOTDIR; ENOENT for a dangling link, ELOOP for a loop
+// of links). Where a link leads to the folder, `path` becomes the folder's
+// own path, so the run touches and walks the folder, not the link, and its
+// journal names what was touched. 0 or an errno value.
+int slashedFolder(QString &path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(encoded.constData(), &st) != 0)
+        return errno;
+    if (!S_ISDIR(st.st_mode))
+        return ENOTDIR;
+    QByteArray item = encoded;
+    while (item.size() > 1 && item.endsWith('/'))
+        item.chop(1);
+    if (::lstat(item.constData(), &st) != 0)
+        return errno;
+    if (!S_ISLNK(st.st_mode))
+        return 0; // the folder itself, as the engine finds it
+    char *real = ::realpath(encoded.constData(), nullptr);
+    if (real == nullptr)
+        return errno;
+    const QByteArray resolved(real);
+    std::free(real);
+    const QString folder = QFile::decodeName(resolved);
+    // A path the run could not name exactly would be another item.
+    if (QFile::encodeName(folder) != resolved)
+        return EILSEQ;
+    path = folder;
+    return 0;
+}
+
 std::function<void()> nextItemHook;
 
 } // namespace
@@ -288,13 +323,22 @@ int RunTouch(const CliOptions &o)
         });
     }
 
+    // The rows as the run touches them: a path given with a final slash
+    // names the folder it resolves to, or fails with the reason.
+    QStringList rowPaths = o.absolutePaths;
+    QList<int> rowErrors(rowPaths.size(), 0);
+    for (qsizetype i = 0; i < rowPaths.size(); ++i) {
+        if (rowPaths[i].endsWith(u'/'))
+            rowErrors[i] = slashedFolder(rowPaths[i]);
+    }
+
     std::unique_ptr<RunJournal> journal;
     if (!o.dryRun) {
         // Every real run is journaled before it changes anything, so it can be undone.
         ignoreBrokenPipe();
         journal = std::make_unique<RunJournal>();
         QList<QByteArray> rows;
-        for (const QString &path : o.absolutePaths)
+        for (const QString &path : std::as_const(rowPaths))
             rows.append(QFile::encodeName(path));
         int error = journal->Create();
         if (error == 0)
@@ -314,7 +358,15 @@ int RunTouch(const CliOptions &o)
             complain(o.shownPaths[row] + ": the name is not valid UTF-8; give the folder that holds it instead");
             continue;
         }
-        engine.TouchPath(o.absolutePaths[row]);
+        if (const int error = rowErrors[row]) {
+            ++failures;
+            complain(o.shownPaths[row] + ": " + errorText(error));
+            // Kept with the run as the engine keeps a row it cannot find.
+            if (journal && journal->Row(QFile::encodeName(rowPaths[row])) == 0)
+                journal->Failure({}, error, TouchStep::Look);
+            continue;
+        }
+        engine.TouchPath(rowPaths[row]);
         progress.Item();
         if (journal && journal->Failed())
             break;

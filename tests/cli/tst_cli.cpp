@@ -15,10 +15,12 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 #include <memory>
+#include <utility>
 
 using namespace TouchTest;
 
@@ -351,6 +353,97 @@ private Q_SLOTS:
         QCOMPARE(runs.size(), after == u"base" ? 0 : 1);
         if (!runs.isEmpty())
             QCOMPARE(runs[0].value(2), after == u"restored" ? QByteArray("Restored") : QByteArray("Done"));
+    }
+
+    // A final slash makes a path name a folder, as POSIX resolves paths: a
+    // link before it is followed to its folder, which is walked in its place;
+    // anything else fails with the system's reason and changes nothing.
+    // Without the slash, every item is touched itself and no link followed.
+    void trailingSlash_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("err");
+        QTest::addColumn<QStringList>("touched");
+
+        const QStringList folder = {u"folder"_qs, u"folder/in.txt"_qs};
+        auto row = [](const char *name, const QStringList &args, int status, const QByteArray &err, const QStringList &touched) {
+            QTest::newRow(name) << args << status << err << touched;
+        };
+        row("file/", {u"file/"_qs}, 1, "stampwright-cli: file/: Not a directory\n", {});
+        row("dangling/", {u"dangling/"_qs}, 1, "stampwright-cli: dangling/: No such file or directory\n", {});
+        row("loop/", {u"loop/"_qs}, 1, "stampwright-cli: loop/: Too many levels of symbolic links\n", {});
+        row("link-to-file/", {u"link-to-file/"_qs}, 1, "stampwright-cli: link-to-file/: Not a directory\n", {});
+        row("link-to-folder/", {u"link-to-folder/"_qs}, 0, {}, folder);
+        row("link-to-folder//", {u"link-to-folder//"_qs}, 0, {}, folder);
+        row("link-to-folder/, no recurse", {u"--no-recurse"_qs, u"link-to-folder/"_qs}, 0, {}, {u"folder"_qs});
+        row("folder/", {u"folder/"_qs}, 0, {}, folder);
+        row("dry run of file/", {u"-n"_qs, u"file/"_qs}, 1, "stampwright-cli: file/: Not a directory\n", {});
+        row("file/ among good rows", {u"file"_qs, u"file/"_qs, u"folder/"_qs}, 1,
+            "stampwright-cli: file/: Not a directory\n", QStringList {u"file"_qs} + folder);
+        row("file", {u"file"_qs}, 0, {}, {u"file"_qs});
+        row("dangling", {u"dangling"_qs}, 0, {}, {u"dangling"_qs});
+        row("loop", {u"loop"_qs}, 0, {}, {u"loop"_qs});
+        row("link-to-file", {u"link-to-file"_qs}, 0, {}, {u"link-to-file"_qs});
+        row("link-to-folder", {u"link-to-folder"_qs}, 0, {}, {u"link-to-folder"_qs});
+        row("folder", {u"folder"_qs}, 0, {}, folder);
+    }
+
+    void trailingSlash()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QByteArray, err);
+        QFETCH(QStringList, touched);
+        const QStringList items = {u"folder"_qs, u"folder/in.txt"_qs, u"file"_qs, u"dangling"_qs, u"loop"_qs,
+                                   u"link-to-file"_qs, u"link-to-folder"_qs};
+        QVERIFY(QDir().mkpath(path(u"folder"_qs)));
+        QVERIFY(makeFile(enc(path(u"folder/in.txt"_qs))));
+        QVERIFY(makeFile(enc(path(u"file"_qs))));
+        for (const auto &[link, target] : {std::pair {"dangling", "nowhere"}, std::pair {"loop", "loop"},
+                                           std::pair {"link-to-file", "file"}, std::pair {"link-to-folder", "folder"}})
+            QVERIFY(::symlink(target, enc(path(QString::fromLatin1(link))).constData()) == 0);
+        for (const QString &item : items)
+            QVERIFY(setBase(path(item)));
+
+        const bool dryRun = args.contains(u"-n"_qs);
+        const Result r = run(QStringList {u"-v"_qs, u"-d"_qs, u"2020-01-02 03:04:05"_qs} + args);
+        QCOMPARE(r.status, status);
+        QCOMPARE(r.err, err);
+        // An item left alone has its dates from before. A link the path goes
+        // through is read, which may move its access time (the kernel's
+        // relatime): its modification time, which a run sets with the
+        // other, shows it was not touched.
+        auto leftAlone = [&](const QString &item) {
+            if (args.contains(item + u'/') || args.contains(item + u"//"_qs))
+                return sameTime(lstatOf(path(item)).st_mtim, BaseMtime);
+            return atBase(path(item));
+        };
+        for (const QString &item : items) {
+            const struct stat st = lstatOf(path(item));
+            if (touched.contains(item) && !dryRun)
+                QVERIFY2(st.st_mtim.tv_sec == 1577934245 && st.st_atim.tv_sec == 1577934245, qPrintable(item));
+            else
+                QVERIFY2(leftAlone(item), qPrintable(item));
+        }
+        // Each item is reported under the path as given, the slash kept.
+        QList<QByteArray> lines = r.out.split('\n');
+        lines.removeAll(QByteArray());
+        QCOMPARE(lines.size(), touched.size());
+        for (const QByteArray &line : std::as_const(lines)) {
+            const QByteArray shown = line.left(line.indexOf(": creation "));
+            QVERIFY2(std::any_of(args.cbegin(), args.cend(), [&](const QString &arg) {
+                         const QByteArray given = arg.toUtf8();
+                         return shown == given || shown.startsWith(given.endsWith('/') ? given : given + '/');
+                     }), line.constData());
+        }
+        // The journal names the folder touched: undo gives it its dates back.
+        if (!touched.isEmpty() && !dryRun) {
+            const Result undo = run({u"--undo"_qs});
+            QCOMPARE(undo.status, 0);
+            for (const QString &item : items)
+                QVERIFY2(leftAlone(item), qPrintable(item));
+        }
     }
 
     // A row through a file ("a.txt/x") fails for root too; the rows around
