@@ -5,6 +5,7 @@
 #include "platform/EventLoopYield.h"
 #include "platform/RandomSource.h"
 #include "touch/RunJournal.h"
+#include "touch/RunOptions.h"
 #include "touch/TouchEngine.h"
 
 #include <QFile>
@@ -139,19 +140,6 @@ public:
 private:
     std::mt19937_64 m_engine;
 };
-
-// The journal's option bits: the layout the window's run writes
-// (bit 0 creation, 1 modification, 2-3 What, 4 now, 5 specific date,
-// 6 random between, 7 forward, 8 backward), and beyond it bit 9 for dates
-// copied from a reference or given with a zone, bit 10 for a folder
-// touched without what is inside it.
-quint32 journalOptions(const TouchEngine &e)
-{
-    return quint32(e.prefCreation) | quint32(e.prefModified) << 1 | quint32(e.prefWhat) << 2
-         | quint32(e.prefCurrent) << 4 | quint32(e.prefSpecific) << 5 | quint32(e.prefAnyWay) << 6
-         | quint32(e.prefForward) << 7 | quint32(e.prefBackward) << 8 | quint32(e.prefFixed) << 9
-         | quint32(!e.prefRecurse) << 10;
-}
 
 QByteArray joined(const QByteArray &row, const QByteArray &inside)
 {
@@ -342,7 +330,7 @@ int RunTouch(const CliOptions &o)
             rows.append(QFile::encodeName(path));
         int error = journal->Create();
         if (error == 0)
-            error = journal->Start(rows, journalOptions(engine));
+            error = journal->Start(rows, RunOptions::Pack(engine));
         if (error != 0) {
             complain("cannot write the run's journal in " + RunJournal::Folder() + ": " + errorText(error)
                      + "; nothing was touched");
