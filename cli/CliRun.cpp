@@ -9,6 +9,8 @@
 #include "touch/TouchEngine.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 
 #include <cerrno>
 #include <climits>
@@ -306,7 +308,7 @@ int RunTouch(const CliOptions &o)
                                const CreationDate::Change *creation) {
             const QByteArray path = joined(o.shownPaths[row], inside);
             progress.clear();
-            writeOut(o.json ? CliOutput::ItemJson(path, before, times, o.dryRun, creation)
+            writeOut(o.json ? CliOutput::JsonLine(CliOutput::ItemJson(path, before, times, o.dryRun, creation))
                             : CliOutput::ItemText(path, before, times, creation));
         });
     }
@@ -406,9 +408,12 @@ int restore(const QByteArray &path, const CliOptions &o)
         return CliExit::SomeFailed;
     }
     if (o.json) {
-        writeOut("{\"id\":\"" + id + "\",\"restored\":" + QByteArray::number(r.restored) + ",\"changed\":"
-                 + QByteArray::number(r.changed) + ",\"gone\":" + QByteArray::number(r.gone) + ",\"failed\":"
-                 + QByteArray::number(r.failed) + ",\"stopped\":" + (r.stopped ? "true" : "false") + "}\n");
+        writeOut(CliOutput::JsonLine({{u"id"_qs, QString::fromLatin1(id)},
+                                      {u"restored"_qs, r.restored},
+                                      {u"changed"_qs, r.changed},
+                                      {u"gone"_qs, r.gone},
+                                      {u"failed"_qs, r.failed},
+                                      {u"stopped"_qs, r.stopped}}));
     } else {
         QByteArray line = QByteArray::number(r.restored) + " restored, " + QByteArray::number(r.changed)
                 + " changed since, " + QByteArray::number(r.gone) + " gone";
@@ -454,14 +459,18 @@ int RunHistory(const CliOptions &o)
         const RunJournal::Summary s = RunJournal::Read(journals[i]);
         const QByteArray id = runId(journals[i]);
         if (o.json) {
-            QByteArray line = "{\"id\":\"" + id + "\",\"when\":\"" + CliOutput::LocalTextNs(s.when) + "\",\"state\":\""
-                    + stateName(s.state) + "\",\"items\":" + QByteArray::number(s.items) + ",\"failed\":"
-                    + QByteArray::number(s.failureCount) + ",\"rows\":[";
-            for (qsizetype r = 0; r < s.rows.size(); ++r) {
-                line += r ? ",{" : "{";
-                line += CliOutput::JsonName("path", s.rows[r]) + '}';
+            QJsonArray rows;
+            for (const QByteArray &row : s.rows) {
+                QJsonObject path;
+                CliOutput::PutName(path, QStringLiteral("path"), row);
+                rows.append(path);
             }
-            writeOut(line + "]}\n");
+            writeOut(CliOutput::JsonLine({{u"id"_qs, QString::fromLatin1(id)},
+                                          {u"when"_qs, QString::fromLatin1(CliOutput::LocalTextNs(s.when))},
+                                          {u"state"_qs, QLatin1String(stateName(s.state))},
+                                          {u"items"_qs, s.items},
+                                          {u"failed"_qs, s.failureCount},
+                                          {u"rows"_qs, rows}}));
             continue;
         }
         QByteArray rows;

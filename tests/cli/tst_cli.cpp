@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <memory>
+#include <optional>
 #include <utility>
 
 using namespace TouchTest;
@@ -531,6 +532,11 @@ private Q_SLOTS:
                 const QJsonObject o = QJsonDocument::fromJson(lines[i], &error).object();
                 QCOMPARE(error.error, QJsonParseError::NoError);
                 seen.append(o[u"path"_qs].toString());
+                QCOMPARE(o.keys(), QStringList({u"creation"_qs, u"dry_run"_qs, u"modification"_qs, u"path"_qs, u"type"_qs}));
+                QCOMPARE(o[u"creation"_qs].toObject().keys(),
+                         QStringList({u"after"_qs, u"before"_qs, u"changed"_qs, u"stored_in"_qs}));
+                QCOMPARE(o[u"modification"_qs].toObject().keys(), QStringList({u"after"_qs, u"before"_qs, u"changed"_qs}));
+                QCOMPARE(o[u"modification"_qs].toObject()[u"changed"_qs], QJsonValue(true));
                 QCOMPARE(o[u"dry_run"_qs].toBool(), true);
                 const QJsonObject m = o[u"modification"_qs].toObject();
                 QCOMPARE(m[u"before"_qs].toString(), u"2004-11-09T11:33:20.987654321+00:00"_qs);
@@ -777,6 +783,48 @@ private Q_SLOTS:
         QCOMPARE(newest[u"state"_qs].toString(), u"Done"_qs);
         QCOMPARE(newest[u"items"_qs].toInt(), 7);
         QCOMPARE(newest[u"rows"_qs].toArray().size(), 2);
+    }
+
+    // --history --json and --undo --json: one compact object per line, each
+    // with every member it has always had.
+    void jsonOfHistoryAndUndo()
+    {
+        const QString tree = makeTree(u"tree"_qs);
+        QCOMPARE(run({u"-d"_qs, u"2020-01-02 03:04:05"_qs, u"tree"_qs, u"tree/sub/c.txt"_qs}).status, 0);
+        const QList<QList<QByteArray>> runs = history();
+        QCOMPARE(runs.size(), 1);
+
+        // The one object of a line of output, or nothing.
+        auto objectOf = [](const QByteArray &out) -> std::optional<QJsonObject> {
+            QJsonParseError error;
+            const QJsonDocument document = QJsonDocument::fromJson(out, &error);
+            if (!out.endsWith('\n') || out.count('\n') != 1 || error.error != QJsonParseError::NoError || !document.isObject())
+                return std::nullopt;
+            return document.object();
+        };
+        Result r = run({u"--history"_qs, u"--json"_qs});
+        QCOMPARE(r.status, 0);
+        std::optional<QJsonObject> line = objectOf(r.out);
+        QVERIFY2(line, r.out.constData());
+        QJsonObject o = *line;
+        QCOMPARE(o.keys(), QStringList({u"failed"_qs, u"id"_qs, u"items"_qs, u"rows"_qs, u"state"_qs, u"when"_qs}));
+        QCOMPARE(o[u"id"_qs].toString().toUtf8(), runs[0].value(0));
+        QCOMPARE(o[u"when"_qs].toString().toUtf8(), runs[0].value(1));
+        QCOMPARE(o[u"state"_qs].toString(), u"Done"_qs);
+        QVERIFY(o[u"items"_qs].isDouble());
+        QCOMPARE(o[u"items"_qs].toInt(), 7);
+        QCOMPARE(o[u"failed"_qs].toInt(-1), 0);
+        const QJsonArray rows = o[u"rows"_qs].toArray();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].toObject(), QJsonObject({{u"path"_qs, QJsonValue(tree)}}));
+        QCOMPARE(rows[1].toObject(), QJsonObject({{u"path"_qs, QJsonValue(tree + u"/sub/c.txt"_qs)}}));
+
+        r = run({u"--undo"_qs, u"--json"_qs});
+        QCOMPARE(r.status, 0);
+        line = objectOf(r.out);
+        QVERIFY2(line, r.out.constData());
+        QCOMPARE(*line, QJsonObject({{u"id"_qs, QString::fromUtf8(runs[0].value(0))}, {u"restored"_qs, 7}, {u"changed"_qs, 0},
+                                 {u"gone"_qs, 0}, {u"failed"_qs, 0}, {u"stopped"_qs, false}}));
     }
 
     void undoWithNothingToUndo()
