@@ -350,14 +350,15 @@ int RunTouch(const CliOptions &o)
         }
         if (const int error = rowErrors[row]) {
             ++failures;
+            progress.clear();
             complain(o.shownPaths[row] + ": " + errorText(error));
             // Kept with the run as the engine keeps a row it cannot find.
             if (journal && journal->Row(QFile::encodeName(rowPaths[row])) == 0)
                 journal->Failure({}, error, TouchStep::Look);
-            continue;
+        } else {
+            engine.TouchPath(rowPaths[row]);
+            progress.Item();
         }
-        engine.TouchPath(rowPaths[row]);
-        progress.Item();
         if (journal && journal->Failed())
             break;
     }
