@@ -15,18 +15,6 @@
 
 namespace {
 
-// Days from 1970-01-01 to a proleptic Gregorian date (Howard Hinnant's
-// days_from_civil), for times given with their zone.
-qint64 daysFromCivil(qint64 y, unsigned m, unsigned d)
-{
-    y -= m <= 2;
-    const qint64 era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = unsigned(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + qint64(doe) - 719468;
-}
-
 struct Parts {
     int year, month, day, hour, minute, second;
 };
@@ -89,7 +77,7 @@ std::optional<struct timespec> ParseZonedDate(const QString &text)
         offset = (qint64(hours) * 3600 + minutes * 60) * (zone.startsWith(u'-') ? -1 : 1);
     }
     struct timespec t {};
-    t.tv_sec = time_t(daysFromCivil(p->year, unsigned(p->month), unsigned(p->day)) * 86400
+    t.tv_sec = time_t(DaysFromCivil(p->year, p->month, p->day) * 86400
                       + p->hour * 3600 + p->minute * 60 + p->second - offset);
     t.tv_nsec = nsec;
     return t;

@@ -1,5 +1,6 @@
 #include "cli/CliOutput.h"
 
+#include <QJsonDocument>
 #include <QString>
 
 #include <cstdio>
@@ -58,42 +59,17 @@ QByteArray CliOutput::LocalTextNs(qint64 ns)
     return LocalText(t);
 }
 
-QByteArray CliOutput::JsonString(const QByteArray &utf8)
+void CliOutput::PutName(QJsonObject &object, const QString &key, const QByteArray &name)
 {
-    QByteArray out;
-    out.reserve(utf8.size() + 2);
-    out += '"';
-    for (const char c : utf8) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        default:
-            if (u < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", u);
-                out += buf;
-            } else {
-                out += c;
-            }
-        }
-    }
-    out += '"';
-    return out;
+    const QString text = QString::fromUtf8(name);
+    object.insert(key, text);
+    if (text.toUtf8() != name)
+        object.insert(key + u"_base64", QString::fromLatin1(name.toBase64()));
 }
 
-QByteArray CliOutput::JsonName(const char *key, const QByteArray &name)
+QByteArray CliOutput::JsonLine(const QJsonObject &object)
 {
-    const QByteArray utf8 = QString::fromUtf8(name).toUtf8();
-    QByteArray out = '"' + QByteArray(key) + "\":" + JsonString(utf8);
-    if (utf8 != name)
-        out += ",\"" + QByteArray(key) + "_base64\":\"" + name.toBase64() + '"';
-    return out;
+    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }
 
 const char *CliOutput::TypeName(mode_t mode)
@@ -149,19 +125,22 @@ QByteArray CliOutput::ItemText(const QByteArray &path, const struct stat &before
     return line;
 }
 
-QByteArray CliOutput::ItemJson(const QByteArray &path, const struct stat &before, const struct timespec times[2], bool dryRun,
-                               const CreationDate::Change *creation)
+QJsonObject CliOutput::ItemJson(const QByteArray &path, const struct stat &before, const struct timespec times[2],
+                                bool dryRun, const CreationDate::Change *creation)
 {
     const ItemDates d = itemDates(before, times, creation);
-    QByteArray out = '{' + JsonName("path", path) + ",\"type\":\"" + TypeName(before.st_mode) + '"';
+    QJsonObject item;
+    PutName(item, QStringLiteral("path"), path);
+    item.insert(u"type", QLatin1String(TypeName(before.st_mode)));
     const char *names[2] = {"creation", "modification"};
     for (int i = 0; i < 2; ++i) {
-        out += ",\"" + QByteArray(names[i]) + "\":{\"before\":\"" + IsoText(d.old[i]) + "\",\"after\":\""
-             + IsoText(d.now[i]) + "\",\"changed\":" + (d.changed[i] ? "true" : "false");
+        QJsonObject date {{u"before"_qs, QString::fromLatin1(IsoText(d.old[i]))},
+                          {u"after"_qs, QString::fromLatin1(IsoText(d.now[i]))},
+                          {u"changed"_qs, d.changed[i]}};
         if (i == 0)
-            out += d.realCreation ? ",\"stored_in\":\"creation_time\"" : ",\"stored_in\":\"access_time\"";
-        out += '}';
+            date.insert(u"stored_in", d.realCreation ? u"creation_time"_qs : u"access_time"_qs);
+        item.insert(QLatin1String(names[i]), date);
     }
-    out += dryRun ? ",\"dry_run\":true}\n" : ",\"dry_run\":false}\n";
-    return out;
+    item.insert(u"dry_run", dryRun);
+    return item;
 }

@@ -3,6 +3,8 @@
 #include "platform/CreationDate.h"
 
 #include <QByteArray>
+#include <QJsonObject>
+#include <QString>
 
 #include <ctime>
 #include <sys/stat.h>
@@ -18,12 +20,12 @@ QByteArray IsoText(const struct timespec &t);
 // Nanoseconds since the epoch as LocalText gives them.
 QByteArray LocalTextNs(qint64 ns);
 
-// A JSON string (quotes included) of text known to be UTF-8.
-QByteArray JsonString(const QByteArray &utf8);
-// `"key":"…"` for a file name. A name that is not valid UTF-8 (the file
-// system allows any bytes) is given with each invalid byte as U+FFFD, and
-// its exact bytes follow in base64 as `"key_base64":"…"`.
-QByteArray JsonName(const char *key, const QByteArray &name);
+// Puts a file name into `object` under `key`. A name that is not valid UTF-8
+// (the file system allows any bytes) is given with each invalid byte as
+// U+FFFD, and its exact bytes follow in base64 under "KEY_base64".
+void PutName(QJsonObject &object, const QString &key, const QByteArray &name);
+// The object as one line of compact JSON, newline included.
+QByteArray JsonLine(const QJsonObject &object);
 
 // "file", "folder", "link" or "other" by the item's mode.
 const char *TypeName(mode_t mode);
@@ -36,7 +38,7 @@ const char *TypeName(mode_t mode);
 // "stored_in" is "creation_time" or "access_time".
 QByteArray ItemText(const QByteArray &path, const struct stat &before, const struct timespec times[2],
                     const CreationDate::Change *creation = nullptr);
-QByteArray ItemJson(const QByteArray &path, const struct stat &before, const struct timespec times[2], bool dryRun,
-                    const CreationDate::Change *creation = nullptr);
+QJsonObject ItemJson(const QByteArray &path, const struct stat &before, const struct timespec times[2], bool dryRun,
+                     const CreationDate::Change *creation = nullptr);
 
 } // namespace CliOutput

@@ -7,19 +7,25 @@
 #include "touch/RunJournal.h"
 #include "touch/RunRestore.h"
 #include "touch/JournalFolder.h"
+#include "touch/RunOptions.h"
 #include "touch/TouchEngine.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -27,18 +33,44 @@ volatile std::sig_atomic_t stopSignal = 0;
 
 extern "C" void onStopSignal(int signal) { stopSignal = signal; }
 
-bool stopAsked() { return stopSignal != 0; }
-
 int interruptedStatus() { return 128 + int(stopSignal); }
 
 void writeErr(const QByteArray &text) { std::fwrite(text.constData(), 1, size_t(text.size()), stderr); }
-
-void writeOut(const QByteArray &text) { std::fwrite(text.constData(), 1, size_t(text.size()), stdout); }
 
 QByteArray errorText(int error) { return QByteArray(std::strerror(error)); }
 
 // "stampwright-cli: TEXT", one line on stderr.
 void complain(const QByteArray &text) { writeErr("stampwright-cli: " + text + '\n'); }
+
+// The errno value of the first write to stdout that failed (0: none). A
+// run goes on when its output cannot be written: the items are what it is
+// for, and its journal must still get its end.
+int outError = 0;
+
+void noteOutError()
+{
+    if (outError == 0)
+        outError = errno != 0 ? errno : EIO;
+}
+
+void writeOut(const QByteArray &text)
+{
+    errno = 0;
+    if (std::fwrite(text.constData(), 1, size_t(text.size()), stdout) != size_t(text.size()))
+        noteOutError();
+}
+
+void flushOut()
+{
+    errno = 0;
+    if (std::fflush(stdout) != 0)
+        noteOutError();
+}
+
+// While a journal is written, a reader that goes away (… | head) must not
+// end the program by SIGPIPE between the journal's start and its end: the
+// write fails with EPIPE instead, and the run goes on to its end.
+void ignoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }
 
 // The line "N items, M items/s" on a terminal, redrawn a few times a second
 // once a run has taken about a second; nothing when stderr is no terminal.
@@ -113,19 +145,6 @@ private:
     std::mt19937_64 m_engine;
 };
 
-// The journal's option bits: the layout the window's run writes
-// (bit 0 creation, 1 modification, 2-3 What, 4 now, 5 specific date,
-// 6 random between, 7 forward, 8 backward), and beyond it bit 9 for dates
-// copied from a reference or given with a zone, bit 10 for a folder
-// touched without what is inside it.
-quint32 journalOptions(const TouchEngine &e)
-{
-    return quint32(e.prefCreation) | quint32(e.prefModified) << 1 | quint32(e.prefWhat) << 2
-         | quint32(e.prefCurrent) << 4 | quint32(e.prefSpecific) << 5 | quint32(e.prefAnyWay) << 6
-         | quint32(e.prefForward) << 7 | quint32(e.prefBackward) << 8 | quint32(e.prefFixed) << 9
-         | quint32(!e.prefRecurse) << 10;
-}
-
 QByteArray joined(const QByteArray &row, const QByteArray &inside)
 {
     if (inside.isEmpty())
@@ -155,24 +174,62 @@ QByteArray runId(const QByteArray &path)
     return name;
 }
 
-#ifdef STAMPWRIGHT_CLI_TEST_SEAMS
-// Test builds only: STAMPWRIGHT_CLI_PAUSE_AFTER=N makes the walk wait after
-// N items until a stop signal comes, so a test can interrupt a run midway.
-void pauseSeam()
+// A path that ends with "/" names a folder, as POSIX path resolution has
+// it: the item before the slash is looked at through a link, and anything
+// but a folder fails (ENOTDIR; ENOENT for a dangling link, ELOOP for a loop
+// of links). Where a link leads to the folder, `path` becomes the folder's
+// own path, so the run touches and walks the folder, not the link, and its
+// journal names what was touched. 0 or an errno value.
+int slashedFolder(QString &path)
 {
-    static const long long after = qEnvironmentVariableIsSet("STAMPWRIGHT_CLI_PAUSE_AFTER")
-            ? qEnvironmentVariable("STAMPWRIGHT_CLI_PAUSE_AFTER").toLongLong() : -1;
-    static long long seen = 0;
-    if (after < 0 || ++seen != after)
-        return;
-    std::fputs("stampwright-cli: paused\n", stderr);
-    std::fflush(stderr);
-    for (int i = 0; i < 6000 && !stopAsked(); ++i)
-        ::usleep(10000);
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(encoded.constData(), &st) != 0)
+        return errno;
+    if (!S_ISDIR(st.st_mode))
+        return ENOTDIR;
+    QByteArray item = encoded;
+    while (item.size() > 1 && item.endsWith('/'))
+        item.chop(1);
+    if (::lstat(item.constData(), &st) != 0)
+        return errno;
+    if (!S_ISLNK(st.st_mode))
+        return 0; // the folder itself, as the engine finds it
+    char *real = ::realpath(encoded.constData(), nullptr);
+    if (real == nullptr)
+        return errno;
+    const QByteArray resolved(real);
+    std::free(real);
+    const QString folder = QFile::decodeName(resolved);
+    // A path the run could not name exactly would be another item.
+    if (QFile::encodeName(folder) != resolved)
+        return EILSEQ;
+    path = folder;
+    return 0;
 }
-#endif
+
+std::function<void()> nextItemHook;
 
 } // namespace
+
+bool StopAsked() { return stopSignal != 0; }
+
+void SetNextItemHook(std::function<void()> hook) { nextItemHook = std::move(hook); }
+
+void WriteOut(const QByteArray &text) { writeOut(text); }
+
+int CloseStdout(int status)
+{
+    flushOut();
+    const bool failed = std::ferror(stdout) != 0 || outError != 0;
+    errno = 0;
+    if (std::fclose(stdout) != 0)
+        noteOutError();
+    if (!failed && outError == 0)
+        return status;
+    complain(outError != 0 ? "write error: " + errorText(outError) : QByteArray("write error"));
+    return status == CliExit::Ok ? CliExit::SomeFailed : status;
+}
 
 void InstallStopSignals()
 {
@@ -239,11 +296,10 @@ int RunTouch(const CliOptions &o)
     qint64 failures = 0;
     SetYieldHook([&progress] {
         progress.Item();
-#ifdef STAMPWRIGHT_CLI_TEST_SEAMS
-        pauseSeam();
-#endif
+        if (nextItemHook)
+            nextItemHook();
     });
-    engine.SetStopCondition(stopAsked);
+    engine.SetStopCondition(StopAsked);
     engine.SetFailureHook([&](const QByteArray &inside, int error, TouchStep step) {
         ++failures;
         progress.clear();
@@ -254,21 +310,31 @@ int RunTouch(const CliOptions &o)
                                const CreationDate::Change *creation) {
             const QByteArray path = joined(o.shownPaths[row], inside);
             progress.clear();
-            writeOut(o.json ? CliOutput::ItemJson(path, before, times, o.dryRun, creation)
+            writeOut(o.json ? CliOutput::JsonLine(CliOutput::ItemJson(path, before, times, o.dryRun, creation))
                             : CliOutput::ItemText(path, before, times, creation));
         });
+    }
+
+    // The rows as the run touches them: a path given with a final slash
+    // names the folder it resolves to, or fails with the reason.
+    QStringList rowPaths = o.absolutePaths;
+    QList<int> rowErrors(rowPaths.size(), 0);
+    for (qsizetype i = 0; i < rowPaths.size(); ++i) {
+        if (rowPaths[i].endsWith(u'/'))
+            rowErrors[i] = slashedFolder(rowPaths[i]);
     }
 
     std::unique_ptr<RunJournal> journal;
     if (!o.dryRun) {
         // Every real run is journaled before it changes anything, so it can be undone.
+        ignoreBrokenPipe();
         journal = std::make_unique<RunJournal>();
         QList<QByteArray> rows;
-        for (const QString &path : o.absolutePaths)
+        for (const QString &path : std::as_const(rowPaths))
             rows.append(QFile::encodeName(path));
         int error = journal->Create();
         if (error == 0)
-            error = journal->Start(rows, journalOptions(engine));
+            error = journal->Start(rows, RunOptions::Pack(engine));
         if (error != 0) {
             complain("cannot write the run's journal in " + JournalFolder::Folder() + ": " + errorText(error)
                      + "; nothing was touched");
@@ -278,31 +344,40 @@ int RunTouch(const CliOptions &o)
         engine.SetJournal(journal.get());
     }
 
-    for (row = 0; row < o.absolutePaths.size() && !stopAsked(); ++row) {
+    for (row = 0; row < o.absolutePaths.size() && !StopAsked(); ++row) {
         if (o.absolutePaths[row].isEmpty() && !o.shownPaths[row].isEmpty()) {
             ++failures;
             complain(o.shownPaths[row] + ": the name is not valid UTF-8; give the folder that holds it instead");
             continue;
         }
-        engine.TouchPath(o.absolutePaths[row]);
-        progress.Item();
+        if (const int error = rowErrors[row]) {
+            ++failures;
+            progress.clear();
+            complain(o.shownPaths[row] + ": " + errorText(error));
+            // Kept with the run as the engine keeps a row it cannot find.
+            if (journal && journal->Row(QFile::encodeName(rowPaths[row])) == 0)
+                journal->Failure({}, error, TouchStep::Look);
+        } else {
+            engine.TouchPath(rowPaths[row]);
+            progress.Item();
+        }
         if (journal && journal->Failed())
             break;
     }
     progress.clear();
     SetYieldHook({});
-    std::fflush(stdout);
+    flushOut();
 
     if (journal) {
         // A failed end shows in Failed() just below.
-        (void)journal->End(stopAsked() || journal->Failed());
+        (void)journal->End(StopAsked() || journal->Failed());
         if (journal->Failed()) {
             complain("the run's journal could not be written (" + errorText(journal->Error())
                      + "): the run stopped before changing anything it could not undo");
             return CliExit::SomeFailed;
         }
     }
-    if (stopAsked())
+    if (StopAsked())
         return interruptedStatus();
     return failures > 0 ? CliExit::SomeFailed : CliExit::Ok;
 }
@@ -330,15 +405,19 @@ int restore(const QByteArray &path, const CliOptions &o)
         complain("run " + id + " changed no item; there is nothing to restore");
         return CliExit::SomeFailed;
     }
-    const RunJournal::RestoreResult r = RunRestore::Restore(path, [] { return !stopAsked(); });
+    ignoreBrokenPipe();
+    const RunJournal::RestoreResult r = RunRestore::Restore(path, [] { return !StopAsked(); });
     if (r.busy) {
         complain("run " + id + " is still going on");
         return CliExit::SomeFailed;
     }
     if (o.json) {
-        writeOut("{\"id\":\"" + id + "\",\"restored\":" + QByteArray::number(r.restored) + ",\"changed\":"
-                 + QByteArray::number(r.changed) + ",\"gone\":" + QByteArray::number(r.gone) + ",\"failed\":"
-                 + QByteArray::number(r.failed) + ",\"stopped\":" + (r.stopped ? "true" : "false") + "}\n");
+        writeOut(CliOutput::JsonLine({{u"id"_qs, QString::fromLatin1(id)},
+                                      {u"restored"_qs, r.restored},
+                                      {u"changed"_qs, r.changed},
+                                      {u"gone"_qs, r.gone},
+                                      {u"failed"_qs, r.failed},
+                                      {u"stopped"_qs, r.stopped}}));
     } else {
         QByteArray line = QByteArray::number(r.restored) + " restored, " + QByteArray::number(r.changed)
                 + " changed since, " + QByteArray::number(r.gone) + " gone";
@@ -348,7 +427,7 @@ int restore(const QByteArray &path, const CliOptions &o)
             line += " (stopped; run it again to restore the rest)";
         writeOut(line + '\n');
     }
-    std::fflush(stdout);
+    flushOut();
     if (r.stopped)
         return interruptedStatus();
     return r.failed > 0 ? CliExit::SomeFailed : CliExit::Ok;
@@ -389,14 +468,18 @@ int RunHistory(const CliOptions &o)
         const RunJournal::Summary s = RunRestore::Read(journals[i]);
         const QByteArray id = runId(journals[i]);
         if (o.json) {
-            QByteArray line = "{\"id\":\"" + id + "\",\"when\":\"" + CliOutput::LocalTextNs(s.when) + "\",\"state\":\""
-                    + stateName(s.state) + "\",\"items\":" + QByteArray::number(s.items) + ",\"failed\":"
-                    + QByteArray::number(s.failureCount) + ",\"rows\":[";
-            for (qsizetype r = 0; r < s.rows.size(); ++r) {
-                line += r ? ",{" : "{";
-                line += CliOutput::JsonName("path", s.rows[r]) + '}';
+            QJsonArray rows;
+            for (const QByteArray &row : s.rows) {
+                QJsonObject path;
+                CliOutput::PutName(path, QStringLiteral("path"), row);
+                rows.append(path);
             }
-            writeOut(line + "]}\n");
+            writeOut(CliOutput::JsonLine({{u"id"_qs, QString::fromLatin1(id)},
+                                          {u"when"_qs, QString::fromLatin1(CliOutput::LocalTextNs(s.when))},
+                                          {u"state"_qs, QLatin1String(stateName(s.state))},
+                                          {u"items"_qs, s.items},
+                                          {u"failed"_qs, s.failureCount},
+                                          {u"rows"_qs, rows}}));
             continue;
         }
         QByteArray rows;
@@ -407,6 +490,5 @@ int RunHistory(const CliOptions &o)
         writeOut(id + '\t' + CliOutput::LocalTextNs(s.when) + '\t' + stateName(s.state) + '\t'
                  + QByteArray::number(s.items) + '\t' + QByteArray::number(s.failureCount) + '\t' + rows + '\n');
     }
-    std::fflush(stdout);
     return CliExit::Ok;
 }

@@ -213,7 +213,8 @@ QString RunHistory::DatesText(quint32 options)
                         : creation             ? tr("Creation")
                         : modified             ? tr("Modification")
                                                : tr("No dates");
-    const QString how = options & Current        ? tr("current date/time")
+    const QString how = options & Fixed          ? tr("the dates of another item or an instant")
+                      : options & Current        ? tr("current date/time")
                       : options & Specific       ? tr("a specific date/time")
                       : options & RandomAnyWay   ? tr("random, between 1970 and 2040")
                       : options & RandomForward  ? tr("random, forward to 2040")
@@ -225,6 +226,8 @@ QString RunHistory::DatesText(quint32 options)
     case Settings::What::JustFolders: text += tr(", folders only"); break;
     case Settings::What::FilesAndFolders: break;
     }
+    if (options & FolderAlone)
+        text += tr(", folders without their contents");
     return text;
 }
 

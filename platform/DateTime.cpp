@@ -19,17 +19,6 @@ qint64 floorDiv(qint64 a, qint64 b)
 
 qint64 floorMod(qint64 a, qint64 b) { return a - floorDiv(a, b) * b; }
 
-// Days from 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
-qint64 daysFromCivil(qint64 y, qint64 m, qint64 d)
-{
-    y -= m <= 2;
-    const qint64 era = floorDiv(y, 400);
-    const qint64 yoe = y - era * 400;
-    const qint64 doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const qint64 doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
 void civilFromDays(qint64 z, qint64 &y, int &m, int &d)
 {
     z += 719468;
@@ -45,7 +34,7 @@ void civilFromDays(qint64 z, qint64 &y, int &m, int &d)
         ++y;
 }
 
-const qint64 OriginDays = daysFromCivil(1904, 1, 1);
+const qint64 OriginDays = DaysFromCivil(1904, 1, 1);
 
 // Wall-clock seconds since 1970 (as if the zone were UTC) of a file time.
 qint64 wallOf(time_t t, long *gmtoff = nullptr)
@@ -54,7 +43,7 @@ qint64 wallOf(time_t t, long *gmtoff = nullptr)
     localtime_r(&t, &tm);
     if (gmtoff)
         *gmtoff = tm.tm_gmtoff;
-    return daysFromCivil(qint64(tm.tm_year) + 1900, tm.tm_mon + 1, tm.tm_mday) * SecondsPerDay
+    return DaysFromCivil(qint64(tm.tm_year) + 1900, tm.tm_mon + 1, tm.tm_mday) * SecondsPerDay
            + tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
 }
 
@@ -132,6 +121,17 @@ long offsetAt(qint64 t)
 
 } // namespace
 
+// H. Hinnant's days_from_civil: March-based years of 400-year eras.
+qint64 DaysFromCivil(qint64 y, qint64 m, qint64 d)
+{
+    y -= m <= 2;
+    const qint64 era = floorDiv(y, 400);
+    const qint64 yoe = y - era * 400;
+    const qint64 doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const qint64 doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
 DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute, int second)
 {
     DateTime d;
@@ -165,7 +165,7 @@ void DateTime::assign(qint64 year, qint64 month, qint64 day, qint64 hour, qint64
     // a 30-day month the first of the next. Time parts carry linearly.
     year += floorDiv(month - 1, 12);
     month = floorMod(month - 1, 12) + 1;
-    const qint64 days = daysFromCivil(year, month, 1) + (day - 1) - OriginDays;
+    const qint64 days = DaysFromCivil(year, month, 1) + (day - 1) - OriginDays;
     m_seconds = days * SecondsPerDay + hour * 3600 + minute * 60 + second;
 }
 

@@ -67,3 +67,7 @@ private:
 
     qint64 m_seconds = 0;
 };
+
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar
+// (negative before it); month 1 to 12, day 1 to the month's length.
+qint64 DaysFromCivil(qint64 year, qint64 month, qint64 day);

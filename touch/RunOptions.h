@@ -16,9 +16,14 @@
 //   bit 6     random dates in the whole range
 //   bit 7     random dates forward from tomorrow
 //   bit 8     random dates backward to yesterday
+//   bit 9     fixed dates: another item's, or an instant given with its zone
+//             (the command line's --reference and --date with a zone)
+//   bit 10    a folder row is touched itself, without what is inside it
+//             (the command line's --no-recurse)
 //
-// Bits 4 to 8 hold at most one set bit; none set is a random date of an
+// Bits 4 to 9 hold at most one set bit; none set is a random date of an
 // unknown range (the time of day alone drawn). The other bits are zero.
+// Journals on disk keep these values: a bit never moves.
 namespace RunOptions {
 
 enum Bit : quint32 {
@@ -31,6 +36,8 @@ enum Bit : quint32 {
     RandomAnyWay = 1u << 6,
     RandomForward = 1u << 7,
     RandomBackward = 1u << 8,
+    Fixed = 1u << 9,
+    FolderAlone = 1u << 10,
 };
 
 // The word for the choices the engine holds for its run.
@@ -39,7 +46,8 @@ inline quint32 Pack(const TouchEngine &e)
     return (e.prefCreation ? Creation : 0u) | (e.prefModified ? Modified : 0u)
          | (quint32(e.prefWhat) << WhatShift & WhatMask) | (e.prefCurrent ? Current : 0u)
          | (e.prefSpecific ? Specific : 0u) | (e.prefAnyWay ? RandomAnyWay : 0u)
-         | (e.prefForward ? RandomForward : 0u) | (e.prefBackward ? RandomBackward : 0u);
+         | (e.prefForward ? RandomForward : 0u) | (e.prefBackward ? RandomBackward : 0u)
+         | (e.prefFixed ? Fixed : 0u) | (e.prefRecurse ? 0u : FolderAlone);
 }
 
 inline Settings::What WhatOf(quint32 options)

@@ -15,8 +15,13 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 #include <memory>
+#include <optional>
+#include <utility>
 
 using namespace TouchTest;
 
@@ -61,12 +66,30 @@ private:
         return env;
     }
 
-    Result run(const QStringList &args, const QString &program = QStringLiteral(STAMPWRIGHT_CLI))
+    // Where a run's standard output goes: read by the test, a full disk, or a
+    // pipe whose reader has gone.
+    enum class Out { Read, Full, ClosedPipe };
+
+    Result run(const QStringList &args, const QString &program = QStringLiteral(STAMPWRIGHT_CLI), Out out = Out::Read)
     {
         QProcess p;
         p.setProcessEnvironment(environment());
         p.setWorkingDirectory(m_dir->path());
+        int pipeEnds[2] = {-1, -1};
+        if (out == Out::Full) {
+            p.setStandardOutputFile(u"/dev/full"_qs);
+        } else if (out == Out::ClosedPipe) {
+            if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+                return {};
+            ::close(pipeEnds[0]);
+            const int writeEnd = pipeEnds[1];
+            p.setChildProcessModifier([writeEnd] { ::dup2(writeEnd, STDOUT_FILENO); });
+        }
         p.start(program, args);
+        if (pipeEnds[1] >= 0) {
+            p.waitForStarted();
+            ::close(pipeEnds[1]);
+        }
         Result r;
         if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
             return r;
@@ -263,6 +286,167 @@ private Q_SLOTS:
         QCOMPARE(r.out, QByteArray("stampwright-cli " STAMPWRIGHT_VERSION_TEXT "\n"));
     }
 
+    // Output that cannot be written is an error (status 1, "write error" on
+    // stderr), as in coreutils, whether it is all there is (help, history, a
+    // dry run) or beside a real run; the run itself goes on to its end, and
+    // its journal is closed as Done, so nothing is left half undoable.
+    void writeErrors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("out");
+        QTest::addColumn<bool>("runFirst");
+        QTest::addColumn<QString>("after"); // "base", "touched" or "restored": the tree afterwards
+        QTest::addColumn<QByteArray>("reason");
+
+        const QString date = u"2020-01-02 03:04:05"_qs;
+        const int full = int(Out::Full);
+        const int closed = int(Out::ClosedPipe);
+        const QByteArray noSpace = "No space left on device";
+        const QByteArray brokenPipe = "Broken pipe";
+        QTest::newRow("help") << QStringList {u"--help"_qs} << full << false << u"base"_qs << noSpace;
+        QTest::newRow("version") << QStringList {u"--version"_qs} << full << false << u"base"_qs << noSpace;
+        QTest::newRow("history") << QStringList {u"--history"_qs} << full << true << u"touched"_qs << noSpace;
+        QTest::newRow("history json") << QStringList {u"--history"_qs, u"--json"_qs} << full << true << u"touched"_qs << noSpace;
+        QTest::newRow("dry run") << QStringList {u"-n"_qs, u"-d"_qs, date, u"tree"_qs} << full << false << u"base"_qs << noSpace;
+        QTest::newRow("dry run json") << QStringList {u"-n"_qs, u"--json"_qs, u"-d"_qs, date, u"tree"_qs} << full << false
+                                      << u"base"_qs << noSpace;
+        QTest::newRow("verbose run") << QStringList {u"-v"_qs, u"-d"_qs, date, u"tree"_qs} << full << false << u"touched"_qs << noSpace;
+        QTest::newRow("verbose json run") << QStringList {u"-v"_qs, u"--json"_qs, u"-d"_qs, date, u"tree"_qs} << full << false
+                                          << u"touched"_qs << noSpace;
+        QTest::newRow("undo") << QStringList {u"--undo"_qs} << full << true << u"restored"_qs << noSpace;
+        QTest::newRow("undo json") << QStringList {u"--undo"_qs, u"--json"_qs} << full << true << u"restored"_qs << noSpace;
+        // A reader that goes away (… | head) does not end a run midway.
+        QTest::newRow("verbose run, reader gone") << QStringList {u"-v"_qs, u"-d"_qs, date, u"tree"_qs} << closed << false
+                                                  << u"touched"_qs << brokenPipe;
+        QTest::newRow("undo, reader gone") << QStringList {u"--undo"_qs} << closed << true << u"restored"_qs << brokenPipe;
+        // Nothing to write, nothing lost.
+        QTest::newRow("quiet run") << QStringList {u"-d"_qs, date, u"tree"_qs} << full << false << u"touched"_qs << QByteArray();
+    }
+
+    void writeErrors()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, out);
+        QFETCH(bool, runFirst);
+        QFETCH(QString, after);
+        QFETCH(QByteArray, reason);
+        const QString tree = makeTree(u"tree"_qs);
+        QVERIFY(!tree.isEmpty());
+        if (runFirst)
+            QCOMPARE(run({u"-d"_qs, u"2020-01-02 03:04:05"_qs, u"tree"_qs}).status, 0);
+
+        const Result r = run(args, QStringLiteral(STAMPWRIGHT_CLI), Out(out));
+        if (reason.isEmpty()) {
+            QCOMPARE(r.status, 0);
+            QCOMPARE(r.err, QByteArray());
+        } else {
+            QCOMPARE(r.status, 1);
+            QCOMPARE(r.err, "stampwright-cli: write error: " + reason + '\n');
+        }
+        for (const QString &item : TreeItems) {
+            const struct stat st = lstatOf(itemPath(tree, item));
+            if (after == u"touched")
+                QVERIFY2(st.st_mtim.tv_sec == 1577934245 && st.st_atim.tv_sec == 1577934245, qPrintable(item));
+            else
+                QVERIFY2(atBase(itemPath(tree, item)), qPrintable(item));
+        }
+        const QList<QList<QByteArray>> runs = history();
+        QCOMPARE(runs.size(), after == u"base" ? 0 : 1);
+        if (!runs.isEmpty())
+            QCOMPARE(runs[0].value(2), after == u"restored" ? QByteArray("Restored") : QByteArray("Done"));
+    }
+
+    // A final slash makes a path name a folder, as POSIX resolves paths: a
+    // link before it is followed to its folder, which is walked in its place;
+    // anything else fails with the system's reason and changes nothing.
+    // Without the slash, every item is touched itself and no link followed.
+    void trailingSlash_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("err");
+        QTest::addColumn<QStringList>("touched");
+
+        const QStringList folder = {u"folder"_qs, u"folder/in.txt"_qs};
+        auto row = [](const char *name, const QStringList &args, int status, const QByteArray &err, const QStringList &touched) {
+            QTest::newRow(name) << args << status << err << touched;
+        };
+        row("file/", {u"file/"_qs}, 1, "stampwright-cli: file/: Not a directory\n", {});
+        row("dangling/", {u"dangling/"_qs}, 1, "stampwright-cli: dangling/: No such file or directory\n", {});
+        row("loop/", {u"loop/"_qs}, 1, "stampwright-cli: loop/: Too many levels of symbolic links\n", {});
+        row("link-to-file/", {u"link-to-file/"_qs}, 1, "stampwright-cli: link-to-file/: Not a directory\n", {});
+        row("link-to-folder/", {u"link-to-folder/"_qs}, 0, {}, folder);
+        row("link-to-folder//", {u"link-to-folder//"_qs}, 0, {}, folder);
+        row("link-to-folder/, no recurse", {u"--no-recurse"_qs, u"link-to-folder/"_qs}, 0, {}, {u"folder"_qs});
+        row("folder/", {u"folder/"_qs}, 0, {}, folder);
+        row("dry run of file/", {u"-n"_qs, u"file/"_qs}, 1, "stampwright-cli: file/: Not a directory\n", {});
+        row("file/ among good rows", {u"file"_qs, u"file/"_qs, u"folder/"_qs}, 1,
+            "stampwright-cli: file/: Not a directory\n", QStringList {u"file"_qs} + folder);
+        row("file", {u"file"_qs}, 0, {}, {u"file"_qs});
+        row("dangling", {u"dangling"_qs}, 0, {}, {u"dangling"_qs});
+        row("loop", {u"loop"_qs}, 0, {}, {u"loop"_qs});
+        row("link-to-file", {u"link-to-file"_qs}, 0, {}, {u"link-to-file"_qs});
+        row("link-to-folder", {u"link-to-folder"_qs}, 0, {}, {u"link-to-folder"_qs});
+        row("folder", {u"folder"_qs}, 0, {}, folder);
+    }
+
+    void trailingSlash()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QByteArray, err);
+        QFETCH(QStringList, touched);
+        const QStringList items = {u"folder"_qs, u"folder/in.txt"_qs, u"file"_qs, u"dangling"_qs, u"loop"_qs,
+                                   u"link-to-file"_qs, u"link-to-folder"_qs};
+        QVERIFY(QDir().mkpath(path(u"folder"_qs)));
+        QVERIFY(makeFile(enc(path(u"folder/in.txt"_qs))));
+        QVERIFY(makeFile(enc(path(u"file"_qs))));
+        for (const auto &[link, target] : {std::pair {"dangling", "nowhere"}, std::pair {"loop", "loop"},
+                                           std::pair {"link-to-file", "file"}, std::pair {"link-to-folder", "folder"}})
+            QVERIFY(::symlink(target, enc(path(QString::fromLatin1(link))).constData()) == 0);
+        for (const QString &item : items)
+            QVERIFY(setBase(path(item)));
+
+        const bool dryRun = args.contains(u"-n"_qs);
+        const Result r = run(QStringList {u"-v"_qs, u"-d"_qs, u"2020-01-02 03:04:05"_qs} + args);
+        QCOMPARE(r.status, status);
+        QCOMPARE(r.err, err);
+        // An item left alone has its dates from before. A link the path goes
+        // through is read, which may move its access time (the kernel's
+        // relatime): its modification time, which a run sets with the
+        // other, shows it was not touched.
+        auto leftAlone = [&](const QString &item) {
+            if (args.contains(item + u'/') || args.contains(item + u"//"_qs))
+                return sameTime(lstatOf(path(item)).st_mtim, BaseMtime);
+            return atBase(path(item));
+        };
+        for (const QString &item : items) {
+            const struct stat st = lstatOf(path(item));
+            if (touched.contains(item) && !dryRun)
+                QVERIFY2(st.st_mtim.tv_sec == 1577934245 && st.st_atim.tv_sec == 1577934245, qPrintable(item));
+            else
+                QVERIFY2(leftAlone(item), qPrintable(item));
+        }
+        // Each item is reported under the path as given, the slash kept.
+        QList<QByteArray> lines = r.out.split('\n');
+        lines.removeAll(QByteArray());
+        QCOMPARE(lines.size(), touched.size());
+        for (const QByteArray &line : std::as_const(lines)) {
+            const QByteArray shown = line.left(line.indexOf(": creation "));
+            QVERIFY2(std::any_of(args.cbegin(), args.cend(), [&](const QString &arg) {
+                         const QByteArray given = arg.toUtf8();
+                         return shown == given || shown.startsWith(given.endsWith('/') ? given : given + '/');
+                     }), line.constData());
+        }
+        // The journal names the folder touched: undo gives it its dates back.
+        if (!touched.isEmpty() && !dryRun) {
+            const Result undo = run({u"--undo"_qs});
+            QCOMPARE(undo.status, 0);
+            for (const QString &item : items)
+                QVERIFY2(leftAlone(item), qPrintable(item));
+        }
+    }
+
     // A row through a file ("a.txt/x") fails for root too; the rows around
     // it are touched, and the failure is one line with the path as given.
     void failingRowAmongGoodOnes()
@@ -348,6 +532,11 @@ private Q_SLOTS:
                 const QJsonObject o = QJsonDocument::fromJson(lines[i], &error).object();
                 QCOMPARE(error.error, QJsonParseError::NoError);
                 seen.append(o[u"path"_qs].toString());
+                QCOMPARE(o.keys(), QStringList({u"creation"_qs, u"dry_run"_qs, u"modification"_qs, u"path"_qs, u"type"_qs}));
+                QCOMPARE(o[u"creation"_qs].toObject().keys(),
+                         QStringList({u"after"_qs, u"before"_qs, u"changed"_qs, u"stored_in"_qs}));
+                QCOMPARE(o[u"modification"_qs].toObject().keys(), QStringList({u"after"_qs, u"before"_qs, u"changed"_qs}));
+                QCOMPARE(o[u"modification"_qs].toObject()[u"changed"_qs], QJsonValue(true));
                 QCOMPARE(o[u"dry_run"_qs].toBool(), true);
                 const QJsonObject m = o[u"modification"_qs].toObject();
                 QCOMPARE(m[u"before"_qs].toString(), u"2004-11-09T11:33:20.987654321+00:00"_qs);
@@ -594,6 +783,48 @@ private Q_SLOTS:
         QCOMPARE(newest[u"state"_qs].toString(), u"Done"_qs);
         QCOMPARE(newest[u"items"_qs].toInt(), 7);
         QCOMPARE(newest[u"rows"_qs].toArray().size(), 2);
+    }
+
+    // --history --json and --undo --json: one compact object per line, each
+    // with every member it has always had.
+    void jsonOfHistoryAndUndo()
+    {
+        const QString tree = makeTree(u"tree"_qs);
+        QCOMPARE(run({u"-d"_qs, u"2020-01-02 03:04:05"_qs, u"tree"_qs, u"tree/sub/c.txt"_qs}).status, 0);
+        const QList<QList<QByteArray>> runs = history();
+        QCOMPARE(runs.size(), 1);
+
+        // The one object of a line of output, or nothing.
+        auto objectOf = [](const QByteArray &out) -> std::optional<QJsonObject> {
+            QJsonParseError error;
+            const QJsonDocument document = QJsonDocument::fromJson(out, &error);
+            if (!out.endsWith('\n') || out.count('\n') != 1 || error.error != QJsonParseError::NoError || !document.isObject())
+                return std::nullopt;
+            return document.object();
+        };
+        Result r = run({u"--history"_qs, u"--json"_qs});
+        QCOMPARE(r.status, 0);
+        std::optional<QJsonObject> line = objectOf(r.out);
+        QVERIFY2(line, r.out.constData());
+        QJsonObject o = *line;
+        QCOMPARE(o.keys(), QStringList({u"failed"_qs, u"id"_qs, u"items"_qs, u"rows"_qs, u"state"_qs, u"when"_qs}));
+        QCOMPARE(o[u"id"_qs].toString().toUtf8(), runs[0].value(0));
+        QCOMPARE(o[u"when"_qs].toString().toUtf8(), runs[0].value(1));
+        QCOMPARE(o[u"state"_qs].toString(), u"Done"_qs);
+        QVERIFY(o[u"items"_qs].isDouble());
+        QCOMPARE(o[u"items"_qs].toInt(), 7);
+        QCOMPARE(o[u"failed"_qs].toInt(-1), 0);
+        const QJsonArray rows = o[u"rows"_qs].toArray();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].toObject(), QJsonObject({{u"path"_qs, QJsonValue(tree)}}));
+        QCOMPARE(rows[1].toObject(), QJsonObject({{u"path"_qs, QJsonValue(tree + u"/sub/c.txt"_qs)}}));
+
+        r = run({u"--undo"_qs, u"--json"_qs});
+        QCOMPARE(r.status, 0);
+        line = objectOf(r.out);
+        QVERIFY2(line, r.out.constData());
+        QCOMPARE(*line, QJsonObject({{u"id"_qs, QString::fromUtf8(runs[0].value(0))}, {u"restored"_qs, 7}, {u"changed"_qs, 0},
+                                 {u"gone"_qs, 0}, {u"failed"_qs, 0}, {u"stopped"_qs, false}}));
     }
 
     void undoWithNothingToUndo()

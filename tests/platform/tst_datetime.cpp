@@ -4,7 +4,9 @@
 
 #include <QtTest>
 
+#include <array>
 #include <cstdlib>
+#include <initializer_list>
 #include <ctime>
 
 class TstDateTime : public QObject
@@ -16,6 +18,8 @@ private Q_SLOTS:
     void normalisesEveryAssignment_data();
     void normalisesEveryAssignment();
     void dayOfWeek();
+    void daysFromCivil_data();
+    void daysFromCivil();
     void timeZoneGapAndOverlap_data();
     void timeZoneGapAndOverlap();
     void roundTripThroughFileTime();
@@ -88,6 +92,27 @@ void TstDateTime::dayOfWeek()
     QCOMPARE(DateTime::FromParts(1904, 1, 1).DayOfWeek(), 6);  // Friday
     QCOMPARE(DateTime::FromParts(2026, 12, 13).DayOfWeek(), 1); // Sunday
     QCOMPARE(DateTime::FromParts(1900, 1, 1).DayOfWeek(), 2);  // Monday
+}
+
+// The one count of days behind DateTime and the command line's zoned dates,
+// against QDate's Julian days, across leap days, centuries and eras.
+void TstDateTime::daysFromCivil_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("day");
+    for (const auto &[y, m, d] : std::initializer_list<std::array<int, 3>> {
+             {1970, 1, 1}, {1969, 12, 31}, {1904, 1, 1}, {1900, 2, 28}, {1900, 3, 1}, {2000, 2, 29}, {2000, 3, 1},
+             {1600, 2, 29}, {2040, 12, 31}, {2100, 3, 1}, {1, 1, 1}, {9999, 12, 31}})
+        QTest::addRow("%04d-%02d-%02d", y, m, d) << y << m << d;
+}
+
+void TstDateTime::daysFromCivil()
+{
+    QFETCH(int, year);
+    QFETCH(int, month);
+    QFETCH(int, day);
+    QCOMPARE(DaysFromCivil(year, month, day), QDate(year, month, day).toJulianDay() - QDate(1970, 1, 1).toJulianDay());
 }
 
 void TstDateTime::timeZoneGapAndOverlap_data()
