@@ -26,7 +26,8 @@
 #include "touch/RunRestore.h"
 #include "touch/TouchRun.h"
 #include "mainwindow/TouchRunProgress.h"
-#include "mainwindow/RunHistory.h"
+#include "mainwindow/RunHistoryTexts.h"
+#include "touch/RunHistory.h"
 #include "mainwindow/TouchHistoryWindow.h"
 #include "touch/RunJournal.h"
 
@@ -554,7 +555,7 @@ bool MainWindow::CanUndoTouch()
 {
     // The newest run that changed items and is not restored yet; while a
     // summary on the way there is still being read, not yet.
-    const QByteArray path = RunRestore::UndoTarget([this](const QByteArray &run) { return m_history->Summary(run); });
+    const QByteArray path = m_history->UndoTarget(false);
     if (path.isEmpty())
         return false;
     const RunJournal::Summary *summary = m_history->Summary(path);
@@ -567,13 +568,10 @@ void MainWindow::UndoTouch()
 {
     if (Globals::Touching)
         return;
-    const QByteArray path = RunRestore::UndoTarget([this](const QByteArray &run) {
-        const RunJournal::Summary *known = m_history->Summary(run);
-        return known ? known : &m_history->ReadNow(run);
-    });
+    const QByteArray path = m_history->UndoTarget(true);
     const RunJournal::Summary *summary = path.isEmpty() ? nullptr : m_history->Summary(path);
     if (summary && RunHistory::CanRestore(*summary))
-        m_history->AskAndRestore(path, *summary);
+        AskAndRestore(*m_history, path, *summary);
     updateUndoTouch();
 }
 

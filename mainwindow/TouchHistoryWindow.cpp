@@ -1,6 +1,7 @@
 #include "mainwindow/TouchHistoryWindow.h"
 
-#include "mainwindow/RunHistory.h"
+#include "mainwindow/RunHistoryTexts.h"
+#include "touch/RunHistory.h"
 #include "settings/Globals.h"
 
 #include <QAction>
@@ -75,7 +76,7 @@ TouchHistoryWindow::TouchHistoryWindow(RunHistory &history, QWidget *parent)
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
 
-    auto *limits = new QLabel(RunHistory::LimitsText(), this);
+    auto *limits = new QLabel(RunHistoryTexts::LimitsText(), this);
     limits->setObjectName(QStringLiteral("stLimits"));
     limits->setWordWrap(true);
     limits->setEnabled(false); // the palette's quieter text: a note, not a control
@@ -200,21 +201,21 @@ void TouchHistoryWindow::fill(QTreeWidgetItem *item)
         item->setText(When, tr("Reading..."));
         return;
     }
-    item->setText(When, RunHistory::WhenText(s->when));
-    item->setText(Rows, RunHistory::RowsText(s->rows));
+    item->setText(When, RunHistoryTexts::WhenText(s->when));
+    item->setText(Rows, RunHistoryTexts::RowsText(s->rows));
     QStringList rows;
     for (qsizetype i = 0; i < s->rows.size() && i < 20; ++i)
         rows.append(QFile::decodeName(s->rows[i]));
     if (s->rows.size() > 20)
         rows.append(tr("and %1 more").arg(s->rows.size() - 20));
     item->setToolTip(Rows, rows.join(QLatin1Char('\n')));
-    item->setText(Dates, RunHistory::DatesText(s->options));
+    item->setText(Dates, RunHistoryTexts::DatesText(s->options));
     item->setText(Items, QString::number(s->items));
     item->setText(Failed, QString::number(s->failureCount));
-    QString state = RunHistory::StateText(s->state);
+    QString state = RunHistoryTexts::StateText(s->state);
     if (s->state == RunJournal::State::Restored)
-        item->setToolTip(State, tr("Restored %1: %2").arg(RunHistory::WhenText(s->restoredWhen),
-                                                           RunHistory::RestoreResultText(s->restore)));
+        item->setToolTip(State, tr("Restored %1: %2").arg(RunHistoryTexts::WhenText(s->restoredWhen),
+                                                           RunHistoryTexts::RestoreResultText(s->restore)));
     item->setText(State, state);
 }
 
@@ -225,7 +226,7 @@ void TouchHistoryWindow::showChosen()
     const RunJournal::Summary *s = path.isEmpty() ? nullptr : m_history.Summary(path);
     if (s) {
         for (const TouchFailure &failure : s->failures)
-            m_failures->addItem(RunHistory::FailureText(failure));
+            m_failures->addItem(RunHistoryTexts::FailureText(failure));
         if (s->failureCount > s->failures.size()) {
             auto *more = new QListWidgetItem(tr("... and %1 more, not kept").arg(s->failureCount - s->failures.size()));
             more->setFlags(Qt::ItemIsEnabled);
@@ -256,11 +257,11 @@ void TouchHistoryWindow::RestoreChosen()
     if (!s || !RunHistory::CanRestore(*s))
         return;
     const qint64 items = s->items;
-    const std::optional<RunJournal::RestoreResult> result = m_history.AskAndRestore(path, *s, [this, items](qint64 done) {
+    const std::optional<RunJournal::RestoreResult> result = AskAndRestore(m_history, path, *s, [this, items](qint64 done) {
         m_status->setText(tr("Restoring dates: %1 of %2 items...").arg(qMin(done, items)).arg(items));
     });
     if (result)
-        m_status->setText(RunHistory::RestoreResultText(*result));
+        m_status->setText(RunHistoryTexts::RestoreResultText(*result));
 }
 
 void TouchHistoryWindow::CopyFailures()

@@ -1,7 +1,8 @@
 // Runs of stampwright-cli as the window's Touch History reads them back:
 // the choices word in the journal and the text the history shows for it.
 
-#include "mainwindow/RunHistory.h"
+#include "mainwindow/RunHistoryTexts.h"
+#include "touch/RunHistory.h"
 #include "tests/touch/TouchTestSupport.h"
 #include "touch/RunJournal.h"
 #include "touch/JournalFolder.h"
@@ -84,7 +85,7 @@ private Q_SLOTS:
         QCOMPARE(summary.state, RunJournal::State::Done);
         QVERIFY2((summary.options & set) == set, qPrintable(QString::number(summary.options, 2)));
         QVERIFY2((summary.options & clear) == 0, qPrintable(QString::number(summary.options, 2)));
-        QCOMPARE(RunHistory::DatesText(summary.options), text);
+        QCOMPARE(RunHistoryTexts::DatesText(summary.options), text);
     }
 };
 

@@ -9,7 +9,8 @@
 #include "mainwindow/ItemListView.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MenuBar1.h"
-#include "mainwindow/RunHistory.h"
+#include "mainwindow/RunHistoryTexts.h"
+#include "touch/RunHistory.h"
 #include "mainwindow/Toolbar1.h"
 #include "mainwindow/TouchHistoryWindow.h"
 #include "platform/FolderItem.h"
@@ -234,7 +235,7 @@ void TstTouchHistory::ctrlZRestoresExactTimes()
     const QList<MessageDialogs::Message> messages = m_answers->Take();
     QCOMPARE(messages.size(), 2);
     QCOMPARE(messages[0].kind, MessageDialogs::Kind::Question);
-    QCOMPARE(messages[0].text, RunHistory::RestoreQuestion(6));
+    QCOMPARE(messages[0].text, RunHistoryTexts::RestoreQuestion(6));
     QVERIFY2(messages[0].text.contains(QStringLiteral("6 items")), qPrintable(messages[0].text));
     QCOMPARE(messages[1].kind, MessageDialogs::Kind::Notice);
     QCOMPARE(messages[1].text, QStringLiteral("6 restored, 0 changed since, 0 gone"));
@@ -459,7 +460,7 @@ void TstTouchHistory::restoreDatesLeavesChangedItemsAlone()
     const QString report = QStringLiteral("1 restored, 1 changed since, 1 gone");
     const QList<MessageDialogs::Message> messages = m_answers->Take();
     QCOMPARE(messages.size(), 2);
-    QCOMPARE(messages[0].text, RunHistory::RestoreQuestion(3));
+    QCOMPARE(messages[0].text, RunHistoryTexts::RestoreQuestion(3));
     QCOMPARE(messages[1].text, report);
     QCOMPARE(h->StatusLine()->text(), report);
     QVERIFY(stampOf(kept) == keptBefore);
@@ -630,7 +631,7 @@ void TstTouchHistory::runOptionsAreDescribed()
     w->TouchItems(false);
     const QList<QByteArray> runs = RunHistory::Runs();
     QCOMPARE(runs.size(), 1);
-    QCOMPARE(RunHistory::DatesText(RunRestore::Read(runs.first()).options), text);
+    QCOMPARE(RunHistoryTexts::DatesText(RunRestore::Read(runs.first()).options), text);
 }
 
 QTEST_MAIN(TstTouchHistory)

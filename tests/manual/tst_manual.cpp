@@ -20,7 +20,8 @@
 #include "platform/SpecialFolders.h"
 #include "settings/SupPrefs.h"
 #include "mainwindow/Toolbar1.h"
-#include "mainwindow/RunHistory.h"
+#include "mainwindow/RunHistoryTexts.h"
+#include "touch/RunHistory.h"
 #include "mainwindow/TouchHistoryWindow.h"
 #include "touch/RunJournal.h"
 #include "touch/RunOptions.h"
@@ -285,20 +286,20 @@ void TstManual::namesWhatTheProgramShows_data()
         add(QStringLiteral("history"), label->text());
     using State = RunJournal::State;
     for (State state : {State::Done, State::Stopped, State::Interrupted, State::Restored, State::Running})
-        add(QStringLiteral("run state"), RunHistory::StateText(state));
-    add(QStringLiteral("run dates"), RunHistory::DatesText(RunOptions::Creation | RunOptions::Modified | RunOptions::Specific));
+        add(QStringLiteral("run state"), RunHistoryTexts::StateText(state));
+    add(QStringLiteral("run dates"), RunHistoryTexts::DatesText(RunOptions::Creation | RunOptions::Modified | RunOptions::Specific));
     add(QStringLiteral("undo"), MenuBar1::UndoTouchText());
-    add(QStringLiteral("undo question"), RunHistory::RestoreQuestion(12));
+    add(QStringLiteral("undo question"), RunHistoryTexts::RestoreQuestion(12));
     RunJournal::RestoreResult result;
     result.restored = 10;
     result.changed = 1;
     result.gone = 1;
-    add(QStringLiteral("undo result"), RunHistory::RestoreResultText(result));
+    add(QStringLiteral("undo result"), RunHistoryTexts::RestoreResultText(result));
     TouchFailure failure;
     failure.row = QStringLiteral("/home/ann/Documents/budget.ods");
     failure.error = EPERM;
     failure.step = TouchStep::SetTimes;
-    add(QStringLiteral("failed item"), RunHistory::FailureText(failure));
+    add(QStringLiteral("failed item"), RunHistoryTexts::FailureText(failure));
     add(QStringLiteral("journal folder"), QStringLiteral("~/.local/state/Brackenfold/Stampwright/"));
 
     Calendar calendar;

@@ -11,17 +11,17 @@
 #include <QThreadPool>
 
 #include <functional>
-#include <optional>
 
-// The window's view of the run journals: their summaries, read once and
-// kept while the file stays as it is, and the restore of a run.
+// The run journals as a window sees them: their summaries, read once and
+// kept while the file stays as it is, and the restore of a run (the texts
+// and questions about them are the window's own: RunHistoryTexts).
 //
 // Reading a journal walks the whole file, which for a run over a large tree
 // takes a while: summaries are read on a worker thread, newest asked first,
-// and announced with SummaryRead. A restore runs on the GUI thread as the
-// touch run does, yielding to the event loop at its time-sliced pace, so the
-// window repaints and Stop lands at the next item; Touching is set meanwhile,
-// so no run, no second restore and no quitting come in between.
+// and announced with SummaryRead. A restore runs on the calling thread as
+// the touch run does, yielding to the event loop at its time-sliced pace;
+// Touching is set meanwhile, so no run, no second restore and no quitting
+// come in between.
 class RunHistory : public QObject
 {
     Q_OBJECT
@@ -48,27 +48,19 @@ public:
     // Whether a restore of the run can give any item its dates back.
     static bool CanRestore(const RunJournal::Summary &summary);
 
-    // Asks (in the question dialog) whether the run's items are to get their
-    // dates back, restores them and tells the result in a notice. `progress`
-    // is called with the items gone through, at the pace of the repaints.
-    // Nothing when nothing was done (the answer was No, or a run or a restore is at work).
-    std::optional<RunJournal::RestoreResult> AskAndRestore(const QByteArray &path, const RunJournal::Summary &summary,
-                       const std::function<void(qint64)> &progress = {});
-    // The restore itself, without the question and the notice.
+    // The run Undo takes back (RunRestore::UndoTarget) from the summaries
+    // known; `readNow` reads those not known yet on this thread, else the
+    // answer is empty until they are read (SummaryRead).
+    QByteArray UndoTarget(bool readNow);
+
+    // Gives the run's items their dates back, on this thread, yielding to
+    // the event loop before each item so the window repaints and Stop lands;
+    // Touching is set meanwhile. `progress` is told the items gone through.
+    // Busy, and nothing done, while a run or another restore is at work.
     RunJournal::RestoreResult Restore(const QByteArray &path, const std::function<void(qint64)> &progress = {});
     // Asks a running restore to stop before its next item.
     void StopRestore() { m_stopRestore = true; }
     bool IsRestoring() const { return m_restoring; }
-
-    // The texts the window shows of a run.
-    static QString StateText(RunJournal::State state);
-    static QString DatesText(quint32 options);
-    static QString RowsText(const QList<QByteArray> &rows);
-    static QString WhenText(qint64 nanoseconds);
-    static QString FailureText(const TouchFailure &failure);
-    static QString RestoreQuestion(qint64 items);
-    static QString RestoreResultText(const RunJournal::RestoreResult &result);
-    static QString LimitsText();
 
 Q_SIGNALS:
     void SummaryRead(const QByteArray &path);

@@ -1,0 +1,136 @@
+#include "mainwindow/RunHistoryTexts.h"
+
+#include "dialogs/MessageDialogs.h"
+#include "mainwindow/GuiYield.h"
+#include "settings/Globals.h"
+#include "touch/JournalFolder.h"
+#include "touch/RunOptions.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QLocale>
+
+#include <cstring>
+
+std::optional<RunJournal::RestoreResult> AskAndRestore(RunHistory &history, const QByteArray &path,
+                                                       const RunJournal::Summary &summary,
+                                                       const std::function<void(qint64)> &progress)
+{
+    if (Globals::Touching || history.IsRestoring())
+        return std::nullopt;
+    if (!Globals::AskUser(RunHistoryTexts::RestoreQuestion(summary.items)))
+        return std::nullopt;
+    // Shown right before each turn of the event loop, not for every item.
+    qint64 done = 0;
+    if (progress) {
+        progress(0);
+        SetBeforeEventsHook([&] { progress(done); });
+    }
+    const RunJournal::RestoreResult result = history.Restore(path, [&done](qint64 n) { done = n; });
+    if (progress) {
+        SetBeforeEventsHook({});
+        progress(done);
+    }
+    Globals::NotifyUser(RunHistoryTexts::RestoreResultText(result), result.failed > 0 || result.busy);
+    return result;
+}
+
+QString RunHistoryTexts::StateText(RunJournal::State state)
+{
+    using State = RunJournal::State;
+    switch (state) {
+    case State::Done: return tr("Done");
+    case State::Stopped: return tr("Stopped");
+    case State::Interrupted: return tr("Interrupted");
+    case State::Restored: return tr("Restored");
+    case State::Running: return tr("Running");
+    case State::Unreadable: break;
+    }
+    return tr("Unreadable");
+}
+
+QString RunHistoryTexts::DatesText(quint32 options)
+{
+    using namespace RunOptions;
+    const bool creation = options & Creation;
+    const bool modified = options & Modified;
+    const QString which = creation && modified ? tr("Creation and modification")
+                        : creation             ? tr("Creation")
+                        : modified             ? tr("Modification")
+                                               : tr("No dates");
+    const QString how = options & Fixed          ? tr("the dates of another item or an instant")
+                      : options & Current        ? tr("current date/time")
+                      : options & Specific       ? tr("a specific date/time")
+                      : options & RandomAnyWay   ? tr("random, between 1970 and 2040")
+                      : options & RandomForward  ? tr("random, forward to 2040")
+                      : options & RandomBackward ? tr("random, backward to 1970")
+                                                 : tr("random time of day");
+    QString text = tr("%1: %2").arg(which, how);
+    switch (WhatOf(options)) {
+    case Settings::What::JustFiles: text += tr(", files only"); break;
+    case Settings::What::JustFolders: text += tr(", folders only"); break;
+    case Settings::What::FilesAndFolders: break;
+    }
+    if (options & FolderAlone)
+        text += tr(", folders without their contents");
+    return text;
+}
+
+QString RunHistoryTexts::RowsText(const QList<QByteArray> &rows)
+{
+    constexpr qsizetype Shown = 3;
+    QStringList names;
+    for (qsizetype i = 0; i < rows.size() && i < Shown; ++i) {
+        QByteArray path = rows[i];
+        while (path.size() > 1 && path.endsWith('/'))
+            path.chop(1);
+        const qsizetype slash = path.lastIndexOf('/');
+        names.append(QFile::decodeName(path.size() > 1 && slash >= 0 ? path.mid(slash + 1) : path));
+    }
+    QString text = names.join(QStringLiteral(", "));
+    if (rows.size() > Shown)
+        text += tr(" and %1 more").arg(rows.size() - Shown);
+    return text;
+}
+
+QString RunHistoryTexts::WhenText(qint64 nanoseconds)
+{
+    return QLocale().toString(QDateTime::fromMSecsSinceEpoch(nanoseconds / 1000000), QLocale::ShortFormat);
+}
+
+QString RunHistoryTexts::FailureText(const TouchFailure &failure)
+{
+    QString path = failure.row;
+    if (!failure.inside.isEmpty()) {
+        if (!path.endsWith(QLatin1Char('/')))
+            path += QLatin1Char('/');
+        path += failure.inside;
+    }
+    return tr("%1: %2 (could not %3)")
+        .arg(path, QString::fromLocal8Bit(std::strerror(failure.error)), QLatin1String(TouchStepText(failure.step)));
+}
+
+QString RunHistoryTexts::RestoreQuestion(qint64 items)
+{
+    return items == 1 ? tr("1 item will get back the dates it had before the run. Restore its dates?")
+                      : tr("%1 items will get back the dates they had before the run. Restore their dates?").arg(items);
+}
+
+QString RunHistoryTexts::RestoreResultText(const RunJournal::RestoreResult &result)
+{
+    if (result.busy)
+        return tr("The run is still going on, or its dates are being restored already: nothing was restored.");
+    QString text = tr("%1 restored, %2 changed since, %3 gone").arg(result.restored).arg(result.changed).arg(result.gone);
+    if (result.failed > 0)
+        text += tr(", %1 failed").arg(result.failed);
+    if (result.stopped)
+        text = tr("Stopped: %1. Restoring the run again gives back the rest.").arg(text);
+    return text;
+}
+
+QString RunHistoryTexts::LimitsText()
+{
+    return tr("The history keeps the last %1 runs and at most %2 MB; the oldest runs go first.")
+        .arg(JournalFolder::KeptRuns)
+        .arg(JournalFolder::KeptBytes / (1024 * 1024));
+}
