@@ -7,6 +7,7 @@
 #include "touch/RunJournal.h"
 #include "touch/RunRestore.h"
 #include "touch/JournalFolder.h"
+#include "touch/JournaledRun.h"
 #include "touch/RunOptions.h"
 #include "touch/TouchEngine.h"
 
@@ -324,24 +325,25 @@ int RunTouch(const CliOptions &o)
             rowErrors[i] = slashedFolder(rowPaths[i]);
     }
 
-    std::unique_ptr<RunJournal> journal;
+    std::unique_ptr<JournaledRun> journaled;
+    RunJournal *journal = nullptr;
     if (!o.dryRun) {
         // Every real run is journaled before it changes anything, so it can be undone.
         ignoreBrokenPipe();
-        journal = std::make_unique<RunJournal>();
+        journaled = std::make_unique<JournaledRun>(engine);
+        journal = &journaled->Journal();
         QList<QByteArray> rows;
         for (const QString &path : std::as_const(rowPaths))
             rows.append(QFile::encodeName(path));
-        int error = journal->Create();
+        int error = journaled->Create();
         if (error == 0)
-            error = journal->Start(rows, RunOptions::Pack(engine));
+            error = journaled->Start(rows);
         if (error != 0) {
             complain("cannot write the run's journal in " + JournalFolder::Folder() + ": " + errorText(error)
                      + "; nothing was touched");
             SetYieldHook({});
             return CliExit::SomeFailed;
         }
-        engine.SetJournal(journal.get());
     }
 
     for (row = 0; row < o.absolutePaths.size() && !StopAsked(); ++row) {
@@ -355,8 +357,9 @@ int RunTouch(const CliOptions &o)
             progress.clear();
             complain(o.shownPaths[row] + ": " + errorText(error));
             // Kept with the run as the engine keeps a row it cannot find.
+            // A failed record stops the run below, through Failed().
             if (journal && journal->Row(QFile::encodeName(rowPaths[row])) == 0)
-                journal->Failure({}, error, TouchStep::Look);
+                (void)journal->Failure({}, error, TouchStep::Look);
         } else {
             engine.TouchPath(rowPaths[row]);
             progress.Item();
@@ -368,11 +371,9 @@ int RunTouch(const CliOptions &o)
     SetYieldHook({});
     flushOut();
 
-    if (journal) {
-        // A failed end shows in Failed() just below.
-        (void)journal->End(StopAsked() || journal->Failed());
-        if (journal->Failed()) {
-            complain("the run's journal could not be written (" + errorText(journal->Error())
+    if (journaled) {
+        if (const int error = journaled->End(StopAsked())) {
+            complain("the run's journal could not be written (" + errorText(error)
                      + "): the run stopped before changing anything it could not undo");
             return CliExit::SomeFailed;
         }

@@ -29,6 +29,7 @@
 #include "mainwindow/RunHistoryTexts.h"
 #include "touch/RunHistory.h"
 #include "mainwindow/TouchHistoryWindow.h"
+#include "touch/JournaledRun.h"
 #include "touch/RunJournal.h"
 
 #include <QCloseEvent>
@@ -509,8 +510,10 @@ void MainWindow::TouchItems(bool selectedOnly)
     // undone; without a journal nothing is touched.
     QByteArray journalPath;
     {
-        RunJournal journal;
-        if (const int error = journal.Create()) {
+        // The window does not wait for the disk: the journal's syncs run on
+        // threads of their own.
+        JournaledRun journaled(m_run->Engine(), true);
+        if (const int error = journaled.Create()) {
             Globals::NotifyUser(tr("Nothing was touched: the journal that keeps the dates the items had, so that the "
                                    "run can be undone, could not be created in \"%1\" (%2).")
                                     .arg(QFile::decodeName(JournalFolder::Folder()),
@@ -518,17 +521,12 @@ void MainWindow::TouchItems(bool selectedOnly)
                                 true);
             return;
         }
-        journalPath = journal.Path();
-        // The window does not wait for the disk: the journal's syncs run on
-        // threads of their own.
-        journal.SetSyncInBackground(true);
-        m_run->Engine().SetJournal(&journal);
+        journalPath = journaled.Journal().Path();
         TouchRunProgress progress(*this);
-        m_lastOutcome = m_run->Run(selectedOnly, selection, &progress);
-        m_run->Engine().SetJournal(nullptr);
+        m_lastOutcome = m_run->Run(selectedOnly, selection, &progress, &journaled);
         // The journal knows what it holds: the history need not read it back.
-        if (journal.OwnSummary().state != RunJournal::State::Running)
-            m_history->Put(journalPath, journal.OwnSummary());
+        if (journaled.Journal().OwnSummary().state != RunJournal::State::Running)
+            m_history->Put(journalPath, journaled.Journal().OwnSummary());
     }
     // A journal that failed is read back for what reached the file.
     if (!m_history->Summary(journalPath))

@@ -6,7 +6,7 @@
 #include "itemlist/ItemListModel.h"
 #include "settings/Settings.h"
 #include "settings/TouchOptions.h"
-#include "touch/RunJournal.h"
+#include "touch/JournaledRun.h"
 #include "touch/RunOptions.h"
 
 #include <QCoreApplication>
@@ -82,7 +82,8 @@ void TouchRun::Stop()
     Globals::Aborted = true;
 }
 
-TouchOutcome TouchRun::Run(bool selectedOnly, const QItemSelectionModel *selection, TouchRunView *view)
+TouchOutcome TouchRun::Run(bool selectedOnly, const QItemSelectionModel *selection, TouchRunView *view,
+                           JournaledRun *journaled)
 {
     TouchOutcome outcome;
     if (Globals::Touching || m_running)
@@ -125,15 +126,14 @@ TouchOutcome TouchRun::Run(bool selectedOnly, const QItemSelectionModel *selecti
     for (int r = 0; r < m_model.rowCount(); ++r)
         ids.append(m_model.IdOfRow(r));
 
-    RunJournal *journal = m_engine.Journal();
-    if (journal) {
+    if (journaled) {
         // What the run is about to do, before it changes anything.
         QList<QByteArray> paths;
         for (int r = 0; r < m_model.rowCount(); ++r) {
             if (!selectedOnly || (selection && selection->isRowSelected(r, QModelIndex())))
                 paths.append(QFile::encodeName(m_model.PathOfRow(r)));
         }
-        if (const int error = journal->Start(paths, RunOptions::Pack(m_engine))) {
+        if (const int error = journaled->Start(paths)) {
             outcome.journalError = error;
             outcome.stopped = true;
             finish.now();
@@ -172,15 +172,13 @@ TouchOutcome TouchRun::Run(bool selectedOnly, const QItemSelectionModel *selecti
                 view->RowDone(row);
         }
         YieldToEventLoop();
-        if (m_aborted || (journal && journal->Failed()))
+        if (m_aborted || (journaled && journaled->Failed()))
             break;
     }
     outcome.stopped = m_aborted;
-    if (journal) {
-        // A failed end leaves the run Interrupted: Failed() tells the window.
-        (void)journal->End(m_aborted || journal->Failed());
-        outcome.journalError = journal->Error();
-        outcome.stopped = outcome.stopped || journal->Failed();
+    if (journaled) {
+        outcome.journalError = journaled->End(m_aborted);
+        outcome.stopped = outcome.stopped || outcome.journalError != 0;
     }
 
     // Rows touched before a Stop leave the list too; the rest keep their

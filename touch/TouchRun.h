@@ -1,5 +1,7 @@
 #pragma once
 
+class JournaledRun;
+
 #include "touch/TouchEngine.h"
 #include "touch/TouchOutcome.h"
 
@@ -51,8 +53,11 @@ public:
     // The run itself: sets Touching, reads the rest of the settings, touches
     // the rows (those selected in `selection` when the run reaches them, for
     // a selected-only run) and removes the touched rows when Remove is on.
-    // Touching and Aborted are clear again when it returns. `view` may be null.
-    TouchOutcome Run(bool selectedOnly, const QItemSelectionModel *selection, TouchRunView *view);
+    // Touching and Aborted are clear again when it returns. `view` may be
+    // null. `journaled`, when given (made already), is started with the rows
+    // of the run before anything changes and ended with it.
+    TouchOutcome Run(bool selectedOnly, const QItemSelectionModel *selection, TouchRunView *view,
+                     JournaledRun *journaled = nullptr);
     // Asks the running run to stop at its next yield; nothing when none runs.
     void Stop();
     bool IsRunning() const { return m_running; }

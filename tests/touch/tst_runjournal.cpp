@@ -12,6 +12,7 @@
 #include "platform/SpecialFolders.h"
 #include "touch/JournalFormat.h"
 #include "touch/JournalReplay.h"
+#include "touch/JournaledRun.h"
 #include "tests/common/ScopedSeams.h"
 #include "touch/TouchEngine.h"
 #include "touch/TouchRun.h"
@@ -340,11 +341,11 @@ void TstRunJournal::touchRunThenRestore()
     model.AddItem(FolderItem(QFile::decodeName(data("a"))));
     model.AddItem(FolderItem(QFile::decodeName(data("two"))));
     TouchRun run(model);
-    RunJournal journal;
-    QCOMPARE(journal.Create(), 0);
-    run.Engine().SetJournal(&journal);
+    JournaledRun journaled(run.Engine());
+    QCOMPARE(journaled.Create(), 0);
+    const RunJournal &journal = journaled.Journal();
     QCOMPARE(run.Check(false, nullptr), TouchRun::Start::Ready);
-    const TouchOutcome outcome = run.Run(false, nullptr, nullptr);
+    const TouchOutcome outcome = run.Run(false, nullptr, nullptr, &journaled);
     QCOMPARE(outcome.rowsTouched, 2);
     QCOMPARE(outcome.journalError, 0);
     QCOMPARE(differing(before, snapshot(data())), 3);
@@ -500,12 +501,12 @@ void TstRunJournal::failedWriteStopsTheRun()
     model.AddItem(FolderItem(QFile::decodeName(data("tree"))));
     model.AddItem(FolderItem(QFile::decodeName(data("last"))));
     TouchRun run(model);
-    RunJournal journal;
-    QCOMPARE(journal.Create(), 0);
-    run.Engine().SetJournal(&journal);
+    JournaledRun journaled(run.Engine());
+    QCOMPARE(journaled.Create(), 0);
+    const RunJournal &journal = journaled.Journal();
     QCOMPARE(run.Check(false, nullptr), TouchRun::Start::Ready);
     RunJournal::InjectWriteFailure(ENOSPC, after);
-    const TouchOutcome outcome = run.Run(false, nullptr, nullptr);
+    const TouchOutcome outcome = run.Run(false, nullptr, nullptr, &journaled);
     RunJournal::InjectWriteFailure(0, 0);
 
     QCOMPARE(outcome.journalError, ENOSPC);
