@@ -85,11 +85,8 @@ void App::HandleLaunch(const QStringList &paths)
         m_pending.append(paths);
         return;
     }
-    MainWindow *w = m_mainWindow;
-    // Hidden (Ctrl+W, Ctrl+M) or minimised, it comes back to the front.
-    w->showNormal();
-    w->raise();
-    w->activateWindow();
+    // Hidden (Ctrl+W) or minimised (Ctrl+M), it comes back to the front.
+    m_mainWindow->ShowForLaunch();
     for (const QString &path : paths)
         OpenDocument(path);
 }

@@ -18,6 +18,7 @@
 #include "dialogs/MessageDialogs.h"
 #include "prefsdialog/PrefsWindow.h"
 #include "desktop/Reveal.h"
+#include "desktop/WindowManager.h"
 #include "settings/Settings.h"
 #include "platform/SpecialFolders.h"
 #include "itemlist/SupMisc.h"
@@ -193,15 +194,15 @@ void MainWindow::createShortcuts()
     // Ctrl+W hides the window, Ctrl+M minimises it to its taskbar entry, each
     // with or without Shift. Neither is closing: a new launch of the program
     // shows the window again.
-    auto add = [this](const QKeySequence &seq, void (QWidget::*slot)()) {
+    auto add = [this](const QKeySequence &seq, void (MainWindow::*slot)()) {
         auto *shortcut = new QShortcut(seq, this);
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, slot);
     };
-    add(QKeySequence(Qt::CTRL | Qt::Key_W), &QWidget::hide);
-    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W), &QWidget::hide);
-    add(QKeySequence(Qt::CTRL | Qt::Key_M), &QWidget::showMinimized);
-    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M), &QWidget::showMinimized);
+    add(QKeySequence(Qt::CTRL | Qt::Key_W), &MainWindow::hide);
+    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W), &MainWindow::hide);
+    add(QKeySequence(Qt::CTRL | Qt::Key_M), &MainWindow::Minimise);
+    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M), &MainWindow::Minimise);
 }
 
 // ---------------------------------------------------------------- life cycle
@@ -213,6 +214,28 @@ void MainWindow::Event_Open()
     show();
     LoadList(0);
     m_list->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::ShowForLaunch()
+{
+    if (isHidden()) {
+        // Once minimised, the window must not map minimised again now.
+        WindowManager::MapNormal(windowHandle());
+        setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowActive));
+    } else if (isMinimized() && !WindowManager::Restore(windowHandle())) {
+        setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowActive));
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::Minimise()
+{
+    // Where the window manager can be asked directly, the window keeps
+    // its maximised or full screen state through it.
+    if (!WindowManager::Minimise(windowHandle()))
+        showMinimized();
 }
 
 void MainWindow::DoTitle() { setWindowTitle(tr("Stampwright")); }

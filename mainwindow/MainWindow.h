@@ -35,6 +35,14 @@ public:
     // list with its first row selected, the keyboard focus in the list.
     void Event_Open();
 
+    // What a new launch of the program does: the window is shown, hidden
+    // (Ctrl+W) or minimised (Ctrl+M) as it may be, in the state it had
+    // before it was minimised (normal, maximised or full screen), raised and
+    // activated.
+    void ShowForLaunch();
+    // Ctrl+M: minimised to the taskbar, maximised or full screen as it was.
+    void Minimise();
+
     void DoTitle();
     // Places and sizes the window from X, Y, W, H within the main screen.
     void SetWindowPos();

@@ -134,6 +134,8 @@ private Q_SLOTS:
     void closingWorkRunsOnceOnQuit();
     void ctrlWHidesCtrlMMinimises_data();
     void ctrlWHidesCtrlMMinimises();
+    void launchShowsTheWindowAsItWas_data();
+    void launchShowsTheWindowAsItWas();
     void dropsAddFilesAndFolders();
     void dropWhileTouchingAddsNothing();
     void addDialogTakesFilesAndFolders();
@@ -662,8 +664,41 @@ void TstMainWindow::ctrlWHidesCtrlMMinimises()
     QCOMPARE(w->isMinimized(), after == u"minimised");
     QVERIFY(!w->IsClosed());
     // What a new launch does brings it back either way.
-    w->showNormal();
+    w->ShowForLaunch();
     QVERIFY(w->isVisible() && !w->isMinimized());
+}
+
+void TstMainWindow::launchShowsTheWindowAsItWas_data()
+{
+    QTest::addColumn<int>("state"); // the window's state before the key
+    QTest::addColumn<int>("key");
+    const int normal = Qt::WindowNoState;
+    const int maximised = Qt::WindowMaximized;
+    const int fullScreen = Qt::WindowFullScreen;
+    QTest::newRow("normal, Ctrl+M") << normal << int(Qt::Key_M);
+    QTest::newRow("maximised, Ctrl+M") << maximised << int(Qt::Key_M);
+    QTest::newRow("full screen, Ctrl+M") << fullScreen << int(Qt::Key_M);
+    QTest::newRow("normal, Ctrl+W") << normal << int(Qt::Key_W);
+    QTest::newRow("maximised, Ctrl+W") << maximised << int(Qt::Key_W);
+    QTest::newRow("full screen, Ctrl+W") << fullScreen << int(Qt::Key_W);
+}
+
+void TstMainWindow::launchShowsTheWindowAsItWas()
+{
+    QFETCH(int, state);
+    QFETCH(int, key);
+    const auto before = Qt::WindowStates(state);
+    MainWindow *w = newWindow();
+    w->setWindowState(before);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QTRY_COMPARE(w->windowState() & ~Qt::WindowActive, before);
+    QTest::keyClick(w->Listbox1(), Qt::Key(key), Qt::ControlModifier);
+    QVERIFY(w->isMinimized() || w->isHidden());
+
+    w->ShowForLaunch();
+    QVERIFY(w->isVisible());
+    QTRY_COMPARE(w->windowState() & ~Qt::WindowActive, before);
+    QVERIFY(QTest::qWaitForWindowActive(w));
 }
 
 // ------------------------------------------------------------------ adding

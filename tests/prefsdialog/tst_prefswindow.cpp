@@ -1,5 +1,6 @@
 #include "tests/common/ScopedDialogs.h"
 #include "tests/common/ScopedSeams.h"
+#include "tests/common/WindowPixels.h"
 #include "prefsdialog/Calendar.h"
 #include "platform/Clock.h"
 #include "dialogs/MessageDialogs.h"
@@ -25,85 +26,9 @@
 #include <optional>
 
 #include <QAbstractItemView>
-#include <QScreen>
-#include <QWindow>
-
-#if STAMPWRIGHT_TEST_XCB
-#include <xcb/xcb.h>
-#endif
 
 #include <functional>
-#include <cstdlib>
 #include <memory>
-
-namespace {
-
-// What the window itself holds of `area` (the part inside the window). In an
-// X server the pixels are asked of the window by its id (GetImage), so a
-// window the program never drew reads as one colour, whatever the windows
-// around it show. On other platforms the window system's grab of the window
-// is all there is.
-QImage shownOnScreen(QWidget *window, const QRect &area)
-{
-#if STAMPWRIGHT_TEST_XCB
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    // The offscreen platform may offer the interface without a connection.
-    if (xcb_connection_t *connection = x11 && QGuiApplication::platformName() == u"xcb" ? x11->connection() : nullptr) {
-        const auto id = xcb_window_t(window->winId());
-        xcb_flush(connection);
-        std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
-            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr), &std::free);
-        if (!geometry)
-            return {};
-        // Only what lies inside the window can be asked of it.
-        const QRect part = area & QRect(0, 0, geometry->width, geometry->height);
-        if (part.isEmpty())
-            return {};
-        std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
-            xcb_get_image_reply(connection,
-                                xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, id,
-                                              int16_t(part.x()), int16_t(part.y()),
-                                              uint16_t(part.width()), uint16_t(part.height()),
-                                              ~0u),
-                                nullptr),
-            &std::free);
-        // Only the true-colour depths with 32 bits a pixel in the host's
-        // byte order are read; anything else is no picture.
-        const int length = image ? xcb_get_image_data_length(image.get()) : 0;
-        if (!image || (image->depth != 24 && image->depth != 32)
-            || length != part.width() * part.height() * 4
-            || xcb_get_setup(connection)->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
-            return {};
-        return QImage(xcb_get_image_data(image.get()), part.width(), part.height(),
-                      part.width() * 4, QImage::Format_RGB32)
-            .copy();
-    }
-#endif
-    return window->screen()->grabWindow(window->winId(), area.x(), area.y(), area.width(), area.height()).toImage();
-}
-
-// True when the picture holds text: besides its most common colour (the
-// background), at least one pixel in a hundred is of another colour. A window
-// the display never drew is one colour throughout.
-bool holdsText(const QImage &picture)
-{
-    if (picture.isNull() || picture.width() < 4 || picture.height() < 4)
-        return false;
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
-    QHash<QRgb, int> counts;
-    for (int y = 0; y < rgb.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-        for (int x = 0; x < rgb.width(); ++x)
-            ++counts[line[x]];
-    }
-    int most = 0;
-    for (int n : std::as_const(counts))
-        most = std::max(most, n);
-    const int all = rgb.width() * rgb.height();
-    return all - most >= all / 100;
-}
-
-} // namespace
 
 using Settings::Key;
 
@@ -971,8 +896,9 @@ void TstPrefsWindow::popupsAndNoticesShowTheirTexts()
                 auto *message = notice->findChild<QLabel *>(QStringLiteral("stMsg"));
                 QVERIFY(message);
                 QVERIFY(!message->text().isEmpty());
-                const QRect area(message->mapTo(notice, QPoint(0, 0)), message->size());
-                QTRY_VERIFY2(holdsText(shownOnScreen(notice, area)), "the notice shows no text");
+                VerifyShowsText(notice, QRect(message->mapTo(notice, QPoint(0, 0)), message->size()), QStringLiteral("the notice"));
+                if (QTest::currentTestFailed())
+                    return;
                 checked = true;
             };
             control<QPushButton>(w, "btnOK")->click();
@@ -981,7 +907,9 @@ void TstPrefsWindow::popupsAndNoticesShowTheirTexts()
         how->setCurrentIndex(what == u"pmRandomHow" ? 2 : 1);
         auto *popup = control<QComboBox>(w, qPrintable(what));
         QVERIFY(popup->isEnabled());
-        popup->showPopup();
+        // Opened from the keyboard, as Alt+Down opens it for a person.
+        popup->setFocus();
+        QTest::keyClick(popup, Qt::Key_Down, Qt::AltModifier);
         QWidget *list = QApplication::activePopupWidget();
         QVERIFY(list);
         QVERIFY(QTest::qWaitForWindowExposed(list));
@@ -989,7 +917,17 @@ void TstPrefsWindow::popupsAndNoticesShowTheirTexts()
         const QRect item = view->visualRect(view->model()->index(popup->currentIndex(), 0));
         const QRect area(view->viewport()->mapTo(list, item.topLeft()), item.size());
         QVERIFY(!area.isEmpty());
-        QTRY_VERIFY2(holdsText(shownOnScreen(list, area)), "the popup shows no text");
+        // Read by its own id once drawn, again after idling, and with the
+        // pointer over it.
+        VerifyShowsText(list, area, QStringLiteral("the popup"));
+        if (QTest::currentTestFailed())
+            return;
+        const QRect last = view->visualRect(view->model()->index(popup->count() - 1, 0));
+        QTest::mouseMove(view->viewport(), last.center());
+        VerifyShowsText(list, QRect(view->viewport()->mapTo(list, last.topLeft()), last.size()),
+                        QStringLiteral("the hovered popup"));
+        if (QTest::currentTestFailed())
+            return;
         popup->hidePopup();
         checked = true;
     };
