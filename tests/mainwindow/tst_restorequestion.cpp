@@ -9,7 +9,8 @@
 #include "dialogs/AskWindow.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MenuBar1.h"
-#include "mainwindow/RunHistory.h"
+#include "mainwindow/RunHistoryTexts.h"
+#include "touch/RunHistory.h"
 #include "mainwindow/TouchHistoryWindow.h"
 #include "platform/FolderItem.h"
 #include "platform/SpecialFolders.h"
@@ -98,7 +99,7 @@ void TstRestoreQuestion::restoreQuestionShowsItsText()
         QVERIFY(QTest::qWaitForWindowExposed(question));
         auto *message = question->findChild<QLabel *>(QStringLiteral("stMsg"));
         QVERIFY(message);
-        QCOMPARE(message->text(), RunHistory::RestoreQuestion(1));
+        QCOMPARE(message->text(), RunHistoryTexts::RestoreQuestion(1));
         VerifyShowsText(question, QRect(message->mapTo(question, QPoint(0, 0)), message->size()),
                         QStringLiteral("the Restore question"));
         if (QTest::currentTestFailed())
