@@ -80,8 +80,8 @@ int main(int argc, char **argv)
         // Ctrl+C) inside a folder it had opened for its owner gets the
         // folder's mode put back, once, before anything else happens.
         if (const qint64 modes = RunRestore::RecoverModes())
-            std::fprintf(stderr, "stampwright-cli: put back the permissions of %lld folders an interrupted run had opened\n",
-                         static_cast<long long>(modes));
+            std::fprintf(stderr, "stampwright-cli: put back the permissions of %lld folder%s an interrupted run had opened\n",
+                         static_cast<long long>(modes), modes == 1 ? "" : "s");
     }
     // Whatever was printed must have reached its place: checked last.
     return CloseStdout(run(*options));

@@ -525,7 +525,7 @@ private Q_SLOTS:
 
         Result r = run({u"--history"_qs});
         QCOMPARE(r.status, 0);
-        QCOMPARE(r.err, QByteArray("stampwright-cli: put back the permissions of 1 folders an interrupted run had opened\n"));
+        QCOMPARE(r.err, QByteArray("stampwright-cli: put back the permissions of 1 folder an interrupted run had opened\n"));
         QCOMPARE(lstatOf(closed).st_mode & 07777, 0u);
         QVERIFY2(r.out.contains("\tInterrupted\t"), r.out.constData());
 
