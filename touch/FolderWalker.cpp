@@ -2,6 +2,7 @@
 
 #include "platform/EventLoopYield.h"
 #include "platform/ProcPath.h"
+#include "touch/FolderChain.h"
 #include "touch/FileTimes.h"
 #include "touch/TouchEngine.h"
 #include "touch/RunJournal.h"
@@ -32,12 +33,6 @@ UniqueFd openFolder(int dirfd, const char *name)
     if (fd || errno != EPERM)
         return fd;
     return UniqueFd(::openat(dirfd, name, FolderFlags));
-}
-
-bool sameFolder(int fd, dev_t dev, ino_t ino)
-{
-    struct stat st {};
-    return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == dev && st.st_ino == ino;
 }
 
 } // namespace
@@ -295,7 +290,7 @@ UniqueFd FolderWalker::openWidened(int parentFd, const char *name, const struct 
         error = errno;
         return {};
     }
-    if (!sameFolder(pathFd.get(), st.st_dev, st.st_ino)) {
+    if (!FolderChain::IsFolder(pathFd.get(), st.st_dev, st.st_ino)) {
         error = ESTALE;
         step = TouchStep::Reach;
         return {};
@@ -353,7 +348,7 @@ void FolderWalker::enter(int parentFd, const char *name, const struct stat &st)
             touchItem(parentFd, name, &st);
         return;
     }
-    if (!widened && !sameFolder(fd.get(), st.st_dev, st.st_ino)) {
+    if (!widened && !FolderChain::IsFolder(fd.get(), st.st_dev, st.st_ino)) {
         // Replaced between the look and the open.
         if (journal)
             (void)journal->LeaveFolder(); // a failure is the next record's too
@@ -393,7 +388,6 @@ void FolderWalker::enter(int parentFd, const char *name, const struct stat &st)
             m_engine.m_itemHook(inside(m_levels.size(), name), st, times, m_engine.lastCreation());
     }
     m_levels.push_back(std::move(level));
-    ++m_open;
     keepWindow();
 }
 
@@ -426,15 +420,8 @@ int FolderWalker::list(Level &level)
 
 void FolderWalker::keepWindow()
 {
-    while (m_open > Window + 1) {
-        while (m_lowestOpen < m_levels.size() && !m_levels[m_lowestOpen].fd)
-            ++m_lowestOpen;
-        if (m_lowestOpen + 1 >= m_levels.size())
-            return;
-        m_levels[m_lowestOpen].fd.reset();
-        --m_open;
-        ++m_lowestOpen;
-    }
+    // Besides the listed folder, a window of the deepest levels.
+    FolderChain::Trim(m_levels, Window + 1, [](const Level &) { return true; });
 }
 
 void FolderWalker::leave()
@@ -456,7 +443,6 @@ void FolderWalker::leave()
         if (level.widened && ::fchmod(level.fd.get(), level.mode) != 0)
             failAt(index, index > 0 ? m_levels[index - 1].child() : "", errno, TouchStep::RestoreMode);
         level.fd.reset();
-        --m_open;
     }
     if (RunJournal *journal = m_engine.m_journal)
         (void)journal->LeaveFolder(); // a failure is the next record's too
@@ -471,7 +457,7 @@ void FolderWalker::reopen(size_t index)
     int error = ESTALE;
     if (child.fd) {
         fd = openFolder(child.fd.get(), "..");
-        if (fd && !sameFolder(fd.get(), level.dev, level.ino)) {
+        if (fd && !FolderChain::IsFolder(fd.get(), level.dev, level.ino)) {
             // The child was moved elsewhere: try the way down by name.
             fd.reset();
         }
@@ -486,35 +472,11 @@ void FolderWalker::reopen(size_t index)
         return;
     }
     level.fd = std::move(fd);
-    ++m_open;
-    if (index < m_lowestOpen)
-        m_lowestOpen = index;
 }
 
 UniqueFd FolderWalker::rewalk(size_t index, int &error)
 {
-    // The nearest ancestor still open; the listed folder always is.
-    size_t base = index;
-    while (base > 0) {
-        --base;
-        if (m_levels[base].fd)
-            break;
-    }
-    if (!m_levels[base].fd)
-        return {};
-    // Each step down closes the folder above it, except the open ancestor.
-    UniqueFd fd;
-    for (size_t i = base + 1; i <= index; ++i) {
-        UniqueFd next = openFolder(fd ? fd.get() : m_levels[base].fd.get(), m_levels[i - 1].child());
-        if (!next) {
-            error = errno;
-            return {};
-        }
-        if (!sameFolder(next.get(), m_levels[i].dev, m_levels[i].ino)) {
-            error = ESTALE;
-            return {};
-        }
-        fd = std::move(next);
-    }
-    return fd;
+    // A level's name is its parent's child being walked.
+    return FolderChain::Rewalk(
+        m_levels, index, [this](int parent, size_t i) { return openFolder(parent, m_levels[i - 1].child()); }, error);
 }

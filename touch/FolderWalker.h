@@ -110,8 +110,6 @@ private:
     unsigned long m_serials = 0;
     // Adds the files that follow to the look-ahead, as far as it holds them.
     void feed(const Level &top);
-    size_t m_open = 0;
-    size_t m_lowestOpen = 1;
     bool m_failed = false;
     bool m_stopped = false;
     uid_t m_euid;

@@ -2,6 +2,7 @@
 
 #include "platform/EventLoopYield.h"
 #include "platform/ProcPath.h"
+#include "touch/FolderChain.h"
 
 #include <QFile>
 
@@ -18,12 +19,6 @@ namespace {
 bool sameTime(const struct timespec &a, const struct timespec &b)
 {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-bool sameFolder(int fd, dev_t dev, ino_t ino)
-{
-    struct stat st {};
-    return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == dev && st.st_ino == ino;
 }
 
 } // namespace
@@ -126,7 +121,7 @@ void Replay::Enter(const std::string &name, dev_t dev, ino_t ino, mode_t mode, c
     if (parent != Unreachable) {
         const char *n = m_levels.empty() ? m_row.c_str() : name.c_str();
         level.fd.reset(::openat(parent, n, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (level.fd && !sameFolder(level.fd.get(), dev, ino))
+        if (level.fd && !FolderChain::IsFolder(level.fd.get(), dev, ino))
             level.fd.reset();
     }
     level.reached = bool(level.fd);
@@ -389,37 +384,23 @@ Replay::Outcome Replay::restoreLooked(int dirfd, const char *name, int held, con
 
 void Replay::keepWindow()
 {
-    size_t open = 0;
-    for (const Level &level : m_levels)
-        open += bool(level.fd);
-    // The deepest levels stay open; the row's folder too.
-    for (size_t i = 1; open > Window && i + 1 < m_levels.size(); ++i) {
-        if (m_levels[i].fd && !m_levels[i].searchable) {
-            m_levels[i].fd.reset();
-            --open;
-        }
-    }
+    // A folder given u+x for the restore keeps its handle: its mode goes
+    // back through it.
+    FolderChain::Trim(m_levels, Window, [](const Level &level) { return !level.searchable; });
 }
 
 void Replay::reopen(size_t index)
 {
-    // Down by name from the nearest open ancestor, each proven the same.
-    size_t base = index;
-    while (base > 0 && !m_levels[base].fd)
-        --base;
-    if (!m_levels[base].fd || base == index)
-        return;
-    UniqueFd fd;
-    for (size_t i = base + 1; i <= index; ++i) {
-        UniqueFd next(::openat(fd ? fd.get() : m_levels[base].fd.get(), m_levels[i].name.c_str(),
-                               O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!next || !sameFolder(next.get(), m_levels[i].dev, m_levels[i].ino)) {
-            m_levels[index].reached = false;
-            return;
-        }
-        fd = std::move(next);
-    }
-    m_levels[index].fd = std::move(fd);
+    int error = 0;
+    m_levels[index].fd = FolderChain::Rewalk(
+        m_levels, index,
+        [this](int parent, size_t i) {
+            return UniqueFd(::openat(parent, m_levels[i].name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        },
+        error);
+    // With no open ancestor it is out of reach for now, not lost.
+    if (!m_levels[index].fd && error != 0)
+        m_levels[index].reached = false;
 }
 
 void Replay::closeAll()
