@@ -1,6 +1,7 @@
 // stampwright-cli as a real process on real trees in a temporary folder:
 // options, exit status, the dates it leaves, what it prints, its journal.
 
+#include "tests/cli/CliTestSupport.h"
 #include "tests/touch/TouchTestSupport.h"
 
 #include <QDateTime>
@@ -33,11 +34,7 @@ constexpr struct timespec BaseMtime = {1100000000, 987654321};
 // The items of the small tree, relative to it ("" is the tree's folder).
 const QStringList TreeItems = {u""_qs, u"a.txt"_qs, u"b.txt"_qs, u"sub"_qs, u"sub/c.txt"_qs, u"sub/link"_qs};
 
-struct Result {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using CliTest::Result;
 
 QString itemPath(const QString &tree, const QString &item) { return item.isEmpty() ? tree : tree + u'/' + item; }
 
@@ -55,15 +52,7 @@ private:
 
     QProcessEnvironment environment() const
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        // Never the user's own journals, preferences or time zone.
-        env.insert(u"XDG_STATE_HOME"_qs, path(u"state"_qs));
-        env.insert(u"XDG_CONFIG_HOME"_qs, path(u"config"_qs));
-        env.insert(u"HOME"_qs, path(u"home"_qs));
-        env.insert(u"TZ"_qs, u"UTC"_qs);
-        env.insert(u"LC_ALL"_qs, u"C.UTF-8"_qs);
-        env.remove(u"STAMPWRIGHT_CLI_PAUSE_AFTER"_qs);
-        return env;
+        return CliTest::Environment(m_dir->path(), path(u"state"_qs));
     }
 
     // Where a run's standard output goes: read by the test, a full disk, or a
@@ -90,13 +79,7 @@ private:
             p.waitForStarted();
             ::close(pipeEnds[1]);
         }
-        Result r;
-        if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
-            return r;
-        r.status = p.exitCode();
-        r.out = p.readAllStandardOutput();
-        r.err = p.readAllStandardError();
-        return r;
+        return CliTest::Finish(p, 120000);
     }
 
     // A folder "name" with two files, a subfolder with a file and a link to
@@ -134,17 +117,7 @@ private:
     }
 
     // The history's lines below its header, split into their columns.
-    QList<QList<QByteArray>> history()
-    {
-        const Result r = run({u"--history"_qs});
-        QList<QList<QByteArray>> rows;
-        const QList<QByteArray> lines = r.out.split('\n');
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            if (!lines[i].isEmpty())
-                rows.append(lines[i].split('\t'));
-        }
-        return rows;
-    }
+    QList<QList<QByteArray>> history() { return CliTest::HistoryRows(run({u"--history"_qs}).out); }
 
 private Q_SLOTS:
     void init()

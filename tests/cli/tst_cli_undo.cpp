@@ -3,6 +3,7 @@
 // history, after a failed, a killed and a journal-starved run, and the
 // start-up recovery of a folder a dead run had opened for its owner.
 
+#include "tests/cli/CliTestSupport.h"
 #include "tests/touch/TouchTestSupport.h"
 
 #include <QDir>
@@ -23,11 +24,7 @@ namespace {
 // The finished runs the state folder keeps.
 constexpr int KeptRuns = 100;
 
-struct Result {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using CliTest::Result;
 
 // The times of known items. Looked at with lstat only: listing a folder to
 // find them would give it a new access time.
@@ -57,15 +54,7 @@ private:
 
     QProcessEnvironment environment() const
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        // Never the user's own journals, preferences or time zone.
-        env.insert(u"XDG_STATE_HOME"_qs, m_state);
-        env.insert(u"XDG_CONFIG_HOME"_qs, path(u"config"_qs));
-        env.insert(u"HOME"_qs, path(u"home"_qs));
-        env.insert(u"TZ"_qs, u"UTC"_qs);
-        env.insert(u"LC_ALL"_qs, u"C.UTF-8"_qs);
-        env.remove(u"STAMPWRIGHT_CLI_PAUSE_AFTER"_qs);
-        return env;
+        return CliTest::Environment(m_dir->path(), m_state);
     }
 
     void prepare(QProcess &p, const QProcessEnvironment &env) const
@@ -85,13 +74,7 @@ private:
         QProcess p;
         prepare(p, environment());
         p.start(QStringLiteral(STAMPWRIGHT_CLI), args);
-        Result r;
-        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-            return r;
-        r.status = p.exitCode();
-        r.out = p.readAllStandardOutput();
-        r.err = p.readAllStandardError();
-        return r;
+        return CliTest::Finish(p, 60000);
     }
 
     // Starts the program with its test seam, which waits after `after` items
@@ -177,17 +160,7 @@ private:
 
     // The history's lines below its header, split into their columns
     // (ID, WHEN, STATE, ITEMS, FAILED, ROWS), newest first.
-    QList<QList<QByteArray>> history()
-    {
-        const Result r = run({u"--history"_qs});
-        QList<QList<QByteArray>> rows;
-        const QList<QByteArray> lines = r.out.split('\n');
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            if (!lines[i].isEmpty())
-                rows.append(lines[i].split('\t'));
-        }
-        return rows;
-    }
+    QList<QList<QByteArray>> history() { return CliTest::HistoryRows(run({u"--history"_qs}).out); }
 
 private Q_SLOTS:
     void init()
