@@ -91,6 +91,7 @@ private Q_SLOTS:
 
     void ctrlZRestoresExactTimes();
     void undoItemFollowsTheLastRun();
+    void undoWalksBackThroughTheRuns();
     void ctrlZInATextFieldIsTheFieldsUndo();
     void historyListsRunsNewestFirst();
     void failuresCanBeCopied();
@@ -292,6 +293,39 @@ void TstTouchHistory::undoItemFollowsTheLastRun()
     w = newWindow();
     undo = w->MenuBar()->Item(QStringLiteral("EditUndo"));
     QTRY_VERIFY(undo->isEnabled());
+}
+
+void TstTouchHistory::undoWalksBackThroughTheRuns()
+{
+    const QString a = makeFile("a", 1);
+    const QString b = makeFile("b", 2);
+    const Stamp oldA = stampOf(a);
+    const Stamp oldB = stampOf(b);
+    MainWindow *w = newWindow();
+    QAction *undo = w->MenuBar()->Item(QStringLiteral("EditUndo"));
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    for (const QString &row : {a, b}) {
+        w->AddItem(FolderItem(row));
+        w->TouchItems(false);
+        w->Model()->RemoveRows({0});
+    }
+    // Then a run on a mistyped path: it changed nothing and hides nothing.
+    w->AddItem(FolderItem(makeFile("gone")));
+    QVERIFY(QFile::remove(data("gone")));
+    w->TouchItems(false);
+    QVERIFY(!(stampOf(a) == oldA) && !(stampOf(b) == oldB));
+    QTRY_VERIFY(undo->isEnabled());
+
+    // Each Undo takes the newest run not restored yet, as an editor's undo.
+    m_answers->SetNextAnswers({true});
+    undo->trigger();
+    QVERIFY(stampOf(b) == oldB);
+    QVERIFY(!(stampOf(a) == oldA));
+    QTRY_VERIFY(undo->isEnabled());
+    m_answers->SetNextAnswers({true});
+    undo->trigger();
+    QVERIFY(stampOf(a) == oldA);
+    QTRY_VERIFY(!undo->isEnabled());
 }
 
 void TstTouchHistory::ctrlZInATextFieldIsTheFieldsUndo()
