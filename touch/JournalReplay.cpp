@@ -197,13 +197,7 @@ void Replay::Item(const RecordedItem &item)
     if (m_ahead.Full())
         takeOldest();
     Pending &e = m_ahead.Next(parent, m_folderSerial);
-    e.name = item.name;
-    e.dev = item.dev;
-    e.ino = item.ino;
-    e.old[0] = item.old[0];
-    e.old[1] = item.old[1];
-    e.given[0] = item.given[0];
-    e.given[1] = item.given[1];
+    e.item = item;
     e.yields = YieldCount();
     m_ahead.Add();
 }
@@ -286,15 +280,16 @@ void Replay::takeOldest()
     if (!goOn())
         return m_ahead.Drop();
     const Pending &e = m_ahead.Peek();
+    const RecordedItem &i = e.item;
     if (YieldCount() != e.yields) {
         // The look ahead may be older than the last yield, which let other
         // code (or the user) act: a file saved since must be seen, so the
         // decision rests on a look taken now, right before the times are set.
-        restore(e.dirfd, e.name.c_str(), -1, e.dev, e.ino, e.old, e.given, nullptr);
+        restore(e.dirfd, i.name.c_str(), -1, i.dev, i.ino, i.old, i.given, nullptr);
     } else if (e.error) {
         notFound(e.error);
     } else {
-        restoreLooked(e.dirfd, e.name.c_str(), -1, e.st, e.dev, e.ino, e.old, e.given, nullptr);
+        restoreLooked(e.dirfd, i.name.c_str(), -1, e.st, i.dev, i.ino, i.old, i.given, nullptr);
     }
     m_ahead.Take();
 }

@@ -107,11 +107,7 @@ private:
 
     // An item a restore is about to give its times back.
     struct Pending {
-        std::string name;
-        dev_t dev = 0;
-        ino_t ino = 0;
-        struct timespec old[2] {};
-        struct timespec given[2] {};
+        RecordedItem item;
         // Filled in by the look ahead.
         int dirfd = -1;
         quint64 folder = 0;
@@ -120,7 +116,7 @@ private:
         // The yields to the event loop made before it was added: the look
         // ahead is trusted only while no other yield came since.
         unsigned long yields = 0;
-        const char *Name() const { return name.c_str(); }
+        const char *Name() const { return item.name.c_str(); }
     };
 
     struct Level {
