@@ -52,11 +52,11 @@ bool Decode(Attribute attribute, const void *bytes, size_t size, quint64 &ticks)
 // `dirfd` (AT_FDCWD: a path as it stands), never following a final symbolic
 // link: a link's own date is meant. `name` should be a single name when
 // `dirfd` is a folder. Each returns 0 or an errno value.
-int GetAt(Attribute attribute, int dirfd, const char *name, quint64 &ticks);
-int SetAt(Attribute attribute, int dirfd, const char *name, quint64 ticks);
+[[nodiscard]] int GetAt(Attribute attribute, int dirfd, const char *name, quint64 &ticks);
+[[nodiscard]] int SetAt(Attribute attribute, int dirfd, const char *name, quint64 ticks);
 // The same for the item held open as `fd` (a path handle will do).
-int GetOnFd(Attribute attribute, int fd, quint64 &ticks);
-int SetOnFd(Attribute attribute, int fd, quint64 ticks);
+[[nodiscard]] int GetOnFd(Attribute attribute, int fd, quint64 &ticks);
+[[nodiscard]] int SetOnFd(Attribute attribute, int fd, quint64 ticks);
 
 // Which attribute, if any, the items of each volume carry: found by trying
 // on the first item of a volume and remembered by device number, for one

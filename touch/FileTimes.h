@@ -16,9 +16,9 @@ namespace FileTimes {
 // before, may be null: the item is then looked at only when that is needed
 // (an injected failure, or a time the file system might not store, whose old
 // value must be put back). Returns 0 or an errno value.
-int SetAt(int dirfd, const char *name, const struct timespec times[2], const struct stat *before);
+[[nodiscard]] int SetAt(int dirfd, const char *name, const struct timespec times[2], const struct stat *before);
 // The same for a folder held open as `fd`.
-int SetOnFd(int fd, const struct timespec times[2], const struct stat &before);
+[[nodiscard]] int SetOnFd(int fd, const struct timespec times[2], const struct stat &before);
 
 // Test seam: setting the times of the item now at `path` (looked at without
 // following links) fails with `error`, as on an item the user may not change.

@@ -29,7 +29,7 @@ public:
     // Writes the end, a stopped one when `stopped` or when the journal
     // failed during the run. The journal's error: 0 when all of it is
     // written, else the run stopped at the failure.
-    int End(bool stopped);
+    [[nodiscard]] int End(bool stopped);
 
     bool Failed() const { return m_journal.Failed(); }
     const RunJournal &Journal() const { return m_journal; }

@@ -205,8 +205,9 @@ int TouchEngine::setItemTimes(int dirfd, const char *name, const struct stat *st
     }
     step = TouchStep::SetTimes;
     const int error = FileTimes::SetAt(dirfd, name, times, st);
+    // Taken back as far as it goes; the failure reported is the times'.
     if (error && attribute != Attribute::None)
-        CreationDate::SetAt(attribute, dirfd, name, change.oldTicks);
+        (void)CreationDate::SetAt(attribute, dirfd, name, change.oldTicks);
     return error;
 }
 
@@ -243,14 +244,17 @@ int TouchEngine::setFolderTimes(int fd, const struct stat &st, struct timespec t
         // the walk opened it. The journal does not count it as given.
         times[0] = st.st_atim;
         if (times[1].tv_nsec == UTIME_OMIT) {
-            FileTimes::SetOnFd(fd, times, st);
+            // Only the access time the listing moved: the creation date,
+            // which the run was asked for, is set already.
+            (void)FileTimes::SetOnFd(fd, times, st);
             return 0;
         }
     }
     step = TouchStep::SetTimes;
     const int error = FileTimes::SetOnFd(fd, times, st);
+    // Taken back as far as it goes; the failure reported is the times'.
     if (error && attribute != Attribute::None)
-        CreationDate::SetOnFd(attribute, fd, change.oldTicks);
+        (void)CreationDate::SetOnFd(attribute, fd, change.oldTicks);
     return error;
 }
 
