@@ -5,6 +5,10 @@
 #include "platform/EventLoopYield.h"
 #include "platform/RandomSource.h"
 
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <ctime>
 #include <functional>
 #include <utility>
 
@@ -14,6 +18,8 @@
 // returns from the test function). Declare one where the test needs the seam:
 // a hook that captures locals then never outlives them. Set() changes the
 // setting while the guard lives.
+// A seam that takes a value and puts the program's own behaviour back when
+// given an empty one (an empty function or text).
 template <typename Function, void (*Install)(Function)>
 class ScopedSeam
 {
@@ -73,4 +79,33 @@ public:
     {
         Set([now] { return now; });
     }
+};
+
+// The process runs in `zone` (a TZ name such as "Europe/Berlin"); when the
+// guard goes, TZ is as it was, unset or set, and DateTime starts over.
+class ScopedTimeZone
+{
+public:
+    explicit ScopedTimeZone(const QByteArray &zone)
+        : m_wasSet(qEnvironmentVariableIsSet("TZ"))
+        , m_previous(qgetenv("TZ"))
+    {
+        DateTime::SetTimeZone(zone);
+    }
+    ~ScopedTimeZone()
+    {
+        DateTime::SetTimeZone(m_previous);
+        // An empty TZ (UTC to the C library) is not the same as none, which
+        // is what SetTimeZone makes of an empty name.
+        if (m_wasSet && m_previous.isEmpty()) {
+            qputenv("TZ", QByteArray());
+            tzset();
+        }
+    }
+    ScopedTimeZone(const ScopedTimeZone &) = delete;
+    ScopedTimeZone &operator=(const ScopedTimeZone &) = delete;
+
+private:
+    bool m_wasSet;
+    QByteArray m_previous;
 };
