@@ -1,9 +1,10 @@
 #include "tests/common/ViewHelpers.h"
 #include "tests/common/ScopedDialogs.h"
 #include "tests/common/ScopedSeams.h"
+#include "tests/common/ScopedTouchSeams.h"
+#include "tests/common/ScopedWindowSeams.h"
 #include "mainwindow/AddItemsDialog.h"
 #include "platform/EventLoopYield.h"
-#include "touch/FileTimes.h"
 #include "platform/FolderItem.h"
 #include "mainwindow/GuiYield.h"
 #include "settings/Globals.h"
@@ -160,6 +161,8 @@ private:
     // The window's pace for a run and its dialogs answered, from init() to cleanup().
     std::optional<ScopedYieldHook> m_yield;
     std::optional<ScopedAnswers> m_answers;
+    // Every window of these tests is placed on a screen of this size.
+    const ScopedAvailableSize m_screen {QSize(1000, 800)};
 };
 
 void TstMainWindow::initTestCase()
@@ -185,18 +188,15 @@ void TstMainWindow::init()
     Globals::Aborted = false;
     m_yield.emplace([] { QCoreApplication::processEvents(); });
     m_answers.emplace();
-    MainWindow::SetAvailableSizeFunction([] { return QSize(1000, 800); });
 }
 
 void TstMainWindow::cleanup()
 {
     m_window.reset();
-    FileTimes::ClearInjectedFailures();
     m_yield.reset();
     m_answers.reset();
     AddItemsDialog::SetDriver({});
     Launcher::SetOpener({});
-    MainWindow::SetAvailableSizeFunction({});
     Globals::Touching = false;
     Globals::Aborted = false;
     m_dir.reset();
@@ -407,7 +407,8 @@ void TstMainWindow::touchAllWithRemove()
         w->AddItem(FolderItem(p));
     QCOMPARE(w->Model()->rowCount(), 5);
     QVERIFY(QFile::remove(gone));
-    QVERIFY(FileTimes::InjectFailure(locked, EPERM));
+    const ScopedFailures failures;
+    QVERIFY(failures.Inject(locked, EPERM));
 
     w->TouchItems(false);
 

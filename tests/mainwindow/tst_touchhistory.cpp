@@ -3,6 +3,8 @@
 #include "tests/common/RunSettings.h"
 #include "tests/common/ScopedDialogs.h"
 #include "tests/common/ScopedSeams.h"
+#include "tests/common/ScopedTouchSeams.h"
+#include "tests/common/ScopedWindowSeams.h"
 #include "tests/common/ViewHelpers.h"
 #include "dialogs/MessageDialogs.h"
 #include "itemlist/ItemListModel.h"
@@ -17,7 +19,6 @@
 #include "platform/SpecialFolders.h"
 #include "settings/Globals.h"
 #include "settings/Settings.h"
-#include "touch/FileTimes.h"
 #include "touch/RunRestore.h"
 #include "touch/JournalFolder.h"
 #include "touch/RunJournal.h"
@@ -115,6 +116,8 @@ private:
     std::unique_ptr<MainWindow> m_window;
     std::optional<ScopedYieldHook> m_yield;
     std::optional<ScopedAnswers> m_answers;
+    // Every window of these tests is placed on a screen of this size.
+    const ScopedAvailableSize m_screen {QSize(1000, 800)};
 };
 
 void TstTouchHistory::init()
@@ -132,17 +135,13 @@ void TstTouchHistory::init()
     Globals::Aborted = false;
     m_yield.emplace([] { QCoreApplication::processEvents(); });
     m_answers.emplace();
-    MainWindow::SetAvailableSizeFunction([] { return QSize(1000, 800); });
 }
 
 void TstTouchHistory::cleanup()
 {
     m_window.reset();
-    FileTimes::ClearInjectedFailures();
-    RunJournal::InjectWriteFailure(0, 0);
     m_yield.reset();
     m_answers.reset();
-    MainWindow::SetAvailableSizeFunction({});
     Globals::Touching = false;
     Globals::Aborted = false;
     m_dir.reset();
@@ -377,11 +376,13 @@ void TstTouchHistory::historyListsRunsNewestFirst()
     w->TouchItems(false);
     m_answers->SetNextAnswers({true});
     w->UndoTouch();
-    QVERIFY(FileTimes::InjectFailure(b, EACCES));
-    w->AddItem(FolderItem(b));
-    w->TouchItems(false);
-    QCOMPARE(w->LastTouchOutcome().failureCount, 1);
-    FileTimes::ClearInjectedFailures();
+    {
+        const ScopedFailures failures;
+        QVERIFY(failures.Inject(b, EACCES));
+        w->AddItem(FolderItem(b));
+        w->TouchItems(false);
+        QCOMPARE(w->LastTouchOutcome().failureCount, 1);
+    }
     w->Model()->RemoveRows({0, 1});
     w->AddItem(FolderItem(big));
     {
@@ -448,9 +449,10 @@ void TstTouchHistory::historyListsRunsNewestFirst()
 void TstTouchHistory::failuresCanBeCopied()
 {
     QStringList files;
+    const ScopedFailures failures;
     for (int i = 0; i < 3; ++i) {
         files.append(makeFile(QStringLiteral("tree/f%1").arg(i), i));
-        QVERIFY(FileTimes::InjectFailure(files.last(), EPERM));
+        QVERIFY(failures.Inject(files.last(), EPERM));
     }
     MainWindow *w = newWindow();
     w->AddItem(FolderItem(data("tree")));
@@ -602,11 +604,12 @@ void TstTouchHistory::journalFailingMidRunStopsTheRun()
     makeFolder("tree", 20);
     MainWindow *w = newWindow();
     w->AddItem(FolderItem(data("tree")));
-    // The disk fills up a few records into the second batch of files (after
-    // the run's start, its row, the folder and the folder's own times).
-    RunJournal::InjectWriteFailure(ENOSPC, 4 + 256 + 7);
-    w->TouchItems(false);
-    RunJournal::InjectWriteFailure(0, 0);
+    {
+        // The disk fills up a few records into the second batch of files (after
+        // the run's start, its row, the folder and the folder's own times).
+        const ScopedJournalWriteFailure diskFull(ENOSPC, 4 + 256 + 7);
+        w->TouchItems(false);
+    }
     QCOMPARE(w->LastTouchOutcome().journalError, ENOSPC);
     QVERIFY(w->LastTouchOutcome().stopped);
     int touched = 0;
