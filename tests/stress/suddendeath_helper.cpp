@@ -12,6 +12,7 @@
 //       Becomes user UID, then touches the folder ROOT as a touch run's row
 //       does, pass after pass. At the MARK-th yield of the first pass it
 //       writes "m" on its standard output.
+#include "tests/common/ScopedSeams.h"
 #include "tests/stress/KillPlan.h"
 
 #include "platform/DateTime.h"
@@ -79,7 +80,7 @@ int touchForEver(const QStringList &args)
     engine.prefSpecific = true;
     engine.prefSpecificDate = DateTime::FromParts(2009, 12, 24, 18, 30, 0);
     qint64 yields = 0;
-    SetYieldHook([&] {
+    const ScopedYieldHook yieldHook([&] {
         if (++yields == mark)
             send("m", 1);
     });
