@@ -4,8 +4,10 @@
 #include "platform/DateTime.h"
 #include "platform/EventLoopYield.h"
 #include "platform/RandomSource.h"
+#include "platform/SpecialFolders.h"
 
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 
 #include <ctime>
@@ -18,16 +20,18 @@
 // returns from the test function). Declare one where the test needs the seam:
 // a hook that captures locals then never outlives them. Set() changes the
 // setting while the guard lives.
-// A seam that takes a value and puts the program's own behaviour back when
-// given an empty one (an empty function or text).
-template <typename Function, void (*Install)(Function)>
+//
+// ScopedSeam serves a seam set through a function that takes a value (a
+// function, a path) and goes back to the program's own behaviour when given
+// an empty one.
+template <typename Value, void (*Install)(Value)>
 class ScopedSeam
 {
 public:
-    explicit ScopedSeam(Function f)
+    explicit ScopedSeam(Value v)
         : m_previous(current())
     {
-        Set(std::move(f));
+        Set(std::move(v));
     }
     ~ScopedSeam()
     {
@@ -37,28 +41,48 @@ public:
     ScopedSeam(const ScopedSeam &) = delete;
     ScopedSeam &operator=(const ScopedSeam &) = delete;
 
-    void Set(Function f)
+    void Set(Value v)
     {
-        current() = f;
-        Install(std::move(f));
+        current() = v;
+        Install(std::move(v));
     }
 
 private:
     // What the innermost living guard of this seam installed.
-    static Function &current()
+    static Value &current()
     {
-        static Function f;
-        return f;
+        static Value v;
+        return v;
     }
 
-    Function m_previous;
+    Value m_previous;
 };
 
 namespace ScopedSeamsDetail {
 inline void installClock(std::function<DateTime()> f) { Clock::SetNowFunction(std::move(f)); }
 inline void installYield(std::function<void()> f) { SetYieldHook(std::move(f)); }
 inline void installDraw(std::function<int(int, int)> f) { RandomSource::SetDrawFunction(std::move(f)); }
+inline void installPreferences(QString path) { SpecialFolders::SetPreferencesFolder(path); }
+inline void installDocuments(QString path) { SpecialFolders::SetDocumentsFolder(path); }
+inline void installResources(QString path) { SpecialFolders::SetResourcesFolder(path); }
 } // namespace ScopedSeamsDetail
+
+// The program keeps its preferences, finds the Documents folder and reads
+// its resources at the path given.
+using ScopedPreferencesFolder = ScopedSeam<QString, &ScopedSeamsDetail::installPreferences>;
+using ScopedDocumentsFolder = ScopedSeam<QString, &ScopedSeamsDetail::installDocuments>;
+using ScopedResourcesFolder = ScopedSeam<QString, &ScopedSeamsDetail::installResources>;
+
+// The user's two folders at once, as a test that runs the program sets them.
+struct ScopedUserFolders {
+    ScopedUserFolders(const QString &preferences, const QString &documents)
+        : m_preferences(preferences)
+        , m_documents(documents)
+    {
+    }
+    ScopedPreferencesFolder m_preferences;
+    ScopedDocumentsFolder m_documents;
+};
 
 // Every yield to the event loop calls the hook instead.
 using ScopedYieldHook = ScopedSeam<std::function<void()>, &ScopedSeamsDetail::installYield>;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainwindow/AddItemsDialog.h"
 #include "mainwindow/MainWindow.h"
 #include "tests/common/ScopedSeams.h"
 
@@ -10,7 +11,12 @@
 
 namespace ScopedSeamsDetail {
 inline void installAvailableSize(std::function<QSize()> f) { MainWindow::SetAvailableSizeFunction(std::move(f)); }
+inline void installAddDriver(std::function<void(AddItemsDialog *)> f) { AddItemsDialog::SetDriver(std::move(f)); }
 } // namespace ScopedSeamsDetail
+
+// The Add dialog, once shown, is handed to the function, which picks items
+// and accepts or rejects it, instead of waiting for a person.
+using ScopedAddItemsDriver = ScopedSeam<std::function<void(AddItemsDialog *)>, &ScopedSeamsDetail::installAddDriver>;
 
 // The main window places itself on a screen whose available size the
 // function gives, or which stays `size`.

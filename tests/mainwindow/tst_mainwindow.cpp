@@ -1,5 +1,6 @@
 #include "tests/common/ViewHelpers.h"
 #include "tests/common/ScopedDialogs.h"
+#include "tests/common/ScopedDesktopSeams.h"
 #include "tests/common/ScopedSeams.h"
 #include "tests/common/ScopedTouchSeams.h"
 #include "tests/common/ScopedWindowSeams.h"
@@ -161,6 +162,7 @@ private:
     // The window's pace for a run and its dialogs answered, from init() to cleanup().
     std::optional<ScopedYieldHook> m_yield;
     std::optional<ScopedAnswers> m_answers;
+    std::optional<ScopedUserFolders> m_folders;
     // Every window of these tests is placed on a screen of this size.
     const ScopedAvailableSize m_screen {QSize(1000, 800)};
 };
@@ -179,8 +181,7 @@ void TstMainWindow::init()
     QDir(m_dir->path()).mkpath(QStringLiteral("config"));
     QDir(m_dir->path()).mkpath(QStringLiteral("docs"));
     QDir(m_dir->path()).mkpath(QStringLiteral("data"));
-    SpecialFolders::SetPreferencesFolder(m_dir->filePath(QStringLiteral("config")));
-    SpecialFolders::SetDocumentsFolder(m_dir->filePath(QStringLiteral("docs")));
+    m_folders.emplace(m_dir->filePath(QStringLiteral("config")), m_dir->filePath(QStringLiteral("docs")));
     // Each run's journal goes to this test's own state folder.
     qputenv("XDG_STATE_HOME", QFile::encodeName(m_dir->filePath(QStringLiteral("state"))));
     Settings::WriteDefaultsIfMissing(DateTime::FromParts(2010, 3, 5, 14, 15));
@@ -195,10 +196,9 @@ void TstMainWindow::cleanup()
     m_window.reset();
     m_yield.reset();
     m_answers.reset();
-    AddItemsDialog::SetDriver({});
-    Launcher::SetOpener({});
     Globals::Touching = false;
     Globals::Aborted = false;
+    m_folders.reset();
     m_dir.reset();
 }
 
@@ -751,7 +751,7 @@ void TstMainWindow::addDialogTakesFilesAndFolders()
     MainWindow *w = newWindow();
     w->InitialPickFolder = start;
     QString seenTitle;
-    AddItemsDialog::SetDriver([&](AddItemsDialog *dialog) {
+    const ScopedAddItemsDriver driver([&](AddItemsDialog *dialog) {
         seenTitle = dialog->windowTitle();
         auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
         QVERIFY(view);
@@ -994,7 +994,7 @@ void TstMainWindow::unreadableListIsToldAndKept()
 void TstMainWindow::goToLocationOpensEachFolderOnce()
 {
     QList<QUrl> opened;
-    Launcher::SetOpener([&opened](const QUrl &url) {
+    const ScopedOpener opener([&opened](const QUrl &url) {
         opened << url;
         return true;
     });

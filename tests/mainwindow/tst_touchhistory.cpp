@@ -116,6 +116,7 @@ private:
     std::unique_ptr<MainWindow> m_window;
     std::optional<ScopedYieldHook> m_yield;
     std::optional<ScopedAnswers> m_answers;
+    std::optional<ScopedUserFolders> m_folders;
     // Every window of these tests is placed on a screen of this size.
     const ScopedAvailableSize m_screen {QSize(1000, 800)};
 };
@@ -126,8 +127,7 @@ void TstTouchHistory::init()
     QVERIFY(m_dir->isValid());
     for (const char *name : {"config", "docs", "data", "state"})
         QVERIFY(QDir(m_dir->path()).mkpath(QLatin1String(name)));
-    SpecialFolders::SetPreferencesFolder(m_dir->filePath(QStringLiteral("config")));
-    SpecialFolders::SetDocumentsFolder(m_dir->filePath(QStringLiteral("docs")));
+    m_folders.emplace(m_dir->filePath(QStringLiteral("config")), m_dir->filePath(QStringLiteral("docs")));
     qputenv("XDG_STATE_HOME", QFile::encodeName(m_dir->filePath(QStringLiteral("state"))));
     Settings::WriteDefaultsIfMissing(DateTime::FromParts(2010, 3, 5, 14, 15));
     WriteRunSettings(false);
@@ -144,6 +144,7 @@ void TstTouchHistory::cleanup()
     m_answers.reset();
     Globals::Touching = false;
     Globals::Aborted = false;
+    m_folders.reset();
     m_dir.reset();
 }
 

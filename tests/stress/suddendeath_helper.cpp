@@ -13,6 +13,7 @@
 //       does, pass after pass. At the MARK-th yield of the first pass it
 //       writes "m" on its standard output.
 #include "tests/common/ScopedSeams.h"
+#include "tests/common/ScopedSettingsSeams.h"
 #include "tests/stress/KillPlan.h"
 
 #include "platform/DateTime.h"
@@ -42,8 +43,8 @@ int writeFiles(const QStringList &args)
 {
     if (args.size() != 6)
         return 2;
-    SupPrefs::SetFileNameForTesting(args.at(0));
-    SpecialFolders::SetDocumentsFolder(args.at(1));
+    const ScopedPrefsFile prefsFile(args.at(0));
+    const ScopedDocumentsFolder documents(args.at(1));
     const QString items = args.at(2);
     const int itemCount = args.at(3).toInt();
     if (itemCount <= 0)

@@ -320,8 +320,7 @@ void TstRunJournal::deepTreeThenRestore()
 void TstRunJournal::touchRunThenRestore()
 {
     // The whole run over the rows of a list, as the window starts it.
-    SpecialFolders::SetPreferencesFolder(m_dir->filePath(u"config"_qs));
-    SpecialFolders::SetDocumentsFolder(m_dir->filePath(u"docs"_qs));
+    const ScopedUserFolders folders(m_dir->filePath(u"config"_qs), m_dir->filePath(u"docs"_qs));
     Settings::WriteDefaultsIfMissing(DateTime::FromParts(2010, 3, 5, 14, 15));
     Settings::WriteBool(Key::Remove, false);
     Settings::WriteBool(Key::Creation, true);
@@ -488,8 +487,7 @@ void TstRunJournal::failedWriteStopsTheRun()
     giveOldTimes(data());
     const Snapshot before = snapshot(data());
 
-    SpecialFolders::SetPreferencesFolder(m_dir->filePath(u"config"_qs));
-    SpecialFolders::SetDocumentsFolder(m_dir->filePath(u"docs"_qs));
+    const ScopedUserFolders folders(m_dir->filePath(u"config"_qs), m_dir->filePath(u"docs"_qs));
     Settings::WriteDefaultsIfMissing(DateTime::FromParts(2010, 3, 5, 14, 15));
     Settings::WriteBool(Key::Remove, false);
     Settings::WriteBool(Key::Creation, true);

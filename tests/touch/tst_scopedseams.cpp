@@ -6,6 +6,7 @@
 #include "platform/DateTime.h"
 #include "platform/EventLoopYield.h"
 #include "platform/RandomSource.h"
+#include "platform/SpecialFolders.h"
 #include "touch/FileTimes.h"
 #include "touch/RunJournal.h"
 
@@ -67,6 +68,8 @@ void TstScopedSeams::failsWithEverySeamSet()
     const ScopedFailures failures;
     QVERIFY(failures.Inject(QFile::decodeName(file("a")), EPERM));
     const ScopedJournalWriteFailure diskFull(ENOSPC, 0);
+    const ScopedUserFolders folders(QFile::decodeName(file("config")), QFile::decodeName(file("docs")));
+    const ScopedResourcesFolder resources(QFile::decodeName(file("res")));
     QCOMPARE(setTimes(file("a")), EPERM);
 
     // A failed check returns from the test function here, as any does.
@@ -91,6 +94,9 @@ void TstScopedSeams::nextTestFindsNoSeamSet()
     QCOMPARE(journal.Create(), 0);
     QCOMPARE(journal.Start({file("a")}, 0), 0);
     QCOMPARE(journal.End(false), 0);
+    QVERIFY(!SpecialFolders::PreferencesFolder().startsWith(m_dir.path()));
+    QVERIFY(!SpecialFolders::DocumentsFolder().startsWith(m_dir.path()));
+    QVERIFY(!SpecialFolders::ResourcesFolder().startsWith(m_dir.path()));
 }
 
 void TstScopedSeams::innerGuardsGiveBackTheOuterSetting()

@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <optional>
 
 using namespace TouchTest;
 using Settings::Key;
@@ -82,14 +83,14 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ItemListModel> m_model;
+    std::optional<ScopedUserFolders> m_folders;
 };
 
 void TstTouchRun::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    SpecialFolders::SetPreferencesFolder(m_dir->filePath(QStringLiteral("config")));
-    SpecialFolders::SetDocumentsFolder(m_dir->filePath(QStringLiteral("docs")));
+    m_folders.emplace(m_dir->filePath(QStringLiteral("config")), m_dir->filePath(QStringLiteral("docs")));
     QDir(m_dir->path()).mkpath(QStringLiteral("data"));
     Settings::WriteDefaultsIfMissing(DateTime::FromParts(2010, 3, 5, 14, 15));
     Globals::Touching = false;
@@ -102,6 +103,7 @@ void TstTouchRun::cleanup()
     Globals::Touching = false;
     Globals::Aborted = false;
     m_model.reset();
+    m_folders.reset();
     if (m_dir)
         removeTree(enc(m_dir->path()));
     m_dir.reset();
