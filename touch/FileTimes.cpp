@@ -107,7 +107,13 @@ bool FileTimes::InjectFailure(const QString &path, int error)
     return true;
 }
 
-void FileTimes::ClearInjectedFailures() { injected().clear(); }
+std::size_t FileTimes::InjectedFailureCount() { return injected().size(); }
+
+void FileTimes::ClearInjectedFailures(std::size_t keep)
+{
+    if (keep < injected().size())
+        injected().resize(keep);
+}
 
 int FileTimes::InjectedError(int dirfd, const char *name, const struct stat *st)
 {

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <sys/stat.h>
+#include <cstddef>
 #include <ctime>
 
 // Setting an item's access and modification times without following links.
@@ -24,8 +25,11 @@ namespace FileTimes {
 // following links) fails with `error`, as on an item the user may not change.
 // Returns false when the path does not exist.
 bool InjectFailure(const QString &path, int error);
-// Removes every injected failure.
-void ClearInjectedFailures();
+// How many failures are injected.
+std::size_t InjectedFailureCount();
+// Removes the injected failures but the first `keep` (all of them by
+// default), so a scoped test guard takes back only what it injected.
+void ClearInjectedFailures(std::size_t keep = 0);
 // The failure injected for the item `name` in `dirfd` (its status `st`, or
 // null), for dates set by other means than these; 0 for none.
 int InjectedError(int dirfd, const char *name, const struct stat *st);

@@ -7,6 +7,7 @@
 #include "dialogs/NotifyWindow.h"
 #include "prefsdialog/PrefsWindow.h"
 #include "tests/common/SamePicture.h"
+#include "tests/common/ScopedSeams.h"
 #include "settings/Settings.h"
 #include "platform/SpecialFolders.h"
 
@@ -18,6 +19,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 using WindowFactory = QWidget *(*)();
 Q_DECLARE_METATYPE(WindowFactory)
@@ -34,8 +36,7 @@ private Q_SLOTS:
         QVERIFY(m_home.isValid());
         QVERIFY(QDir(m_home.path()).mkpath(QStringLiteral("config")));
         QVERIFY(QDir(m_home.path()).mkpath(QStringLiteral("docs")));
-        SpecialFolders::SetPreferencesFolder(m_home.filePath(QStringLiteral("config")));
-        SpecialFolders::SetDocumentsFolder(m_home.filePath(QStringLiteral("docs")));
+        m_folders.emplace(m_home.filePath(QStringLiteral("config")), m_home.filePath(QStringLiteral("docs")));
         Settings::WriteDefaultsIfMissing(DateTime::FromParts(2010, 3, 5, 14, 15));
         m_themeSearchPaths = QIcon::themeSearchPaths();
         m_themeName = QIcon::themeName();
@@ -43,7 +44,6 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        SpecialFolders::SetResourcesFolder(QString());
         QIcon::setThemeSearchPaths(m_themeSearchPaths);
         QIcon::setThemeName(m_themeName);
     }
@@ -86,8 +86,9 @@ private Q_SLOTS:
         QIcon::setThemeSearchPaths({theme.path()});
         QIcon::setThemeName(QStringLiteral("hicolor"));
         QTemporaryDir emptyResources;
+        std::optional<ScopedResourcesFolder> noResources;
         if (!inResources)
-            SpecialFolders::SetResourcesFolder(emptyResources.path());
+            noResources.emplace(emptyResources.path());
         const QString resources = SpecialFolders::ResourcesFolder();
 
         const QIcon icon = App::ApplicationIcon();
@@ -133,6 +134,8 @@ private:
     QTemporaryDir m_home;
     QStringList m_themeSearchPaths;
     QString m_themeName;
+    // The settings every window reads, for the whole test.
+    std::optional<ScopedUserFolders> m_folders;
 };
 
 int main(int argc, char *argv[])

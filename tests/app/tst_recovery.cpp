@@ -1,6 +1,7 @@
 // Start-up after a touch run died: the folder modes it left widened go back
 // before the window shows, and the history shows the run as Interrupted.
 // Runs inside the real App.
+#include "tests/common/ScopedSeams.h"
 #include "app/App.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TouchHistoryWindow.h"
@@ -28,8 +29,7 @@ void TstRecovery::interruptedRunIsRecoveredAtStart()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     qputenv("XDG_STATE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("state"))));
-    SpecialFolders::SetPreferencesFolder(dir.filePath(QStringLiteral("config")));
-    SpecialFolders::SetDocumentsFolder(dir.filePath(QStringLiteral("docs")));
+    const ScopedUserFolders folders(dir.filePath(QStringLiteral("config")), dir.filePath(QStringLiteral("docs")));
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("config")) && QDir(dir.path()).mkpath(QStringLiteral("docs")));
     const QByteArray folder = QFile::encodeName(dir.filePath(QStringLiteral("closed")));
     QVERIFY(::mkdir(folder.constData(), 0100) == 0);

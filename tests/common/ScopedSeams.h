@@ -4,7 +4,13 @@
 #include "platform/DateTime.h"
 #include "platform/EventLoopYield.h"
 #include "platform/RandomSource.h"
+#include "platform/SpecialFolders.h"
 
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <ctime>
 #include <functional>
 #include <utility>
 
@@ -14,14 +20,18 @@
 // returns from the test function). Declare one where the test needs the seam:
 // a hook that captures locals then never outlives them. Set() changes the
 // setting while the guard lives.
-template <typename Function, void (*Install)(Function)>
+//
+// ScopedSeam serves a seam set through a function that takes a value (a
+// function, a path) and goes back to the program's own behaviour when given
+// an empty one.
+template <typename Value, void (*Install)(Value)>
 class ScopedSeam
 {
 public:
-    explicit ScopedSeam(Function f)
+    explicit ScopedSeam(Value v)
         : m_previous(current())
     {
-        Set(std::move(f));
+        Set(std::move(v));
     }
     ~ScopedSeam()
     {
@@ -31,28 +41,48 @@ public:
     ScopedSeam(const ScopedSeam &) = delete;
     ScopedSeam &operator=(const ScopedSeam &) = delete;
 
-    void Set(Function f)
+    void Set(Value v)
     {
-        current() = f;
-        Install(std::move(f));
+        current() = v;
+        Install(std::move(v));
     }
 
 private:
     // What the innermost living guard of this seam installed.
-    static Function &current()
+    static Value &current()
     {
-        static Function f;
-        return f;
+        static Value v;
+        return v;
     }
 
-    Function m_previous;
+    Value m_previous;
 };
 
 namespace ScopedSeamsDetail {
 inline void installClock(std::function<DateTime()> f) { Clock::SetNowFunction(std::move(f)); }
 inline void installYield(std::function<void()> f) { SetYieldHook(std::move(f)); }
 inline void installDraw(std::function<int(int, int)> f) { RandomSource::SetDrawFunction(std::move(f)); }
+inline void installPreferences(QString path) { SpecialFolders::SetPreferencesFolder(path); }
+inline void installDocuments(QString path) { SpecialFolders::SetDocumentsFolder(path); }
+inline void installResources(QString path) { SpecialFolders::SetResourcesFolder(path); }
 } // namespace ScopedSeamsDetail
+
+// The program keeps its preferences, finds the Documents folder and reads
+// its resources at the path given.
+using ScopedPreferencesFolder = ScopedSeam<QString, &ScopedSeamsDetail::installPreferences>;
+using ScopedDocumentsFolder = ScopedSeam<QString, &ScopedSeamsDetail::installDocuments>;
+using ScopedResourcesFolder = ScopedSeam<QString, &ScopedSeamsDetail::installResources>;
+
+// The user's two folders at once, as a test that runs the program sets them.
+struct ScopedUserFolders {
+    ScopedUserFolders(const QString &preferences, const QString &documents)
+        : m_preferences(preferences)
+        , m_documents(documents)
+    {
+    }
+    ScopedPreferencesFolder m_preferences;
+    ScopedDocumentsFolder m_documents;
+};
 
 // Every yield to the event loop calls the hook instead.
 using ScopedYieldHook = ScopedSeam<std::function<void()>, &ScopedSeamsDetail::installYield>;
@@ -73,4 +103,33 @@ public:
     {
         Set([now] { return now; });
     }
+};
+
+// The process runs in `zone` (a TZ name such as "Europe/Berlin"); when the
+// guard goes, TZ is as it was, unset or set, and DateTime starts over.
+class ScopedTimeZone
+{
+public:
+    explicit ScopedTimeZone(const QByteArray &zone)
+        : m_wasSet(qEnvironmentVariableIsSet("TZ"))
+        , m_previous(qgetenv("TZ"))
+    {
+        DateTime::SetTimeZone(zone);
+    }
+    ~ScopedTimeZone()
+    {
+        DateTime::SetTimeZone(m_previous);
+        // An empty TZ (UTC to the C library) is not the same as none, which
+        // is what SetTimeZone makes of an empty name.
+        if (m_wasSet && m_previous.isEmpty()) {
+            qputenv("TZ", QByteArray());
+            tzset();
+        }
+    }
+    ScopedTimeZone(const ScopedTimeZone &) = delete;
+    ScopedTimeZone &operator=(const ScopedTimeZone &) = delete;
+
+private:
+    bool m_wasSet;
+    QByteArray m_previous;
 };

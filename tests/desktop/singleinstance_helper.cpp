@@ -6,6 +6,7 @@
 // A launch that listens prints "listening", then one line per message received:
 // "message" and each path's native bytes in hex, blank-separated. It ends when
 // its standard input closes.
+#include "tests/common/ScopedDesktopSeams.h"
 #include "desktop/SingleInstance.h"
 
 #include <QCoreApplication>
@@ -32,7 +33,7 @@ int main(int argc, char **argv)
     if (args.size() < 3)
         return 64;
     const QString mode = args.at(1);
-    SingleInstance::SetSocketPath(args.at(2));
+    const ScopedSocketPath socketPath(args.at(2));
     const QStringList paths = SingleInstance::AbsolutePaths(args.mid(3));
 
     if (mode == u"send")

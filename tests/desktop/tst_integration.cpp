@@ -1,3 +1,4 @@
+#include "tests/common/ScopedDesktopSeams.h"
 #include "desktop/Integration.h"
 #include "platform/SpecialFolders.h"
 #include "desktop/Launcher.h"
@@ -8,6 +9,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 #include <unistd.h>
 
@@ -32,6 +34,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QList<QUrl> m_opened;
     bool m_openerAnswer = true;
+    std::optional<ScopedOpener> m_opener;
 };
 
 void TstIntegration::init()
@@ -40,7 +43,7 @@ void TstIntegration::init()
     QVERIFY(m_dir->isValid());
     m_opened.clear();
     m_openerAnswer = true;
-    Launcher::SetOpener([this](const QUrl &url) {
+    m_opener.emplace([this](const QUrl &url) {
         m_opened << url;
         return m_openerAnswer;
     });
@@ -48,8 +51,7 @@ void TstIntegration::init()
 
 void TstIntegration::cleanup()
 {
-    Launcher::SetOpener({});
-    SpecialFolders::SetResourcesFolder(QString());
+    m_opener.reset();
     m_dir.reset();
 }
 
@@ -137,7 +139,7 @@ void TstIntegration::doHelp()
     }
     if (setup == u"folder")
         QVERIFY(QDir().mkpath(manual));
-    SpecialFolders::SetResourcesFolder(resources);
+    const ScopedResourcesFolder folder(resources);
 
     QCOMPARE(Globals::DoHelp(), outcome);
     QCOMPARE(Globals::HelpOutcomeText(outcome), text);

@@ -1,3 +1,4 @@
+#include "tests/common/ScopedDesktopSeams.h"
 #include "desktop/Integration.h"
 #include "desktop/Reveal.h"
 #include "desktop/Launcher.h"
@@ -11,6 +12,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 #include <unistd.h>
 
@@ -40,6 +42,7 @@ private:
     std::unique_ptr<QProcess> m_fileManager;
     std::unique_ptr<QTemporaryDir> m_dir;
     QList<QUrl> m_opened;
+    std::optional<ScopedOpener> m_opener;
     bool m_openerAnswer = true;
 };
 
@@ -86,7 +89,7 @@ void TstReveal::init()
     QVERIFY(m_dir->isValid());
     m_opened.clear();
     m_openerAnswer = true;
-    Launcher::SetOpener([this](const QUrl &url) {
+    m_opener.emplace([this](const QUrl &url) {
         m_opened << url;
         return m_openerAnswer;
     });
@@ -94,7 +97,7 @@ void TstReveal::init()
 
 void TstReveal::cleanup()
 {
-    Launcher::SetOpener({});
+    m_opener.reset();
     if (m_fileManager) {
         m_fileManager->kill();
         m_fileManager->waitForFinished();

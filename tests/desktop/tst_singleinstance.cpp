@@ -1,3 +1,4 @@
+#include "tests/common/ScopedDesktopSeams.h"
 #include "desktop/SingleInstance.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -87,6 +89,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QTemporaryDir> m_cwd;
     QString m_socket;
+    std::optional<ScopedSocketPath> m_socketPath;
 };
 
 void TstSingleInstance::init()
@@ -95,12 +98,12 @@ void TstSingleInstance::init()
     m_cwd = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid() && m_cwd->isValid());
     m_socket = m_dir->filePath(QStringLiteral("stampwright.socket"));
-    SingleInstance::SetSocketPath(m_socket);
+    m_socketPath.emplace(m_socket);
 }
 
 void TstSingleInstance::cleanup()
 {
-    SingleInstance::SetSocketPath(QString());
+    m_socketPath.reset();
     m_dir.reset();
     m_cwd.reset();
 }

@@ -1,3 +1,4 @@
+#include "tests/common/ScopedDesktopSeams.h"
 #include "tests/common/ScopedDialogs.h"
 #include "dialogs/AboutWindow.h"
 #include "dialogs/AppInfo.h"
@@ -31,11 +32,6 @@ class TestAboutWindow : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup()
-    {
-        Launcher::SetOpener({});
-    }
-
     void versionStr_data()
     {
         QTest::addColumn<int>("major");
@@ -155,7 +151,7 @@ private Q_SLOTS:
         QFETCH(QString, label);
         QFETCH(QString, address);
         QStringList opened;
-        Launcher::SetOpener([&](const QUrl &u) {
+        const ScopedOpener opener([&](const QUrl &u) {
             opened.append(u.toString());
             return true;
         });

@@ -4,6 +4,8 @@
 #include "dialogs/Pictures.h"
 #include "platform/SpecialFolders.h"
 #include "tests/common/SamePicture.h"
+#include "tests/common/ScopedDialogs.h"
+#include "tests/common/ScopedSeams.h"
 
 #include <QFile>
 #include <QLabel>
@@ -101,8 +103,6 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        MessageDialogs::Reset();
-        SpecialFolders::SetResourcesFolder(QString());
         Pictures::Forget();
     }
 
@@ -124,7 +124,7 @@ private Q_SLOTS:
         const QString message = QStringLiteral("Touch 3 items? <b>not markup</b>");
         Seen before;
         int after = 0;
-        MessageDialogs::SetShownHook([&](QDialog *d) {
+        const ScopedAnswers answers([&](QDialog *d) {
             before = look(d);
             click(d, button.constData());
             after = qobject_cast<AskWindow *>(d)->ButtonPushed();
@@ -151,7 +151,7 @@ private Q_SLOTS:
         QList<int> startedWith;
         QList<bool> earlierStillAlive;
         int call = 0;
-        MessageDialogs::SetShownHook([&](QDialog *d) {
+        const ScopedAnswers answers([&](QDialog *d) {
             earlierStillAlive.append(!windows.isEmpty() && !windows.last().isNull());
             windows.append(d);
             startedWith.append(qobject_cast<AskWindow *>(d)->ButtonPushed());
@@ -177,7 +177,7 @@ private Q_SLOTS:
         QFETCH(int, key);
         bool openAfterKeys = false;
         int pushedAfterKeys = 0;
-        MessageDialogs::SetShownHook([&](QDialog *d) {
+        const ScopedAnswers answers([&](QDialog *d) {
             QTest::keyClick(d, Qt::Key(key));
             for (const char *name : {"btnYes", "btnNo"}) {
                 auto *b = d->findChild<QPushButton *>(QString::fromLatin1(name));
@@ -197,7 +197,7 @@ private Q_SLOTS:
     void askRefusesClose()
     {
         bool openAfterClose = false;
-        MessageDialogs::SetShownHook([&](QDialog *d) {
+        const ScopedAnswers answers([&](QDialog *d) {
             d->close();
             openAfterClose = d->isVisible();
             click(d, "btnNo");
@@ -221,7 +221,7 @@ private Q_SLOTS:
         Seen before;
         bool closedByReturn = false;
         int result = -1;
-        MessageDialogs::SetShownHook([&](QDialog *d) {
+        const ScopedAnswers answers([&](QDialog *d) {
             before = look(d);
             QTest::keyClick(d, Qt::Key_Return);
             closedByReturn = !d->isVisible();
@@ -257,7 +257,7 @@ private Q_SLOTS:
         QFETCH(bool, alert);
         QFETCH(QString, file);
         Seen seen;
-        MessageDialogs::SetShownHook([&](QDialog *d) {
+        const ScopedAnswers answers([&](QDialog *d) {
             seen = look(d);
             click(d, "btnOk");
         });
@@ -269,13 +269,14 @@ private Q_SLOTS:
     // the icon appears once its file is there.
     void missingResourcesFolder()
     {
+        const QString icon = SpecialFolders::ResourcesFolder() + QStringLiteral("/002.png");
         QTemporaryDir empty;
         QVERIFY(empty.isValid());
-        SpecialFolders::SetResourcesFolder(empty.path());
+        const ScopedResourcesFolder folder(empty.path());
         Pictures::Forget();
 
         QList<Seen> seen;
-        MessageDialogs::SetShownHook([&](QDialog *d) {
+        const ScopedAnswers answers([&](QDialog *d) {
             seen.append(look(d));
             click(d, qobject_cast<AskWindow *>(d) ? "btnYes" : "btnOk");
         });
@@ -288,9 +289,7 @@ private Q_SLOTS:
             QVERIFY(s.visible);
         }
 
-        SpecialFolders::SetResourcesFolder(QString());
-        QVERIFY(QFile::copy(SpecialFolders::ResourcesFolder() + QStringLiteral("/002.png"), empty.filePath(QStringLiteral("002.png"))));
-        SpecialFolders::SetResourcesFolder(empty.path());
+        QVERIFY(QFile::copy(icon, empty.filePath(QStringLiteral("002.png"))));
         Globals::NotifyUser(QStringLiteral("Icon back"), true);
         QCOMPARE(seen.size(), 4);
         // Only the plain file is there, so it serves at any scale.
@@ -320,7 +319,7 @@ private Q_SLOTS:
             message += QStringLiteral("The list holds many items and this sentence goes on. ");
         int neededHeight = 0;
         Seen seen;
-        MessageDialogs::SetShownHook([&](QDialog *d) {
+        const ScopedAnswers answers([&](QDialog *d) {
             seen = look(d);
             auto *msg = d->findChild<QLabel *>(QStringLiteral("stMsg"));
             neededHeight = msg->heightForWidth(msg->width());
@@ -348,7 +347,7 @@ private Q_SLOTS:
     // in order, and every message recorded.
     void scriptedAnswers()
     {
-        MessageDialogs::SetNextAnswers({true, false});
+        const ScopedAnswers answers(QList<bool> {true, false});
         QCOMPARE(Globals::AskUser(QStringLiteral("one")), true);
         Globals::NotifyUser(QStringLiteral("notice"), true);
         QCOMPARE(Globals::AskUser(QStringLiteral("two")), false);
@@ -375,7 +374,7 @@ private Q_SLOTS:
     void hookLeavingDialogOpen()
     {
         int shown = 0;
-        MessageDialogs::SetShownHook([&](QDialog *) { ++shown; });
+        const ScopedAnswers answers([&](QDialog *) { ++shown; });
         QCOMPARE(Globals::AskUser(QStringLiteral("Nobody answers")), false);
         Globals::NotifyUser(QStringLiteral("Nobody reads"), true);
         QCOMPARE(shown, 2);

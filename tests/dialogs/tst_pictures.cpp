@@ -1,6 +1,7 @@
 #include "dialogs/Pictures.h"
 #include "platform/SpecialFolders.h"
 #include "tests/common/SamePicture.h"
+#include "tests/common/ScopedSeams.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,7 +20,6 @@ class TestPictures : public QObject
 private Q_SLOTS:
     void cleanup()
     {
-        SpecialFolders::SetResourcesFolder(QString());
         Pictures::Forget();
     }
 
@@ -138,7 +138,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QVERIFY(QFile::copy(plain, dir.filePath(QStringLiteral("006.png"))));
-        SpecialFolders::SetResourcesFolder(dir.path());
+        const ScopedResourcesFolder folder(dir.path());
 
         QPixmap shown = Pictures::Load(QStringLiteral("006.png"), 2.0);
         QCOMPARE(shown.size(), QSize(48, 48));
@@ -161,7 +161,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QVERIFY(QFile::copy(SpecialFolders::ResourcesFolder() + QStringLiteral("/002.png"), dir.filePath(QStringLiteral("002.png"))));
-        SpecialFolders::SetResourcesFolder(dir.path());
+        const ScopedResourcesFolder folder(dir.path());
         QVERIFY(!Pictures::alert_48().isNull());
         QVERIFY(QFile::remove(dir.filePath(QStringLiteral("002.png"))));
         QVERIFY(!Pictures::alert_48().isNull());
@@ -170,9 +170,10 @@ private Q_SLOTS:
     // A missing file gives no picture, and is looked for again on the next use.
     void missingFileTriedAgain()
     {
+        const QString real = resource(QStringLiteral("035.png"));
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        SpecialFolders::SetResourcesFolder(dir.path());
+        const ScopedResourcesFolder folder(dir.path());
         QVERIFY(Pictures::help_48().isNull());
         QVERIFY(Pictures::help_48().isNull());
 
@@ -184,16 +185,13 @@ private Q_SLOTS:
         QVERIFY(Pictures::help_48().isNull());
 
         QVERIFY(junk.remove());
-        SpecialFolders::SetResourcesFolder(QString());
-        const QString real = SpecialFolders::ResourcesFolder() + QStringLiteral("/035.png");
-        SpecialFolders::SetResourcesFolder(dir.path());
         QVERIFY(QFile::copy(real, dir.filePath(QStringLiteral("035.png"))));
         QCOMPARE(Pictures::help_48().size(), QSize(48, 48));
     }
 
     void missingFolderGivesNoPicture()
     {
-        SpecialFolders::SetResourcesFolder(QStringLiteral("/nonexistent/stampwright-resources"));
+        const ScopedResourcesFolder folder(QStringLiteral("/nonexistent/stampwright-resources"));
         QVERIFY(Pictures::App48().isNull());
         QVERIFY(Pictures::stop24().isNull());
     }

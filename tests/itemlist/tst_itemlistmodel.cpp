@@ -1,3 +1,4 @@
+#include "tests/common/ScopedSeams.h"
 #include "tests/itemlist/ItemFixture.h"
 
 #include "platform/EventLoopYield.h"
@@ -77,7 +78,6 @@ void TstItemListModel::init()
 void TstItemListModel::cleanup()
 {
     Globals::Touching = false;
-    SetYieldHook({});
     QDir::setCurrent(QDir::rootPath());
     // QDir cannot name a file whose name is not valid UTF-8.
     ::unlink(QByteArray(QFile::encodeName(m_dir.path()) + "/bad\xff.txt").constData());
@@ -300,7 +300,7 @@ void TstItemListModel::removeSelectedRows()
         QCOMPARE(m.AddItem(FolderItem(at(QString::number(i)))), AddResult::Added);
     }
     int yields = 0;
-    SetYieldHook([&] { ++yields; });
+    const ScopedYieldHook yieldHook([&] { ++yields; });
     // The first, third and fifth rows are selected.
     QItemSelectionModel selection(&m);
     for (int r : {0, 2, 4})
@@ -322,7 +322,7 @@ void TstItemListModel::removeNothing()
 {
     ItemListModel m;
     int yields = 0;
-    SetYieldHook([&] { ++yields; });
+    const ScopedYieldHook yieldHook([&] { ++yields; });
     RemoveItems(m, QList<int>{0});
     QCOMPARE(yields, 0);
     QVERIFY(MakeFile(at(QStringLiteral("f"))));
@@ -373,7 +373,7 @@ void TstItemListModel::removeNonExistent()
     m.SetMarker(4);
     QVERIFY(QFile::rename(at(QStringLiteral("b")), at(QStringLiteral("b2"))));
     int yields = 0;
-    SetYieldHook([&] { ++yields; });
+    const ScopedYieldHook yieldHook([&] { ++yields; });
     RemoveItemsNonExist(m);
     QCOMPARE(paths(m), QStringList({at(QStringLiteral("a")), at(QStringLiteral("Folder ")),
                                     at(QStringLiteral("dangling"))}));

@@ -1,3 +1,4 @@
+#include "tests/common/ScopedSeams.h"
 #include "tests/itemlist/ItemFixture.h"
 
 #include "platform/FolderItem.h"
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <optional>
 
 using namespace ItemFixture;
 using AddResult = ItemListModel::AddResult;
@@ -67,12 +69,13 @@ private:
 
     QTemporaryDir m_items;
     QTemporaryDir m_docs;
+    std::optional<ScopedDocumentsFolder> m_docsFolder;
 };
 
 void TstListFile::init()
 {
     QVERIFY(m_items.isValid() && m_docs.isValid());
-    SpecialFolders::SetDocumentsFolder(docs());
+    m_docsFolder.emplace(docs());
     QVERIFY(QDir().mkpath(docs()));
 }
 
@@ -83,7 +86,7 @@ void TstListFile::cleanup()
         QDir(d->path()).removeRecursively();
         QDir().mkpath(d->path());
     }
-    SpecialFolders::SetDocumentsFolder(QString());
+    m_docsFolder.reset();
 }
 
 void TstListFile::fill(ItemListModel &m, int files)
@@ -247,7 +250,7 @@ void TstListFile::nothingToSaveDeletesTheFile()
 void TstListFile::createsDocumentsFolder()
 {
     const QString missing = docs() + QStringLiteral("/not/yet");
-    SpecialFolders::SetDocumentsFolder(missing);
+    const ScopedDocumentsFolder folder(missing);
     ItemListModel m;
     fill(m, 2);
     Globals::SaveList(m, true, {});

@@ -1,9 +1,11 @@
 #include "tests/common/ViewHelpers.h"
 #include "tests/common/ScopedDialogs.h"
+#include "tests/common/ScopedDesktopSeams.h"
 #include "tests/common/ScopedSeams.h"
+#include "tests/common/ScopedTouchSeams.h"
+#include "tests/common/ScopedWindowSeams.h"
 #include "mainwindow/AddItemsDialog.h"
 #include "platform/EventLoopYield.h"
-#include "touch/FileTimes.h"
 #include "platform/FolderItem.h"
 #include "mainwindow/GuiYield.h"
 #include "settings/Globals.h"
@@ -160,6 +162,9 @@ private:
     // The window's pace for a run and its dialogs answered, from init() to cleanup().
     std::optional<ScopedYieldHook> m_yield;
     std::optional<ScopedAnswers> m_answers;
+    std::optional<ScopedUserFolders> m_folders;
+    // Every window of these tests is placed on a screen of this size.
+    const ScopedAvailableSize m_screen {QSize(1000, 800)};
 };
 
 void TstMainWindow::initTestCase()
@@ -176,8 +181,7 @@ void TstMainWindow::init()
     QDir(m_dir->path()).mkpath(QStringLiteral("config"));
     QDir(m_dir->path()).mkpath(QStringLiteral("docs"));
     QDir(m_dir->path()).mkpath(QStringLiteral("data"));
-    SpecialFolders::SetPreferencesFolder(m_dir->filePath(QStringLiteral("config")));
-    SpecialFolders::SetDocumentsFolder(m_dir->filePath(QStringLiteral("docs")));
+    m_folders.emplace(m_dir->filePath(QStringLiteral("config")), m_dir->filePath(QStringLiteral("docs")));
     // Each run's journal goes to this test's own state folder.
     qputenv("XDG_STATE_HOME", QFile::encodeName(m_dir->filePath(QStringLiteral("state"))));
     Settings::WriteDefaultsIfMissing(DateTime::FromParts(2010, 3, 5, 14, 15));
@@ -185,20 +189,16 @@ void TstMainWindow::init()
     Globals::Aborted = false;
     m_yield.emplace([] { QCoreApplication::processEvents(); });
     m_answers.emplace();
-    MainWindow::SetAvailableSizeFunction([] { return QSize(1000, 800); });
 }
 
 void TstMainWindow::cleanup()
 {
     m_window.reset();
-    FileTimes::ClearInjectedFailures();
     m_yield.reset();
     m_answers.reset();
-    AddItemsDialog::SetDriver({});
-    Launcher::SetOpener({});
-    MainWindow::SetAvailableSizeFunction({});
     Globals::Touching = false;
     Globals::Aborted = false;
+    m_folders.reset();
     m_dir.reset();
 }
 
@@ -407,7 +407,8 @@ void TstMainWindow::touchAllWithRemove()
         w->AddItem(FolderItem(p));
     QCOMPARE(w->Model()->rowCount(), 5);
     QVERIFY(QFile::remove(gone));
-    QVERIFY(FileTimes::InjectFailure(locked, EPERM));
+    const ScopedFailures failures;
+    QVERIFY(failures.Inject(locked, EPERM));
 
     w->TouchItems(false);
 
@@ -750,7 +751,7 @@ void TstMainWindow::addDialogTakesFilesAndFolders()
     MainWindow *w = newWindow();
     w->InitialPickFolder = start;
     QString seenTitle;
-    AddItemsDialog::SetDriver([&](AddItemsDialog *dialog) {
+    const ScopedAddItemsDriver driver([&](AddItemsDialog *dialog) {
         seenTitle = dialog->windowTitle();
         auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
         QVERIFY(view);
@@ -993,7 +994,7 @@ void TstMainWindow::unreadableListIsToldAndKept()
 void TstMainWindow::goToLocationOpensEachFolderOnce()
 {
     QList<QUrl> opened;
-    Launcher::SetOpener([&opened](const QUrl &url) {
+    const ScopedOpener opener([&opened](const QUrl &url) {
         opened << url;
         return true;
     });

@@ -41,6 +41,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::optional<ScopedYieldHook> m_yield;
     std::optional<ScopedAnswers> m_answers;
+    std::optional<ScopedUserFolders> m_folders;
 };
 
 void TstRestoreQuestion::init()
@@ -49,8 +50,7 @@ void TstRestoreQuestion::init()
     QVERIFY(m_dir->isValid());
     for (const char *name : {"config", "docs", "data", "state"})
         QVERIFY(QDir(m_dir->path()).mkpath(QLatin1String(name)));
-    SpecialFolders::SetPreferencesFolder(m_dir->filePath(QStringLiteral("config")));
-    SpecialFolders::SetDocumentsFolder(m_dir->filePath(QStringLiteral("docs")));
+    m_folders.emplace(m_dir->filePath(QStringLiteral("config")), m_dir->filePath(QStringLiteral("docs")));
     qputenv("XDG_STATE_HOME", QFile::encodeName(m_dir->filePath(QStringLiteral("state"))));
     Settings::WriteDefaultsIfMissing(DateTime::FromParts(2010, 3, 5, 14, 15));
     WriteRunSettings(false);
@@ -65,6 +65,7 @@ void TstRestoreQuestion::cleanup()
     m_yield.reset();
     Globals::Touching = false;
     Globals::Aborted = false;
+    m_folders.reset();
     m_dir.reset();
 }
 

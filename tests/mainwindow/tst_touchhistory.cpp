@@ -3,6 +3,8 @@
 #include "tests/common/RunSettings.h"
 #include "tests/common/ScopedDialogs.h"
 #include "tests/common/ScopedSeams.h"
+#include "tests/common/ScopedTouchSeams.h"
+#include "tests/common/ScopedWindowSeams.h"
 #include "tests/common/ViewHelpers.h"
 #include "dialogs/MessageDialogs.h"
 #include "itemlist/ItemListModel.h"
@@ -17,7 +19,6 @@
 #include "platform/SpecialFolders.h"
 #include "settings/Globals.h"
 #include "settings/Settings.h"
-#include "touch/FileTimes.h"
 #include "touch/RunRestore.h"
 #include "touch/JournalFolder.h"
 #include "touch/RunJournal.h"
@@ -115,6 +116,9 @@ private:
     std::unique_ptr<MainWindow> m_window;
     std::optional<ScopedYieldHook> m_yield;
     std::optional<ScopedAnswers> m_answers;
+    std::optional<ScopedUserFolders> m_folders;
+    // Every window of these tests is placed on a screen of this size.
+    const ScopedAvailableSize m_screen {QSize(1000, 800)};
 };
 
 void TstTouchHistory::init()
@@ -123,8 +127,7 @@ void TstTouchHistory::init()
     QVERIFY(m_dir->isValid());
     for (const char *name : {"config", "docs", "data", "state"})
         QVERIFY(QDir(m_dir->path()).mkpath(QLatin1String(name)));
-    SpecialFolders::SetPreferencesFolder(m_dir->filePath(QStringLiteral("config")));
-    SpecialFolders::SetDocumentsFolder(m_dir->filePath(QStringLiteral("docs")));
+    m_folders.emplace(m_dir->filePath(QStringLiteral("config")), m_dir->filePath(QStringLiteral("docs")));
     qputenv("XDG_STATE_HOME", QFile::encodeName(m_dir->filePath(QStringLiteral("state"))));
     Settings::WriteDefaultsIfMissing(DateTime::FromParts(2010, 3, 5, 14, 15));
     WriteRunSettings(false);
@@ -132,19 +135,16 @@ void TstTouchHistory::init()
     Globals::Aborted = false;
     m_yield.emplace([] { QCoreApplication::processEvents(); });
     m_answers.emplace();
-    MainWindow::SetAvailableSizeFunction([] { return QSize(1000, 800); });
 }
 
 void TstTouchHistory::cleanup()
 {
     m_window.reset();
-    FileTimes::ClearInjectedFailures();
-    RunJournal::InjectWriteFailure(0, 0);
     m_yield.reset();
     m_answers.reset();
-    MainWindow::SetAvailableSizeFunction({});
     Globals::Touching = false;
     Globals::Aborted = false;
+    m_folders.reset();
     m_dir.reset();
 }
 
@@ -377,11 +377,13 @@ void TstTouchHistory::historyListsRunsNewestFirst()
     w->TouchItems(false);
     m_answers->SetNextAnswers({true});
     w->UndoTouch();
-    QVERIFY(FileTimes::InjectFailure(b, EACCES));
-    w->AddItem(FolderItem(b));
-    w->TouchItems(false);
-    QCOMPARE(w->LastTouchOutcome().failureCount, 1);
-    FileTimes::ClearInjectedFailures();
+    {
+        const ScopedFailures failures;
+        QVERIFY(failures.Inject(b, EACCES));
+        w->AddItem(FolderItem(b));
+        w->TouchItems(false);
+        QCOMPARE(w->LastTouchOutcome().failureCount, 1);
+    }
     w->Model()->RemoveRows({0, 1});
     w->AddItem(FolderItem(big));
     {
@@ -448,9 +450,10 @@ void TstTouchHistory::historyListsRunsNewestFirst()
 void TstTouchHistory::failuresCanBeCopied()
 {
     QStringList files;
+    const ScopedFailures failures;
     for (int i = 0; i < 3; ++i) {
         files.append(makeFile(QStringLiteral("tree/f%1").arg(i), i));
-        QVERIFY(FileTimes::InjectFailure(files.last(), EPERM));
+        QVERIFY(failures.Inject(files.last(), EPERM));
     }
     MainWindow *w = newWindow();
     w->AddItem(FolderItem(data("tree")));
@@ -602,11 +605,12 @@ void TstTouchHistory::journalFailingMidRunStopsTheRun()
     makeFolder("tree", 20);
     MainWindow *w = newWindow();
     w->AddItem(FolderItem(data("tree")));
-    // The disk fills up a few records into the second batch of files (after
-    // the run's start, its row, the folder and the folder's own times).
-    RunJournal::InjectWriteFailure(ENOSPC, 4 + 256 + 7);
-    w->TouchItems(false);
-    RunJournal::InjectWriteFailure(0, 0);
+    {
+        // The disk fills up a few records into the second batch of files (after
+        // the run's start, its row, the folder and the folder's own times).
+        const ScopedJournalWriteFailure diskFull(ENOSPC, 4 + 256 + 7);
+        w->TouchItems(false);
+    }
     QCOMPARE(w->LastTouchOutcome().journalError, ENOSPC);
     QVERIFY(w->LastTouchOutcome().stopped);
     int touched = 0;

@@ -4,6 +4,7 @@
 // fails to build, loses its pictures or falls behind a renamed command is
 // caught. The PDF is read with poppler-utils (pdfinfo, pdfimages, pdftotext).
 #include "tests/common/ScopedDialogs.h"
+#include "tests/common/ScopedSeams.h"
 #include "dialogs/AppInfo.h"
 #include "prefsdialog/Calendar.h"
 #include "platform/DateTime.h"
@@ -39,6 +40,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <optional>
 
 using Settings::Key;
 
@@ -88,6 +90,7 @@ private Q_SLOTS:
 private:
     QTemporaryDir m_dir;
     QString m_text;
+    std::optional<ScopedUserFolders> m_folders;
 };
 
 void TstManual::initTestCase()
@@ -104,17 +107,14 @@ void TstManual::initTestCase()
 
     // The windows below read and write settings: never the user's own.
     QVERIFY(m_dir.isValid());
-    SpecialFolders::SetPreferencesFolder(m_dir.filePath(QStringLiteral("config")));
-    SpecialFolders::SetDocumentsFolder(m_dir.filePath(QStringLiteral("docs")));
+    m_folders.emplace(m_dir.filePath(QStringLiteral("config")), m_dir.filePath(QStringLiteral("docs")));
     Settings::WriteDefaultsIfMissing(DateTime::FromParts(2010, 3, 5, 14, 15));
     Globals::Touching = false;
 }
 
 void TstManual::cleanupTestCase()
 {
-    MessageDialogs::Reset();
-    SpecialFolders::SetPreferencesFolder(QString());
-    SpecialFolders::SetDocumentsFolder(QString());
+    m_folders.reset();
 }
 
 void TstManual::hasSeveralPagesAndThePictures()

@@ -1,3 +1,4 @@
+#include "tests/common/ScopedSeams.h"
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 #include "platform/RandomSource.h"
@@ -131,10 +132,8 @@ void TstDateTime::timeZoneGapAndOverlap()
 {
     QFETCH(QString, wall);
     QFETCH(qint64, unix);
-    const QByteArray oldTz = qgetenv("TZ");
-    DateTime::SetTimeZone("Europe/Berlin");
+    const ScopedTimeZone berlin("Europe/Berlin");
     const qint64 got = parse(wall).ToTimespec().tv_sec;
-    DateTime::SetTimeZone(oldTz);
     QCOMPARE(got, unix);
 }
 
@@ -162,8 +161,7 @@ void TstDateTime::fileTimesAgreeWithTheCLibrary_data()
 void TstDateTime::fileTimesAgreeWithTheCLibrary()
 {
     QFETCH(QByteArray, zone);
-    const QByteArray oldTz = qgetenv("TZ");
-    DateTime::SetTimeZone(zone);
+    const ScopedTimeZone inZone(zone);
     const qint64 originToUnix = DateTime::FromParts(1970, 1, 1).TotalSeconds();
     int compared = 0;
     quint32 seed = 12345;
@@ -196,20 +194,21 @@ void TstDateTime::fileTimesAgreeWithTheCLibrary()
                                  .arg(qint64(d.ToTimespec().tv_sec))
                                  .arg(moments.first())));
     }
-    DateTime::SetTimeZone(oldTz);
     QVERIFY(compared > 2900);
 }
 
 void TstDateTime::seamsReplaceClockAndDraws()
 {
-    Clock::SetNowFunction([] { return DateTime::FromParts(2010, 12, 31, 12, 0, 5); });
-    QCOMPARE(text(Clock::Now()), QStringLiteral("2010-12-31 12:00:05"));
-    Clock::SetNowFunction({});
+    {
+        const ScopedClock clock([] { return DateTime::FromParts(2010, 12, 31, 12, 0, 5); });
+        QCOMPARE(text(Clock::Now()), QStringLiteral("2010-12-31 12:00:05"));
+    }
     QVERIFY(Clock::Now().Year() >= 2024);
 
-    RandomSource::SetDrawFunction([](int, int hi) { return hi; });
-    QCOMPARE(RandomSource::Draw(1, 28), 28);
-    RandomSource::SetDrawFunction({});
+    {
+        const ScopedDraw draw([](int, int hi) { return hi; });
+        QCOMPARE(RandomSource::Draw(1, 28), 28);
+    }
     QCOMPARE(RandomSource::Draw(5, 3), 5);
     for (int i = 0; i < 1000; ++i) {
         const int v = RandomSource::Draw(1, 3);

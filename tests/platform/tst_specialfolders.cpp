@@ -1,3 +1,4 @@
+#include "tests/common/ScopedSeams.h"
 #include "platform/SpecialFolders.h"
 
 #include <QDir>
@@ -15,7 +16,6 @@ class TstSpecialFolders : public QObject
 private Q_SLOTS:
     void cleanup()
     {
-        SpecialFolders::SetResourcesFolder(QString());
         QDir::setCurrent(m_startFolder);
     }
 
@@ -41,9 +41,11 @@ private Q_SLOTS:
 
     void overrideAndRestore()
     {
-        SpecialFolders::SetResourcesFolder(QStringLiteral("/somewhere/else"));
-        QCOMPARE(SpecialFolders::ResourcesFolder(), QStringLiteral("/somewhere/else"));
-        SpecialFolders::SetResourcesFolder(QString());
+        {
+            const ScopedResourcesFolder elsewhere(QStringLiteral("/somewhere/else"));
+            QCOMPARE(SpecialFolders::ResourcesFolder(), QStringLiteral("/somewhere/else"));
+        }
+        // Gone with its guard (which sets an empty path): the build tree's again.
         QCOMPARE(QFileInfo(SpecialFolders::ResourcesFolder()).canonicalFilePath(),
                  QFileInfo(QStringLiteral(STAMPWRIGHT_BUILD_RESOURCES)).canonicalFilePath());
     }
@@ -73,7 +75,7 @@ private Q_SLOTS:
         } else if (layout == u"manualFolder") {
             QVERIFY(QDir().mkpath(res + QStringLiteral("/help.pdf")));
         }
-        SpecialFolders::SetResourcesFolder(res);
+        const ScopedResourcesFolder folder(res);
 
         const QString problem = SpecialFolders::ResourcesProblem();
         if (named.isEmpty()) {

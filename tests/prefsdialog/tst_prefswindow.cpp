@@ -102,13 +102,14 @@ private:
     std::optional<ScopedAnswers> m_answers;
     // The clock setClock() set, until cleanup().
     std::optional<ScopedClock> m_clock;
+    std::optional<ScopedPreferencesFolder> m_prefsFolder;
 };
 
 void TstPrefsWindow::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    SpecialFolders::SetPreferencesFolder(m_dir->path());
+    m_prefsFolder.emplace(m_dir->path());
     QVERIFY(QDir().mkpath(m_dir->filePath("Brackenfold")));
     setClock(2011, 3, 15, 18, 7, 42);
     m_onCalendar = {};
@@ -147,7 +148,7 @@ void TstPrefsWindow::cleanup()
 {
     m_answers.reset();
     m_clock.reset();
-    SpecialFolders::SetPreferencesFolder(QString());
+    m_prefsFolder.reset();
     m_dir.reset();
 }
 

@@ -1,3 +1,4 @@
+#include "tests/common/ScopedSeams.h"
 #include "platform/DateTime.h"
 #include "settings/Settings.h"
 #include "platform/SpecialFolders.h"
@@ -6,6 +7,7 @@
 #include <QtTest>
 
 #include <limits>
+#include <optional>
 
 using Settings::Key;
 
@@ -38,18 +40,19 @@ private:
     QByteArray readRaw() const;
 
     std::unique_ptr<QTemporaryDir> m_tmp;
+    std::optional<ScopedPreferencesFolder> m_prefsFolder;
 };
 
 void TstSettings::init()
 {
     m_tmp = std::make_unique<QTemporaryDir>();
     QVERIFY(m_tmp->isValid());
-    SpecialFolders::SetPreferencesFolder(m_tmp->path());
+    m_prefsFolder.emplace(m_tmp->path());
 }
 
 void TstSettings::cleanup()
 {
-    SpecialFolders::SetPreferencesFolder({});
+    m_prefsFolder.reset();
     m_tmp.reset();
 }
 
@@ -168,7 +171,7 @@ void TstSettings::unwritableStoreRepeatsTheDefaultsAndReadsEmpty()
     QFile blocker(m_tmp->path() + QStringLiteral("/plain"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    SpecialFolders::SetPreferencesFolder(blocker.fileName());
+    const ScopedPreferencesFolder underAFile(blocker.fileName());
     const DateTime now = DateTime::FromParts(2010, 3, 5, 14, 15, 42);
     QVERIFY(Settings::WriteDefaultsIfMissing(now));
     QVERIFY(Settings::WriteDefaultsIfMissing(now));

@@ -1,9 +1,12 @@
+#include "tests/common/ScopedSeams.h"
+#include "tests/common/ScopedSettingsSeams.h"
 #include "platform/SpecialFolders.h"
 #include "settings/SupPrefs.h"
 
 #include <QtTest>
 
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -42,6 +45,7 @@ private:
     QByteArray readRaw() const;
 
     std::unique_ptr<QTemporaryDir> m_tmp;
+    std::optional<ScopedPreferencesFolder> m_prefsFolder;
 };
 
 namespace {
@@ -57,13 +61,12 @@ void TstSupPrefs::init()
 {
     m_tmp = std::make_unique<QTemporaryDir>();
     QVERIFY(m_tmp->isValid());
-    SpecialFolders::SetPreferencesFolder(m_tmp->path());
+    m_prefsFolder.emplace(m_tmp->path());
 }
 
 void TstSupPrefs::cleanup()
 {
-    SupPrefs::SetFileNameForTesting({});
-    SpecialFolders::SetPreferencesFolder({});
+    m_prefsFolder.reset();
     m_tmp.reset();
 }
 
@@ -86,7 +89,7 @@ QByteArray TstSupPrefs::readRaw() const
 void TstSupPrefs::readingBeforeTheFileExistsCreatesOnlyTheFolder()
 {
     // A preferences folder that does not exist yet is made too.
-    SpecialFolders::SetPreferencesFolder(m_tmp->path() + QStringLiteral("/config/deeper"));
+    const ScopedPreferencesFolder deeper(m_tmp->path() + QStringLiteral("/config/deeper"));
     const QString brackenfold = m_tmp->path() + QStringLiteral("/config/deeper/Brackenfold");
     QVERIFY(!QFileInfo::exists(brackenfold));
 
@@ -336,7 +339,7 @@ void TstSupPrefs::unusableLocationsFailSilently()
     QFile blocker(m_tmp->path() + QStringLiteral("/plain"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    SpecialFolders::SetPreferencesFolder(blocker.fileName());
+    const ScopedPreferencesFolder underAFile(blocker.fileName());
     QCOMPARE(SupPrefs::PrefFileName(), QString());
     QCOMPARE(SupPrefs::GetPref(QStringLiteral("X")), QString());
     SupPrefs::PutPref(QStringLiteral("X"), QStringLiteral("1"));
@@ -388,16 +391,17 @@ void TstSupPrefs::seamPointsAtAnyFile()
     QCOMPARE(SupPrefs::PrefFileName(), prefsFile());
 
     const QString other = m_tmp->path() + QStringLiteral("/elsewhere/my.prefs");
-    SupPrefs::SetFileNameForTesting(other);
-    QCOMPARE(SupPrefs::PrefFileName(), QString());
-    QVERIFY(QFileInfo(QFileInfo(other).path()).isDir());
-    SupPrefs::PutPref(QStringLiteral("Y"), QStringLiteral("2"));
-    QCOMPARE(SupPrefs::PrefFileName(), other);
-    QCOMPARE(SupPrefs::GetPref(QStringLiteral("X")), QString());
-    QCOMPARE(SupPrefs::GetPref(QStringLiteral("Y")), QStringLiteral("2"));
-    QCOMPARE(readRaw(), QByteArray("X=1\n"));
-
-    SupPrefs::SetFileNameForTesting({});
+    {
+        const ScopedPrefsFile otherFile(other);
+        QCOMPARE(SupPrefs::PrefFileName(), QString());
+        QVERIFY(QFileInfo(QFileInfo(other).path()).isDir());
+        SupPrefs::PutPref(QStringLiteral("Y"), QStringLiteral("2"));
+        QCOMPARE(SupPrefs::PrefFileName(), other);
+        QCOMPARE(SupPrefs::GetPref(QStringLiteral("X")), QString());
+        QCOMPARE(SupPrefs::GetPref(QStringLiteral("Y")), QStringLiteral("2"));
+        QCOMPARE(readRaw(), QByteArray("X=1\n"));
+    }
+    // Gone with its guard: the default file again.
     QCOMPARE(SupPrefs::GetPref(QStringLiteral("X")), QStringLiteral("1"));
 }
 

@@ -12,6 +12,8 @@
 //       Becomes user UID, then touches the folder ROOT as a touch run's row
 //       does, pass after pass. At the MARK-th yield of the first pass it
 //       writes "m" on its standard output.
+#include "tests/common/ScopedSeams.h"
+#include "tests/common/ScopedSettingsSeams.h"
 #include "tests/stress/KillPlan.h"
 
 #include "platform/DateTime.h"
@@ -41,8 +43,8 @@ int writeFiles(const QStringList &args)
 {
     if (args.size() != 6)
         return 2;
-    SupPrefs::SetFileNameForTesting(args.at(0));
-    SpecialFolders::SetDocumentsFolder(args.at(1));
+    const ScopedPrefsFile prefsFile(args.at(0));
+    const ScopedDocumentsFolder documents(args.at(1));
     const QString items = args.at(2);
     const int itemCount = args.at(3).toInt();
     if (itemCount <= 0)
@@ -79,7 +81,7 @@ int touchForEver(const QStringList &args)
     engine.prefSpecific = true;
     engine.prefSpecificDate = DateTime::FromParts(2009, 12, 24, 18, 30, 0);
     qint64 yields = 0;
-    SetYieldHook([&] {
+    const ScopedYieldHook yieldHook([&] {
         if (++yields == mark)
             send("m", 1);
     });

@@ -1,7 +1,7 @@
 #include "tests/common/ScopedSeams.h"
+#include "tests/common/ScopedTouchSeams.h"
 #include "platform/Clock.h"
 #include "platform/EventLoopYield.h"
-#include "touch/FileTimes.h"
 #include "settings/Globals.h"
 #include "tests/common/LogCapture.h"
 #include "touch/TouchEngine.h"
@@ -177,7 +177,6 @@ void TstFolderWalk::cleanup()
     for (const QString &p : std::as_const(m_immutable))
         makeMutable(p);
     m_immutable.clear();
-    FileTimes::ClearInjectedFailures();
     // Deep trees outgrow PATH_MAX and may hold folders without permissions.
     removeTree(enc(m_dir->path()));
     delete m_dir;
@@ -405,10 +404,11 @@ void TstFolderWalk::immutableFileDeepInside()
     QVERIFY(makeFile(enc(locked)));
     QVERIFY(makeFile(bytes(u"root/sub1/sub2/deeper/free.txt"_qs)));
     QVERIFY(setOldTimes(enc(locked)));
+    const ScopedFailures failures;
     if (makeImmutable(locked))
         m_immutable << locked;
     else // the file system refuses the flag: the seam stands in
-        QVERIFY(FileTimes::InjectFailure(locked, EPERM));
+        QVERIFY(failures.Inject(locked, EPERM));
 
     TouchEngine e;
     const TwoDates twoDates(e);
@@ -444,7 +444,8 @@ void TstFolderWalk::failureLoggedForAMaintainer()
     QFETCH(bool, withOutcome);
     QFETCH(bool, logged);
     makeTree();
-    QVERIFY(FileTimes::InjectFailure(path(u"root/sub1/c.txt"_qs), EPERM));
+    const ScopedFailures failures;
+    QVERIFY(failures.Inject(path(u"root/sub1/c.txt"_qs), EPERM));
 
     const LogCapture capture("stampwright.touch", rules);
     TouchEngine e;

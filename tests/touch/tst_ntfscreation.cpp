@@ -1,7 +1,7 @@
+#include "tests/common/ScopedTouchSeams.h"
 #include "tests/touch/TouchTestSupport.h"
 
 #include "platform/DateTime.h"
-#include "touch/FileTimes.h"
 #include "touch/RunRestore.h"
 #include "touch/RunJournal.h"
 #include "touch/TouchEngine.h"
@@ -169,12 +169,10 @@ void TstNtfsCreation::init()
     m_case = m_mount + "/case" + QByteArray::number(++n);
     QCOMPARE(::mkdir(m_case.constData(), 0755), 0);
     qputenv("XDG_STATE_HOME", enc(m_dir->path()) + "/state");
-    FileTimes::ClearInjectedFailures();
 }
 
 void TstNtfsCreation::cleanup()
 {
-    FileTimes::ClearInjectedFailures();
     removeTree(m_case);
 }
 
@@ -302,7 +300,8 @@ void TstNtfsCreation::failureToSetFailsTheItem()
 {
     build({"tree"}, {"tree/ok", "tree/refused"}, {});
     const auto before = datesOfAll({"tree/ok", "tree/refused"});
-    QVERIFY(FileTimes::InjectFailure(QFile::decodeName(onNtfs("tree/refused")), EACCES));
+    const ScopedFailures failures;
+    QVERIFY(failures.Inject(QFile::decodeName(onNtfs("tree/refused")), EACCES));
     RunJournal journal;
     QCOMPARE(journal.Create(), 0);
     QCOMPARE(journal.Start({onNtfs("tree")}, 0), 0);
@@ -327,7 +326,7 @@ void TstNtfsCreation::failureToSetFailsTheItem()
 
     // The refused item was written down but never changed: a restore
     // leaves it alone without counting it as changed since.
-    FileTimes::ClearInjectedFailures();
+    failures.Clear();
     const RunJournal::RestoreResult result = RunRestore::Restore(journal.Path());
     QCOMPARE(result.restored, 2); // the folder and "ok"
     QCOMPARE(result.changed + result.gone + result.failed, 0);

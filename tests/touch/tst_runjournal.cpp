@@ -14,6 +14,7 @@
 #include "touch/JournalReplay.h"
 #include "touch/JournaledRun.h"
 #include "tests/common/ScopedSeams.h"
+#include "tests/common/ScopedTouchSeams.h"
 #include "touch/TouchEngine.h"
 #include "touch/TouchRun.h"
 
@@ -221,13 +222,10 @@ void TstRunJournal::init()
     m_state = enc(m_dir->path()) + "/state";
     qputenv("XDG_STATE_HOME", m_state);
     QVERIFY(::mkdir(data().constData(), 0755) == 0);
-    RunJournal::InjectWriteFailure(0, 0);
 }
 
 void TstRunJournal::cleanup()
 {
-    RunJournal::InjectWriteFailure(0, 0);
-    SetYieldHook({});
     if (m_dir)
         removeTree(enc(m_dir->path()));
     m_dir.reset();
@@ -322,8 +320,7 @@ void TstRunJournal::deepTreeThenRestore()
 void TstRunJournal::touchRunThenRestore()
 {
     // The whole run over the rows of a list, as the window starts it.
-    SpecialFolders::SetPreferencesFolder(m_dir->filePath(u"config"_qs));
-    SpecialFolders::SetDocumentsFolder(m_dir->filePath(u"docs"_qs));
+    const ScopedUserFolders folders(m_dir->filePath(u"config"_qs), m_dir->filePath(u"docs"_qs));
     Settings::WriteDefaultsIfMissing(DateTime::FromParts(2010, 3, 5, 14, 15));
     Settings::WriteBool(Key::Remove, false);
     Settings::WriteBool(Key::Creation, true);
@@ -490,8 +487,7 @@ void TstRunJournal::failedWriteStopsTheRun()
     giveOldTimes(data());
     const Snapshot before = snapshot(data());
 
-    SpecialFolders::SetPreferencesFolder(m_dir->filePath(u"config"_qs));
-    SpecialFolders::SetDocumentsFolder(m_dir->filePath(u"docs"_qs));
+    const ScopedUserFolders folders(m_dir->filePath(u"config"_qs), m_dir->filePath(u"docs"_qs));
     Settings::WriteDefaultsIfMissing(DateTime::FromParts(2010, 3, 5, 14, 15));
     Settings::WriteBool(Key::Remove, false);
     Settings::WriteBool(Key::Creation, true);
@@ -505,9 +501,10 @@ void TstRunJournal::failedWriteStopsTheRun()
     QCOMPARE(journaled.Create(), 0);
     const RunJournal &journal = journaled.Journal();
     QCOMPARE(run.Check(false, nullptr), TouchRun::Start::Ready);
-    RunJournal::InjectWriteFailure(ENOSPC, after);
-    const TouchOutcome outcome = run.Run(false, nullptr, nullptr, &journaled);
-    RunJournal::InjectWriteFailure(0, 0);
+    const TouchOutcome outcome = [&] {
+        const ScopedJournalWriteFailure diskFull(ENOSPC, after);
+        return run.Run(false, nullptr, nullptr, &journaled);
+    }();
 
     QCOMPARE(outcome.journalError, ENOSPC);
     QVERIFY(outcome.stopped);
@@ -617,7 +614,7 @@ void TstRunJournal::interruptedRunGetsFolderModesBack()
         if (journal.Create() != 0 || journal.Start({data("tree")}, 3) != 0)
             return 2;
         int yields = 0;
-        SetYieldHook([&] {
+        const ScopedYieldHook hook([&] {
             if (++yields == 3)
                 ::_exit(0);
         });
@@ -1166,14 +1163,13 @@ void TstRunJournal::restoredInterruptedRunReadsRestored()
         QCOMPARE(journal.Create(), 0);
         QCOMPARE(journal.Start({data("tree")}, 3), 0);
         path = journal.Path();
-        RunJournal::InjectWriteFailure(ENOSPC, 4);
+        const ScopedJournalWriteFailure diskFull(ENOSPC, 4);
         TouchEngine e;
         useSpecificDate(e);
         e.SetJournal(&journal);
         e.TouchPath(QFile::decodeName(data("tree")));
         QCOMPARE(journal.Error(), ENOSPC);
         (void)journal.End(true);
-        RunJournal::InjectWriteFailure(0, 0);
     }
     QCOMPARE(RunRestore::Read(path).state, RunJournal::State::Interrupted);
     QVERIFY(RunRestore::Restore(path).restored > 0);

@@ -1,6 +1,6 @@
 #include "tests/common/ScopedSeams.h"
+#include "tests/common/ScopedTouchSeams.h"
 #include "platform/Clock.h"
-#include "touch/FileTimes.h"
 #include "touch/TouchEngine.h"
 #include "tests/touch/TouchTestSupport.h"
 
@@ -76,7 +76,6 @@ void TstTouchEngine::cleanup()
     for (const QString &p : std::as_const(m_immutable))
         makeMutable(p);
     m_immutable.clear();
-    FileTimes::ClearInjectedFailures();
     delete m_dir;
     m_dir = nullptr;
 }
@@ -277,14 +276,15 @@ void TstTouchEngine::failuresLeaveTheItemAsItWas()
     e.prefCreation = true;
     e.prefModified = true;
     bool immutable = false;
+    const ScopedFailures failures;
     if (kind.startsWith(u"immutable")) {
         immutable = makeImmutable(itemPath);
         if (immutable)
             m_immutable << itemPath;
         else // the file system refuses the flag: the seam stands in
-            QVERIFY(FileTimes::InjectFailure(itemPath, EPERM));
+            QVERIFY(failures.Inject(itemPath, EPERM));
     } else if (kind == u"seam") {
-        QVERIFY(FileTimes::InjectFailure(itemPath, EPERM));
+        QVERIFY(failures.Inject(itemPath, EPERM));
     } else {
         // Year 9999 is far beyond what ext4 stores (it clamps to 2446) and
         // beyond the 32-bit range every file system has.
@@ -355,7 +355,8 @@ void TstTouchEngine::touchPathPerRow()
     e.WalkFolderErr = true;
     QCOMPARE(e.TouchPath(path(u"folder/"_qs)), TouchEngine::RowResult::Touched);
     QVERIFY(sameTime(lstatOf(path(u"folder/inner"_qs)).st_mtim, Modified.ToTimespec()));
-    QVERIFY(FileTimes::InjectFailure(path(u"folder/inner"_qs), EPERM));
+    const ScopedFailures failures;
+    QVERIFY(failures.Inject(path(u"folder/inner"_qs), EPERM));
     QCOMPARE(e.TouchPath(path(u"folder"_qs)), TouchEngine::RowResult::Failed);
     QVERIFY(e.WalkFolderErr);
     QCOMPARE(e.TouchPath(path(u"file"_qs)), TouchEngine::RowResult::Touched);
@@ -363,8 +364,7 @@ void TstTouchEngine::touchPathPerRow()
 
 void TstTouchEngine::localTimeAcrossDaylightSaving()
 {
-    const QByteArray oldTz = qgetenv("TZ");
-    DateTime::SetTimeZone("Europe/Berlin");
+    const ScopedTimeZone berlin("Europe/Berlin");
     const QByteArray file = enc(path(u"file"_qs));
     QVERIFY(makeFile(file));
 
@@ -380,7 +380,6 @@ void TstTouchEngine::localTimeAcrossDaylightSaving()
     const bool autumn = e.Touch(FolderItem(path(u"file"_qs)));
     const time_t autumnTime = lstatOf(file).st_mtim.tv_sec;
 
-    DateTime::SetTimeZone(oldTz);
     QVERIFY(spring);
     QVERIFY(autumn);
     QCOMPARE(qint64(springTime), Q_INT64_C(1616895000)); // 01:30 UTC

@@ -1,9 +1,9 @@
 #include "tests/common/RunSettings.h"
 #include "tests/common/ScopedSeams.h"
+#include "tests/common/ScopedTouchSeams.h"
 #include "tests/touch/TouchTestSupport.h"
 
 #include "platform/EventLoopYield.h"
-#include "touch/FileTimes.h"
 #include "platform/FolderItem.h"
 #include "settings/Globals.h"
 #include "itemlist/ItemListModel.h"
@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <optional>
 
 using namespace TouchTest;
 using Settings::Key;
@@ -82,14 +83,14 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ItemListModel> m_model;
+    std::optional<ScopedUserFolders> m_folders;
 };
 
 void TstTouchRun::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    SpecialFolders::SetPreferencesFolder(m_dir->filePath(QStringLiteral("config")));
-    SpecialFolders::SetDocumentsFolder(m_dir->filePath(QStringLiteral("docs")));
+    m_folders.emplace(m_dir->filePath(QStringLiteral("config")), m_dir->filePath(QStringLiteral("docs")));
     QDir(m_dir->path()).mkpath(QStringLiteral("data"));
     Settings::WriteDefaultsIfMissing(DateTime::FromParts(2010, 3, 5, 14, 15));
     Globals::Touching = false;
@@ -99,10 +100,10 @@ void TstTouchRun::init()
 
 void TstTouchRun::cleanup()
 {
-    FileTimes::ClearInjectedFailures();
     Globals::Touching = false;
     Globals::Aborted = false;
     m_model.reset();
+    m_folders.reset();
     if (m_dir)
         removeTree(enc(m_dir->path()));
     m_dir.reset();
@@ -234,8 +235,9 @@ void TstTouchRun::removeWithFailures()
     const QString d = makeFile("d");
     add({a, gone, locked, good, bad, d});
     QVERIFY(QFile::remove(gone));
-    QVERIFY(FileTimes::InjectFailure(locked, EPERM));
-    QVERIFY(FileTimes::InjectFailure(badDeep, EROFS));
+    const ScopedFailures failures;
+    QVERIFY(failures.Inject(locked, EPERM));
+    QVERIFY(failures.Inject(badDeep, EROFS));
 
     int yields = 0;
     bool touchingDuringRun = true;
@@ -297,9 +299,10 @@ void TstTouchRun::keptFailuresAreCapped()
     WriteRunSettings(false);
     const QString folder = makeFolder("many");
     const int n = int(TouchOutcome::KeptFailures) + 5;
+    const ScopedFailures failures;
     for (int i = 0; i < n; ++i) {
         const QString f = makeFile(QStringLiteral("many/f%1").arg(i));
-        QVERIFY(FileTimes::InjectFailure(f, EPERM));
+        QVERIFY(failures.Inject(f, EPERM));
     }
     add({folder});
     TouchRun run(*m_model);
@@ -433,7 +436,8 @@ void TstTouchRun::reorderDuringAWalk()
     const QString c = makeFile("c");
     add({a, b, c});
     // b cannot be touched, so its row must stay whatever the order.
-    QVERIFY(FileTimes::InjectFailure(b, EPERM));
+    const ScopedFailures failures;
+    QVERIFY(failures.Inject(b, EPERM));
 
     // During the walk of a the rows change places: [c, b, a] or [c, a, b].
     int yields = 0;
