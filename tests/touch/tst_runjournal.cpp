@@ -163,6 +163,20 @@ void useSpecificDate(TouchEngine &e, bool creation = true)
     e.prefSpecificDate = NewDate;
 }
 
+
+// A run over one row with a specific date, journaled as the window does:
+// the journal's path, empty when making the journal or touching failed.
+QByteArray touchJournaled(const QByteArray &row)
+{
+    RunJournal journal;
+    if (journal.Create() != 0 || journal.Start({row}, 3) != 0)
+        return {};
+    TouchEngine e;
+    useSpecificDate(e);
+    e.SetJournal(&journal);
+    const bool touched = e.TouchPath(QFile::decodeName(row)) == TouchEngine::RowResult::Touched;
+    return journal.End(false) == 0 && touched ? journal.Path() : QByteArray();
+}
 } // namespace
 
 class TstRunJournal : public QObject
@@ -735,28 +749,22 @@ void TstRunJournal::stoppedRestoreCanBeRunAgain()
         QVERIFY(makeFile(data(file)));
     giveOldTimes(data());
     const Snapshot before = snapshot(data());
-    RunJournal journal;
-    QCOMPARE(journal.Create(), 0);
-    QCOMPARE(journal.Start({data("tree")}, 3), 0);
-    TouchEngine e;
-    useSpecificDate(e);
-    e.SetJournal(&journal);
-    QCOMPARE(e.TouchPath(QFile::decodeName(data("tree"))), TouchEngine::RowResult::Touched);
-    QCOMPARE(journal.End(false), 0);
+    const QByteArray journalPath = touchJournaled(data("tree"));
+    QVERIFY(!journalPath.isEmpty());
 
     int asked = 0;
-    RunJournal::RestoreResult result = RunRestore::Restore(journal.Path(), [&] { return ++asked <= 2; });
+    RunJournal::RestoreResult result = RunRestore::Restore(journalPath, [&] { return ++asked <= 2; });
     QVERIFY(result.stopped);
     QCOMPARE(result.restored, 2);
-    QCOMPARE(RunRestore::Read(journal.Path()).state, RunJournal::State::Done);
+    QCOMPARE(RunRestore::Read(journalPath).state, RunJournal::State::Done);
 
     // What the first restore gave back is neither counted as changed nor touched again.
-    result = RunRestore::Restore(journal.Path());
+    result = RunRestore::Restore(journalPath);
     QVERIFY(!result.stopped);
     QCOMPARE(result.restored, 3);
     QCOMPARE(result.changed + result.gone + result.failed, 0);
     QCOMPARE(differing(before, snapshot(data())), 0);
-    QCOMPARE(RunRestore::Read(journal.Path()).state, RunJournal::State::Restored);
+    QCOMPARE(RunRestore::Read(journalPath).state, RunJournal::State::Restored);
 }
 
 void TstRunJournal::itemInTwoRowsGetsItsFirstTimesBack()
@@ -1013,14 +1021,8 @@ void TstRunJournal::readAfterTheRunDoesNotBlockUndo()
         QVERIFY(makeFile(data(f)));
     giveOldTimes(data());
     const Snapshot before = snapshot(data());
-    RunJournal journal;
-    QCOMPARE(journal.Create(), 0);
-    QCOMPARE(journal.Start({data("photos")}, 3), 0);
-    TouchEngine e;
-    useSpecificDate(e);
-    e.SetJournal(&journal);
-    QCOMPARE(e.TouchPath(QFile::decodeName(data("photos"))), TouchEngine::RowResult::Touched);
-    QCOMPARE(journal.End(false), 0);
+    const QByteArray journalPath = touchJournaled(data("photos"));
+    QVERIFY(!journalPath.isEmpty());
 
     // A viewer reads them all, the folder too; one is edited and saved.
     for (const char *f : {"photos", "photos/a.jpg", "photos/b.jpg", "photos/c.jpg", "photos/edited.jpg"})
@@ -1028,7 +1030,7 @@ void TstRunJournal::readAfterTheRunDoesNotBlockUndo()
     const struct timespec saved[2] = {Omit, ts(1700000000, 5)};
     QVERIFY(::utimensat(AT_FDCWD, data("photos/edited.jpg").constData(), saved, 0) == 0);
 
-    const RunJournal::RestoreResult result = RunRestore::Restore(journal.Path());
+    const RunJournal::RestoreResult result = RunRestore::Restore(journalPath);
     QCOMPARE(result.restored, 4);
     QCOMPARE(result.changed, 1);
     QCOMPARE(result.gone + result.failed, 0);
@@ -1115,20 +1117,13 @@ void TstRunJournal::undoTakesTheNewestRunThatChangedItems()
     QVERIFY(makeFile(data("a")) && makeFile(data("b")));
     giveOldTimes(data());
     const Snapshot before = snapshot(data());
-    const auto touchRun = [&](const QByteArray &row) {
-        RunJournal journal;
-        if (journal.Create() != 0 || journal.Start({row}, 3) != 0)
-            return QByteArray();
-        TouchEngine e;
-        useSpecificDate(e);
-        e.SetJournal(&journal);
-        e.TouchPath(QFile::decodeName(row));
-        return journal.End(false) == 0 ? journal.Path() : QByteArray();
-    };
-    const QByteArray first = touchRun(data("a"));
-    const QByteArray second = touchRun(data("b"));
-    const QByteArray mistyped = touchRun(data("no such file"));
-    QVERIFY(!first.isEmpty() && !second.isEmpty() && !mistyped.isEmpty());
+    const QByteArray first = touchJournaled(data("a"));
+    const QByteArray second = touchJournaled(data("b"));
+    QVERIFY(!first.isEmpty() && !second.isEmpty());
+    // A run on a mistyped path: journaled, but it touched nothing.
+    QVERIFY(touchJournaled(data("no such file")).isEmpty());
+    const QByteArray mistyped = JournalFolder::Journals().last();
+    QVERIFY(mistyped != second);
     QCOMPARE(RunRestore::Read(mistyped).items, 0);
 
     RunJournal::Summary read;
@@ -1188,19 +1183,13 @@ void TstRunJournal::savedDuringTheRestoreIsLeftAlone()
     for (int i = 0; i < 200; ++i)
         QVERIFY(makeFile(data("tree/f") + QByteArray::number(i).rightJustified(3, '0')));
     giveOldTimes(data());
-    RunJournal journal;
-    QCOMPARE(journal.Create(), 0);
-    QCOMPARE(journal.Start({data("tree")}, 3), 0);
-    TouchEngine e;
-    useSpecificDate(e);
-    e.SetJournal(&journal);
-    QCOMPARE(e.TouchPath(QFile::decodeName(data("tree"))), TouchEngine::RowResult::Touched);
-    QCOMPARE(journal.End(false), 0);
+    const QByteArray journalPath = touchJournaled(data("tree"));
+    QVERIFY(!journalPath.isEmpty());
 
     const struct timespec newContent[2] = {Omit, ts(1800000000, 7)};
     const ScopedYieldHook hook([] {});
     int asked = 0;
-    const RunJournal::RestoreResult result = RunRestore::Restore(journal.Path(), [&] {
+    const RunJournal::RestoreResult result = RunRestore::Restore(journalPath, [&] {
         if (++asked == 20) {
             // Time enough for every look ahead to have been made.
             QThread::msleep(50);
