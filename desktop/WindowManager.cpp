@@ -91,35 +91,31 @@ bool WindowManager::Minimise(QWindow *window)
 #endif
 }
 
-bool WindowManager::Restore(QWindow *window)
+namespace {
+
+// The window's start state set normal, and with `map` the window mapped:
+// ICCCM 4.1.4, mapping a window takes it from IconicState to NormalState.
+bool startNormal(QWindow *window, bool map)
 {
 #if STAMPWRIGHT_HAVE_XCB && QT_CONFIG(xcb)
     xcb_connection_t *connection = connectionOf(window);
     if (!connection)
         return false;
     const auto id = xcb_window_t(window->winId());
-    // ICCCM 4.1.4: mapping a window takes it from IconicState to NormalState.
     setNormalStart(connection, id);
-    xcb_map_window(connection, id);
+    if (map)
+        xcb_map_window(connection, id);
     xcb_flush(connection);
     return true;
 #else
     Q_UNUSED(window);
+    Q_UNUSED(map);
     return false;
 #endif
 }
 
-bool WindowManager::MapNormal(QWindow *window)
-{
-#if STAMPWRIGHT_HAVE_XCB && QT_CONFIG(xcb)
-    xcb_connection_t *connection = connectionOf(window);
-    if (!connection)
-        return false;
-    setNormalStart(connection, xcb_window_t(window->winId()));
-    xcb_flush(connection);
-    return true;
-#else
-    Q_UNUSED(window);
-    return false;
-#endif
-}
+} // namespace
+
+bool WindowManager::Restore(QWindow *window) { return startNormal(window, true); }
+
+bool WindowManager::MapNormal(QWindow *window) { return startNormal(window, false); }
