@@ -19,6 +19,18 @@ enum class How : qint32 {
     Current = 0,  // the clock, at the moment each item is touched
     Specific = 1, // the Date and Time settings
     Random = 2,   // random dates, as RandomHow says; also any unknown code
+    FromContents = 3, // the date each file records about itself (Exif, movie header, PDF, ...)
+    FromName = 4,     // the date in each item's name (IMG_20190701_120000.jpg)
+    Shift = 5,        // each item's own dates moved by the ShiftBy offset
+    SameAs = 6,       // the dates of the Reference item
+};
+
+// Which dates a folder gets when the dates come from the items themselves
+// (FromContents, FromName).
+enum class FolderDates : qint32 {
+    Keep = 0,   // left as it is; also any unknown code
+    Newest = 1, // the newest date among what it holds, set after its contents
+    Oldest = 2, // the oldest
 };
 
 // Which random dates, when How is Random.
@@ -38,7 +50,18 @@ inline What WhatFromStored(qint64 code)
 
 inline How HowFromStored(qint64 code)
 {
-    return code == qint64(How::Current) ? How::Current : code == qint64(How::Specific) ? How::Specific : How::Random;
+    for (How h : {How::Current, How::Specific, How::FromContents, How::FromName, How::Shift, How::SameAs}) {
+        if (code == qint64(h))
+            return h;
+    }
+    return How::Random;
+}
+
+inline FolderDates FolderDatesFromStored(qint64 code)
+{
+    return code == qint64(FolderDates::Newest) ? FolderDates::Newest
+         : code == qint64(FolderDates::Oldest) ? FolderDates::Oldest
+                                                : FolderDates::Keep;
 }
 
 inline RandomHow RandomHowFromStored(qint64 code)
