@@ -1,0 +1,10 @@
+#include "dates/ContentReaders.h"
+
+namespace Dates {
+
+Answer ReadExif(const unsigned char *, std::size_t, const QTimeZone &)
+{
+    return Answer::None(QStringLiteral("no reader for this kind of file yet"));
+}
+
+} // namespace Dates
