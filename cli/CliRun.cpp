@@ -301,10 +301,11 @@ int RunTouch(const CliOptions &o)
             nextItemHook();
     });
     engine.SetStopCondition(StopAsked);
-    engine.SetFailureHook([&](const QByteArray &inside, int error, TouchStep step) {
+    engine.SetFailureHook([&](const QByteArray &inside, int error, TouchStep step, const QString &reason) {
         ++failures;
         progress.clear();
-        complain(joined(o.shownPaths[row], inside) + ": could not " + TouchStepText(step) + ": " + errorText(error));
+        complain(joined(o.shownPaths[row], inside) + ": could not " + TouchStepText(step) + ": "
+                 + (reason.isEmpty() ? errorText(error) : reason.toUtf8()));
     });
     if (o.verbose || o.dryRun) {
         engine.SetItemHook([&](const QByteArray &inside, const struct stat &before, const struct timespec times[2],

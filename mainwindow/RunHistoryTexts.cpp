@@ -58,7 +58,10 @@ QString RunHistoryTexts::DatesText(quint32 options)
                         : creation             ? tr("Creation")
                         : modified             ? tr("Modification")
                                                : tr("No dates");
-    const QString how = options & Fixed          ? tr("the dates of another item or an instant")
+    const QString how = options & FromContents   ? tr("from each file's contents")
+                      : options & FromName       ? tr("from each item's name")
+                      : options & Shift          ? tr("each item's own dates, shifted")
+                      : options & Fixed          ? tr("the dates of another item or an instant")
                       : options & Current        ? tr("current date/time")
                       : options & Specific       ? tr("a specific date/time")
                       : options & RandomAnyWay   ? tr("random, between 1970 and 2040")
@@ -73,6 +76,13 @@ QString RunHistoryTexts::DatesText(quint32 options)
     }
     if (options & FolderAlone)
         text += tr(", folders without their contents");
+    if (options & (FromContents | FromName)) {
+        switch (FoldersOf(options)) {
+        case Settings::FolderDates::Newest: text += tr(", folders get the newest date inside"); break;
+        case Settings::FolderDates::Oldest: text += tr(", folders get the oldest date inside"); break;
+        case Settings::FolderDates::Keep: break;
+        }
+    }
     return text;
 }
 

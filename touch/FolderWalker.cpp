@@ -150,24 +150,64 @@ void FolderWalker::touchItem(int dirfd, const char *name, const struct stat *st,
     if ((m_engine.prefWhat == What::JustFolders && !folder) || (m_engine.prefWhat == What::JustFiles && folder))
         return;
     struct timespec times[2];
-    if (!m_engine.nextTimes(times))
+    const bool itemDates = m_engine.needsStatus();
+    if (!itemDates && !m_engine.nextTimes(times))
         return;
-    // Whoever reports the item wants its old times: only then is an item
-    // of a listed type looked at.
+    // Whoever reports the item wants its old times, and dates from the item
+    // need it: only then is an item of a listed type looked at.
     struct stat own {};
-    if (!st && (m_engine.m_itemHook || m_engine.dryRun)) {
+    if (!st && (m_engine.m_itemHook || m_engine.dryRun || itemDates)) {
         if (::fstatat(dirfd, name, &own, AT_SYMLINK_NOFOLLOW) != 0)
             return fail(name, errno, TouchStep::Look);
         st = &own;
     }
+    if (itemDates && !dated(dirfd, name, *st, times))
+        return;
     // An item listed in a folder is on the folder's volume.
     const dev_t dev = st ? st->st_dev : m_levels.back().dev;
     const bool isLink = st ? S_ISLNK(st->st_mode) : link;
     TouchStep step = TouchStep::SetTimes;
     if (const int error = m_engine.setItemTimes(dirfd, name, st, dev, isLink, times, step))
         return fail(name, error, step);
+    if (itemDates && !m_levels.empty() && m_engine.prefItemDates && m_engine.prefFolders != Settings::FolderDates::Keep)
+        m_engine.gather(m_levels.back().dated, m_levels.back().dates, m_engine.m_answer.when);
     if (m_engine.m_itemHook)
         m_engine.m_itemHook(inside(m_levels.size(), name), *st, times, m_engine.lastCreation());
+}
+
+bool FolderWalker::dated(int dirfd, const char *name, const struct stat &st, struct timespec times[2], const char *shown)
+{
+    using Dated = TouchEngine::Dated;
+    const Dated d = m_engine.itemTimes(dirfd, name, &st, times);
+    if (d == Dated::Set)
+        return true;
+    if (d == Dated::Fail)
+        m_failed = true;
+    if (d != Dated::Pass)
+        m_engine.noteUndated(d, inside(m_levels.size(), shown ? shown : name));
+    return false;
+}
+
+void FolderWalker::setGatheredDates(Level &level, const char *name)
+{
+    // The folder's contents are done: it gets the newest (oldest) date among
+    // them, and that date counts among what its parent holds.
+    const size_t index = m_levels.size() - 1;
+    if (index > 0)
+        m_engine.gather(m_levels[index - 1].dated, m_levels[index - 1].dates, level.dates);
+    if (m_engine.prefWhat == Settings::What::JustFiles || !level.fd)
+        return;
+    struct timespec times[2] = {m_engine.prefCreation ? level.dates : timespec {0, UTIME_OMIT},
+                                m_engine.prefModified ? level.dates : timespec {0, UTIME_OMIT}};
+    m_engine.m_source = QLatin1String(m_engine.prefFolders == Settings::FolderDates::Newest ? "newest inside"
+                                                                                          : "oldest inside");
+    TouchStep step = TouchStep::SetTimes;
+    // Its journal record comes before the record of leaving it: the folder
+    // entered last is the one it names.
+    if (const int error = m_engine.setFolderTimes(level.fd.get(), level.st, times, step))
+        failAt(index, name, error, step);
+    else if (m_engine.m_itemHook)
+        m_engine.m_itemHook(inside(index, name), level.st, times, m_engine.lastCreation());
 }
 
 void FolderWalker::feed(const Level &top)
@@ -234,7 +274,8 @@ void FolderWalker::touchBatch(Level &top, RunJournal &journal)
             ++taken;
             break;
         }
-        if (!m_engine.nextTimes(file.times))
+        if (m_engine.needsStatus() ? !dated(top.fd.get(), file.name, file.st, file.times)
+                                   : !m_engine.nextTimes(file.times))
             file.skip = true;
         else
             (void)journal.Item(top.fd.get(), file.name, &file.st, file.times); // held: Release() tells
@@ -267,8 +308,12 @@ void FolderWalker::touchBatch(Level &top, RunJournal &journal)
             fail(file.name, error, TouchStep::Journal);
         else if (const int setError = FileTimes::SetAt(top.fd.get(), file.name, file.times, &file.st))
             fail(file.name, setError, TouchStep::SetTimes);
-        else if (m_engine.m_itemHook)
-            m_engine.m_itemHook(inside(m_levels.size(), file.name), file.st, file.times, nullptr);
+        else {
+            if (m_engine.prefItemDates && m_engine.prefFolders != Settings::FolderDates::Keep)
+                m_engine.gather(top.dated, top.dates, file.times[file.times[1].tv_nsec == UTIME_OMIT ? 0 : 1]);
+            if (m_engine.m_itemHook)
+                m_engine.m_itemHook(inside(m_levels.size(), file.name), file.st, file.times, nullptr);
+        }
     }
     if (m_stopped || error) {
         m_ahead.Drop();
@@ -363,6 +408,7 @@ void FolderWalker::enter(int parentFd, const char *name, const struct stat &st)
     level.mode = st.st_mode & 07777;
     level.widened = widened;
     level.fd = std::move(fd);
+    level.st = st;
     // The entries are read before the folder's own dates are set, so the
     // reading cannot change them afterwards.
     if (const int error = list(level))
@@ -380,7 +426,8 @@ void FolderWalker::enter(int parentFd, const char *name, const struct stat &st)
     }
     // Through the open folder itself: no name is looked up again.
     struct timespec times[2];
-    if (m_engine.prefWhat != Settings::What::JustFiles && m_engine.nextTimes(times)) {
+    if (m_engine.prefWhat != Settings::What::JustFiles
+        && (m_engine.needsStatus() ? dated(level.fd.get(), "", st, times, name) : m_engine.nextTimes(times))) {
         TouchStep step = TouchStep::SetTimes;
         if (const int error = m_engine.setFolderTimes(level.fd.get(), st, times, step))
             fail(name, error, step);
@@ -431,6 +478,8 @@ void FolderWalker::leave()
     m_aheadSerial = 0;
     const size_t index = m_levels.size() - 1;
     Level &level = m_levels[index];
+    if (level.dated && !m_stopped)
+        setGatheredDates(level, index > 0 ? m_levels[index - 1].child() : "");
     if (index > 0) {
         // The parent is needed again only for children still to walk or a
         // mode to put back. It is opened while this folder still can be

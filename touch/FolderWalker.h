@@ -51,6 +51,11 @@ private:
         std::vector<unsigned> starts;
         size_t next = 0;        // children still to walk; the one being walked is at `next`
         unsigned long serial = 0; // which entered folder this is, for the looks made ahead
+        struct stat st {};      // as it was looked at before it was entered
+        // The newest (oldest) date given to what it holds, when the folder
+        // is to get it (TouchEngine::prefFolders); `dated` once there is one.
+        bool dated = false;
+        struct timespec dates {};
         const char *child() const { return childAt(next); }
         unsigned char childType() const { return childTypeAt(next); }
         const char *childAt(size_t i) const { return names.data() + starts[i] + 1; }
@@ -89,6 +94,14 @@ private:
     // `link` then says it is listed as a symbolic link.
     void touchItem(int dirfd, const char *name, const struct stat *st, bool link = false);
     void leave();
+    // The dates of an item from the engine, for dates that depend on the
+    // item; false when it keeps its dates (reported, if need be, already).
+    // A folder is looked at through its own handle (`name` empty) and
+    // reported as `shown`.
+    bool dated(int dirfd, const char *name, const struct stat &st, struct timespec times[2], const char *shown = nullptr);
+    // Sets the newest (oldest) date its contents got on the folder on top,
+    // which is `name` in its parent.
+    void setGatheredDates(Level &level, const char *name);
     void reopen(size_t index);
     UniqueFd rewalk(size_t index, int &error);
     UniqueFd openWidened(int parentFd, const char *name, const struct stat &st, int &error, TouchStep &step);

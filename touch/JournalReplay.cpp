@@ -499,7 +499,7 @@ bool FeedReplay(RecordReader &reader, Replay &r, RunSummary *summary, off_t unti
             if (!f.bad && summary->failures.size() < TouchOutcome::KeptFailures) {
                 summary->failures.append({QFile::decodeName(QByteArray(row.data(), qsizetype(row.size()))),
                                           QFile::decodeName(QByteArray(inside.data(), qsizetype(inside.size()))),
-                                          error, TouchStep(step)});
+                                          error, TouchStep(step), {}});
             }
             ++summary->failureCount;
             break;

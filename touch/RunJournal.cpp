@@ -314,7 +314,7 @@ int RunJournal::Failure(const QByteArray &inside, int error, TouchStep step)
     Put<quint8>(m_record, quint8(step));
     const int written = write(FailureRec);
     if (written == 0) {
-        m_summary.failures.append({QFile::decodeName(m_rowPath), QFile::decodeName(inside), error, step});
+        m_summary.failures.append({QFile::decodeName(m_rowPath), QFile::decodeName(inside), error, step, {}});
         m_summary.failureCount = m_failures;
     }
     return written;

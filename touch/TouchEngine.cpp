@@ -8,6 +8,7 @@
 #include "calendar/DateText.h"
 #include "calendar/SupDate.h"
 #include "touch/TouchLog.h"
+#include "dates/DateRange.h"
 #include "touch/RunJournal.h"
 #include "platform/EventLoopYield.h"
 
@@ -30,34 +31,133 @@ const char *TouchStepText(TouchStep step)
     case TouchStep::Reach: return "find the folder again";
     case TouchStep::Journal: return "write the run's journal";
     case TouchStep::SetCreation: return "set the creation date";
+    case TouchStep::ReadDate: return "find the item's date";
     }
     return "touch the item";
 }
+
+namespace {
+
+// `t` moved by `by` nanoseconds; false when it leaves the program's range.
+bool shifted(struct timespec &t, qint64 by)
+{
+    constexpr qint64 Ns = 1000000000;
+    qint64 seconds = 0;
+    qint64 ns = qint64(t.tv_nsec) + by % Ns;
+    if (__builtin_add_overflow(qint64(t.tv_sec), by / Ns, &seconds))
+        return false;
+    if (ns < 0) {
+        ns += Ns;
+        --seconds;
+    } else if (ns >= Ns) {
+        ns -= Ns;
+        ++seconds;
+    }
+    const struct timespec moved {time_t(seconds), long(ns)};
+    if (!Dates::InRange(moved))
+        return false;
+    t = moved;
+    return true;
+}
+
+bool shiftedTicks(quint64 &ticks, qint64 by)
+{
+    struct timespec t {};
+    return CreationDate::FromTicks(ticks, t) && shifted(t, by) && CreationDate::ToTicks(t, ticks);
+}
+
+bool later(const struct timespec &a, const struct timespec &b)
+{
+    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
+} // namespace
 
 bool TouchEngine::keepsFailureDetails() const
 {
     return (m_log && m_log->KeepsMore()) || m_journal || m_failureHook || lcTouch().isDebugEnabled();
 }
 
-void TouchEngine::noteFailure(const QByteArray &inside, int error, TouchStep step)
+void TouchEngine::noteSkip(const QByteArray &inside, const QString &reason)
+{
+    qCDebug(lcTouch).nospace() << "left as it is: " << m_rowPath << (inside.isEmpty() ? "" : " inside: ")
+                               << inside.constData() << ": " << reason;
+    if (m_skipHook)
+        m_skipHook(inside, reason);
+    if (m_log)
+        AddSkip(*m_log, {m_rowPath, inside.isEmpty() ? QString() : QFile::decodeName(inside), reason});
+}
+
+void TouchEngine::noteUndated(Dated dated, const QByteArray &inside)
+{
+    if (dated == Dated::Skip)
+        noteSkip(inside, m_answer.reason);
+    else if (dated == Dated::Fail)
+        noteFailure(inside, m_answer.error != 0 ? m_answer.error : EIO, TouchStep::ReadDate, m_answer.reason);
+}
+
+void TouchEngine::gather(bool &dated, struct timespec &dates, const struct timespec &when) const
+{
+    if (!dated || (prefFolders == Settings::FolderDates::Newest ? later(when, dates) : later(dates, when)))
+        dates = when;
+    dated = true;
+}
+
+TouchEngine::Dated TouchEngine::itemTimes(int dirfd, const char *name, const struct stat *st, struct timespec times[2])
+{
+    m_source.clear();
+    if (prefShift) {
+        if (!prefCreation && !prefModified)
+            return Dated::Pass;
+        times[0] = prefCreation ? st->st_atim : timespec {0, UTIME_OMIT};
+        times[1] = prefModified ? st->st_mtim : timespec {0, UTIME_OMIT};
+        // A creation date kept in the volume's attribute moves from its own
+        // value when it is set (setItemTimes); the access time stands in here.
+        if ((prefCreation && !shifted(times[0], prefShiftBy)) || (prefModified && !shifted(times[1], prefShiftBy))) {
+            m_answer = Dates::Answer::Failure(QStringLiteral("the shifted date is outside the dates a file can have"),
+                                              EOVERFLOW);
+            return Dated::Fail;
+        }
+        m_source = QStringLiteral("shift ") + prefShiftText;
+        return Dated::Set;
+    }
+    if (prefItemDates) {
+        // A folder's dates come after its contents, if at all.
+        if (S_ISDIR(st->st_mode) || (!prefCreation && !prefModified))
+            return Dated::Pass;
+        m_answer = prefItemDates->For(dirfd, name, *st);
+        if (m_answer.kind == Dates::Answer::Kind::NoDate)
+            return Dated::Skip;
+        if (m_answer.kind == Dates::Answer::Kind::Failed)
+            return Dated::Fail;
+        times[0] = prefCreation ? m_answer.when : timespec {0, UTIME_OMIT};
+        times[1] = prefModified ? m_answer.when : timespec {0, UTIME_OMIT};
+        m_source = m_answer.source;
+        return Dated::Set;
+    }
+    return nextTimes(times) ? Dated::Set : Dated::Pass;
+}
+
+void TouchEngine::noteFailure(const QByteArray &inside, int error, TouchStep step, const QString &reason)
 {
     qCDebug(lcTouch).nospace() << "could not " << TouchStepText(step) << ": " << m_rowPath
                                << (inside.isEmpty() ? "" : " inside: ") << inside.constData()
-                               << ": errno " << error << " (" << std::strerror(error) << ")";
+                               << ": errno " << error << " (" << std::strerror(error) << ")"
+                               << (reason.isEmpty() ? "" : ": ") << reason;
     // The journal keeps the run's failures for its history; a failure to
     // write the journal itself is not written there.
     if (m_journal && step != TouchStep::Journal)
         // A failed record stops the run through the journal's Failed().
         (void)m_journal->Failure(inside, error, step);
     if (m_failureHook)
-        m_failureHook(inside, error, step);
+        m_failureHook(inside, error, step, reason);
     if (!m_log)
         return;
     if (!m_log->KeepsMore()) {
         ++m_log->failureCount;
         return;
     }
-    m_log->AddFailure({m_rowPath, inside.isEmpty() ? QString() : QFile::decodeName(inside), error, step});
+    m_log->AddFailure({m_rowPath, inside.isEmpty() ? QString() : QFile::decodeName(inside), error, step, reason});
 }
 
 bool TouchEngine::journalFailed() const { return m_journal->Failed(); }
@@ -185,6 +285,12 @@ int TouchEngine::setItemTimes(int dirfd, const char *name, const struct stat *st
         // its other date cannot be set.
         if (const int error = CreationDate::GetAt(attribute, dirfd, name, change.oldTicks))
             return error;
+        if (prefShift) {
+            // The creation date moves from the one the attribute holds.
+            change.newTicks = change.oldTicks;
+            if (!shiftedTicks(change.newTicks, prefShiftBy))
+                return EOVERFLOW;
+        }
     }
     // A dry run ends here: which date would go where is known, nothing is written.
     if (dryRun)
@@ -224,6 +330,12 @@ int TouchEngine::setFolderTimes(int fd, const struct stat &st, struct timespec t
             return error;
         if (const int error = CreationDate::GetOnFd(attribute, fd, change.oldTicks))
             return error;
+        if (prefShift) {
+            // The creation date moves from the one the attribute holds.
+            change.newTicks = change.oldTicks;
+            if (!shiftedTicks(change.newTicks, prefShiftBy))
+                return EOVERFLOW;
+        }
     }
     if (dryRun)
         return 0;
@@ -270,18 +382,25 @@ bool TouchEngine::Touch(const FolderItem &item)
     forgetFileTime();
     const QByteArray path = item.EncodedPath();
     struct timespec times[2];
-    if (!nextTimes(times))
+    if (!needsStatus() && !nextTimes(times))
         return true;
     // The item was looked at when it was resolved; it is looked at again
-    // only for its volume (a creation date) or for whoever reports its old
-    // times. Its mode is never changed (the owner may set an item's times
-    // whatever its permission bits). Both times go in one call: a failure
-    // leaves both as they were.
+    // only for its volume (a creation date), for whoever reports its old
+    // times, or for dates that come from the item. Its mode is never changed
+    // (the owner may set an item's times whatever its permission bits). Both
+    // times go in one call: a failure leaves both as they were.
     struct stat st {};
-    const bool looked = prefCreation || m_itemHook || dryRun;
+    const bool looked = prefCreation || m_itemHook || dryRun || needsStatus();
     if (looked && ::fstatat(AT_FDCWD, path.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         noteFailure({}, errno, TouchStep::Look);
         return false;
+    }
+    if (needsStatus()) {
+        const Dated dated = itemTimes(AT_FDCWD, path.constData(), &st, times);
+        if (dated != Dated::Set) {
+            noteUndated(dated, {});
+            return dated != Dated::Fail;
+        }
     }
     return touchRowItem(AT_FDCWD, path.constData(), st, looked, times);
 }
@@ -306,8 +425,11 @@ bool TouchEngine::touchAt(int dirfd, const char *name, const struct stat &st)
         return true;
     forgetFileTime();
     struct timespec times[2];
-    if (!nextTimes(times))
-        return true;
+    const Dated dated = itemTimes(dirfd, name, &st, times);
+    if (dated != Dated::Set) {
+        noteUndated(dated, {});
+        return dated != Dated::Fail;
+    }
     return touchRowItem(dirfd, name, st, true, times);
 }
 

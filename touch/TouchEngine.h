@@ -5,6 +5,7 @@
 #include "platform/FolderItem.h"
 #include "platform/UniqueFd.h"
 #include "settings/TouchOptions.h"
+#include "dates/ItemDates.h"
 #include "touch/TouchOutcome.h"
 
 #include <QByteArray>
@@ -51,6 +52,20 @@ public:
     // given with its zone) instead of a date from the date source.
     bool prefFixed = false;
     struct timespec prefFixedTimes[2] {};
+    // Every chosen date of each item comes from the item itself (its
+    // contents, its name), asked per item; an item it has no date for is left
+    // as it is and reported to the skip hook. Null: the date source above.
+    ItemDates *prefItemDates = nullptr;
+    // Set when prefItemDates reads names, not contents (for the run's journal).
+    bool prefItemDatesFromName = false;
+    // With prefItemDates, what a folder gets: its dates kept, or the newest
+    // (oldest) date given to what it holds, set after its contents.
+    Settings::FolderDates prefFolders = Settings::FolderDates::Keep;
+    // Each chosen date of each item moves by prefShiftBy nanoseconds from
+    // the date it has; prefShiftText names the offset for LastSource().
+    bool prefShift = false;
+    qint64 prefShiftBy = 0;
+    QString prefShiftText;
     // Walks and reports as a run would, but sets no time and opens no folder
     // for its owner: nothing on the disk changes.
     bool dryRun = false;
@@ -65,9 +80,17 @@ public:
     using ItemHook = std::function<void(const QByteArray &inside, const struct stat &before, const struct timespec times[2],
                                         const CreationDate::Change *creation)>;
     void SetItemHook(ItemHook hook) { m_itemHook = std::move(hook); }
-    // Called for each item that could not be touched, as it happens.
-    using FailureHook = std::function<void(const QByteArray &inside, int error, TouchStep step)>;
+    // Called for each item that could not be touched, as it happens;
+    // `reason` says more than the errno value where there is more to say.
+    using FailureHook = std::function<void(const QByteArray &inside, int error, TouchStep step, const QString &reason)>;
     void SetFailureHook(FailureHook hook) { m_failureHook = std::move(hook); }
+    // Called for each item left as it is for want of a date (prefItemDates).
+    using SkipHook = std::function<void(const QByteArray &inside, const QString &reason)>;
+    void SetSkipHook(SkipHook hook) { m_skipHook = std::move(hook); }
+    // Where the dates of the item reported last came from ("Exif
+    // DateTimeOriginal +02:00", "name", "shift +2:00", "newest inside");
+    // empty for the clock, a specific date, random dates and fixed dates.
+    const QString &LastSource() const { return m_source; }
 
     // A new date for one date of one item, from the pref properties, the clock and the random source.
     DateTime RandomDate() const;
@@ -108,7 +131,26 @@ private:
     // Whether a failure's path inside the row is wanted: for the outcome's
     // list while it has room, or for the log when it is on.
     bool keepsFailureDetails() const;
-    void noteFailure(const QByteArray &inside, int error, TouchStep step);
+    void noteFailure(const QByteArray &inside, int error, TouchStep step, const QString &reason = {});
+    void noteSkip(const QByteArray &inside, const QString &reason);
+
+    // The times of one item, as nextTimes, from wherever the dates come
+    // from. `st` is the item's status, which must be known (needsStatus())
+    // when the dates depend on the item. Set: `times` holds them; Pass:
+    // nothing to change (no date chosen, or a folder whose dates come after
+    // its contents); Skip: no date, reason in m_answer; Fail: failed, reason
+    // and error in m_answer.
+    enum class Dated { Set, Pass, Skip, Fail };
+    Dated itemTimes(int dirfd, const char *name, const struct stat *st, struct timespec times[2]);
+    // Whether itemTimes needs the item's status.
+    bool needsStatus() const { return prefShift || prefItemDates; }
+    // Reports a Skip or Fail of itemTimes for the item at `inside`.
+    void noteUndated(Dated dated, const QByteArray &inside);
+    Dates::Answer m_answer;
+    QString m_source;
+    // The folder dates of prefFolders: the newest or oldest of `dates`
+    // and `when`; `dated` says whether `dates` holds one yet.
+    void gather(bool &dated, struct timespec &dates, const struct timespec &when) const;
 
     // The two times of one item, from one RandomDate call per chosen date;
     // false when no date is chosen.
@@ -145,6 +187,7 @@ private:
     std::function<bool()> m_stop;
     ItemHook m_itemHook;
     FailureHook m_failureHook;
+    SkipHook m_skipHook;
     TouchOutcome *m_log = nullptr;
     RunJournal *m_journal = nullptr;
     bool journalFailed() const;

@@ -15,6 +15,7 @@ enum class TouchStep : quint8 {
     Reach,       // finding a folder again as the same folder (moved or replaced meanwhile)
     Journal,     // writing down what the item had, in the run's journal
     SetCreation, // setting the creation date a volume keeps (NTFS, SMB)
+    ReadDate,    // reading the item's own date (its contents), or working out its new date
 };
 
 // One item that could not be touched.
@@ -23,6 +24,15 @@ struct TouchFailure {
     QString inside; // the item's path relative to the row's folder; empty for the row's item itself
     int error = 0;  // the errno value
     TouchStep step = TouchStep::Look;
+    QString reason; // said instead of the errno value's text where there is more to say ("the file is damaged: ...")
+};
+
+// One item left exactly as it was because its date source had no date for it
+// (a photo without Exif, a name without a date).
+struct TouchSkip {
+    QString row;
+    QString inside;
+    QString reason; // "no date in the file"
 };
 
 // What a touch run did. Failures are counted without limit; the first
@@ -40,6 +50,10 @@ struct TouchOutcome {
 
     qint64 failureCount = 0;
     QList<TouchFailure> failures;
+    // Items passed over for want of a date; counted without limit, the first
+    // KeptFailures kept. They do not fail their row.
+    qint64 skipCount = 0;
+    QList<TouchSkip> skips;
 
     bool KeepsMore() const { return failures.size() < KeptFailures; }
     // Counts a failure and keeps it while there is room.
@@ -50,6 +64,13 @@ struct TouchOutcome {
             failures.append(std::move(failure));
     }
 };
+
+inline void AddSkip(TouchOutcome &outcome, TouchSkip skip)
+{
+    ++outcome.skipCount;
+    if (outcome.skips.size() < TouchOutcome::KeptFailures)
+        outcome.skips.append(std::move(skip));
+}
 
 // A short English name of the step, for logs and messages ("set the dates").
 const char *TouchStepText(TouchStep step);

@@ -700,7 +700,7 @@ void TstFolderWalk::dryRunReportsAndChangesNothing()
                     && sameTime(times[0], Creation.ToTimespec()) && sameTime(times[1], Modified.ToTimespec());
         });
         QList<std::pair<QByteArray, int>> failures;
-        e.SetFailureHook([&](const QByteArray &inside, int error, TouchStep) { failures.append({inside, error}); });
+        e.SetFailureHook([&](const QByteArray &inside, int error, TouchStep, const QString &) { failures.append({inside, error}); });
         e.WalkFolder(FolderItem(path(u"root"_qs)));
         QStringList expected = treeItems() + QStringList {u"root/locked"_qs};
         const bool locked = ::geteuid() != 0;

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "dates/DateAnswer.h"
+
+#include <sys/stat.h>
+
+// A date source that answers per item from the item itself: its contents or
+// its name. The engine asks it for every item the run would change; an item
+// it has no date for is left exactly as it is.
+class ItemDates
+{
+public:
+    virtual ~ItemDates() = default;
+    // The date of the item `name` in the open folder `dirfd` (AT_FDCWD:
+    // `name` is a path), whose status (not following a link) is `st`.
+    virtual Dates::Answer For(int dirfd, const char *name, const struct stat &st) = 0;
+};
