@@ -201,7 +201,8 @@ UniqueFd openItem(int dirfd, const char *name, const struct stat &st, Answer *fa
     UniqueFd file(fd);
     struct stat now;
     if (::fstat(file.get(), &now) != 0) {
-        *failure = Answer::Failure(errorText(errno), errno);
+        const int error = errno;
+        *failure = Answer::Failure(errorText(error), error);
         return UniqueFd();
     }
     if (!S_ISREG(now.st_mode) || now.st_dev != st.st_dev || now.st_ino != st.st_ino) {

@@ -42,8 +42,11 @@ void confine()
     // No setuid program or file capability gains anything from here on.
     ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
     // A crash on a hostile file leaves no core dump (it would hold the
-    // file's bytes), neither as a file nor through a core handler.
-    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+    // file's bytes), neither as a file nor through a core handler. (Under
+    // the sanitizers the leak checker must be able to stop the process's
+    // threads, which a process that cannot be dumped forbids.)
+    if (!Protocol::UnderSanitizer)
+        ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
     rlimit none{0, 0};
     ::setrlimit(RLIMIT_CORE, &none);
     rlimit data;
@@ -104,8 +107,10 @@ Answer readMapped(ContentReader read, const unsigned char *data, std::size_t siz
 Answer readFile(ContentReader read, int fd, const QTimeZone &zone)
 {
     struct stat st;
-    if (::fstat(fd, &st) != 0)
-        return Answer::Failure(errorText(errno), errno);
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        return Answer::Failure(errorText(error), error);
+    }
     if (!S_ISREG(st.st_mode))
         return Answer::None(QStringLiteral("not a regular file"));
     // An empty file cannot be mapped; its readers get no bytes.
@@ -115,8 +120,10 @@ Answer readFile(ContentReader read, int fd, const QTimeZone &zone)
     }
     const std::size_t size = std::size_t(st.st_size);
     void *map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (map == MAP_FAILED)
-        return Answer::Failure(errorText(errno), errno);
+    if (map == MAP_FAILED) {
+        const int error = errno;
+        return Answer::Failure(errorText(error), error);
+    }
     Answer answer = readMapped(read, static_cast<const unsigned char *>(map), size, zone);
     ::munmap(map, size);
     return answer;

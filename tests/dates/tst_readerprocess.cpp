@@ -34,7 +34,7 @@ namespace {
 const QString StandIn = QStringLiteral(STANDIN_READER);
 const QByteArray Jpeg("\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00\xff\xd9", 22);
 
-// The real reader on one end of a new socket pair, started with no
+// The real reader on one end of a new socket pair, started with an empty
 // environment; killed and reaped at the end unless waited for.
 struct Reader {
     pid_t pid = -1;
@@ -83,8 +83,17 @@ Reader start(int inherited = -1)
         ::posix_spawn_file_actions_adddup2(&actions, inherited, 9);
     char name[] = "stampwright-dates";
     char *arguments[] = {name, nullptr};
-    char *environment[] = {nullptr};
-    if (::posix_spawn(&reader.pid, STAMPWRIGHT_DATES_PROGRAM, &actions, nullptr, arguments, environment) != 0)
+    // Nothing but the sanitizers' settings, as the pool passes them.
+    std::vector<QByteArray> settings;
+    std::vector<char *> environment;
+    for (const char *key : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        if (Protocol::UnderSanitizer && qEnvironmentVariableIsSet(key))
+            settings.push_back(QByteArray(key) + '=' + qgetenv(key));
+    }
+    for (QByteArray &s : settings)
+        environment.push_back(s.data());
+    environment.push_back(nullptr);
+    if (::posix_spawn(&reader.pid, STAMPWRIGHT_DATES_PROGRAM, &actions, nullptr, arguments, environment.data()) != 0)
         reader.pid = -1;
     ::posix_spawn_file_actions_destroy(&actions);
     if (reader.pid > 0)
