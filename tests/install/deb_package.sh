@@ -32,7 +32,8 @@ for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 li
 done
 
 contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
-for f in ./usr/bin/stampwright ./usr/bin/stampwright-cli ./usr/share/man/man1/stampwright-cli.1.gz \
+for f in ./usr/bin/stampwright ./usr/bin/stampwright-cli ./usr/libexec/stampwright/stampwright-dates \
+         ./usr/share/man/man1/stampwright-cli.1.gz \
          ./usr/share/bash-completion/completions/stampwright-cli "./usr/share/applications/$APP_ID.desktop" \
          "./usr/share/metainfo/$APP_ID.metainfo.xml" ./usr/share/stampwright/help.pdf \
          ./usr/share/stampwright/48.png "./usr/share/icons/hicolor/256x256/apps/$APP_ID.png" \
@@ -42,6 +43,7 @@ done
 while IFS= read -r f; do
   case "$f" in
     ./ | ./usr/ | ./usr/bin/ | ./usr/share/ | ./usr/bin/stampwright | ./usr/bin/stampwright-cli) ;;
+    ./usr/libexec/ | ./usr/libexec/stampwright/ | ./usr/libexec/stampwright/stampwright-dates) ;;
     ./usr/share/man/ | ./usr/share/man/man1/ | ./usr/share/man/man1/stampwright-cli.1.gz) ;;
     ./usr/share/bash-completion/ | ./usr/share/bash-completion/completions/) ;;
     ./usr/share/bash-completion/completions/stampwright-cli) ;;
@@ -50,12 +52,14 @@ while IFS= read -r f; do
     *) fail "the package holds $f" ;;
   esac
 done <<<"$contents"
-# The command line in the package needs no GUI library.
+# The command line and the reader process in the package need no GUI library.
 mkdir -p "$WORK/x"
 dpkg-deb -x "$deb" "$WORK/x"
-if readelf -d "$WORK/x/usr/bin/stampwright-cli" | grep -E 'NEEDED.*libQt6(Gui|Widgets)'; then
-  fail "the packaged stampwright-cli needs the GUI libraries above"
-fi
+for program in usr/bin/stampwright-cli usr/libexec/stampwright/stampwright-dates; do
+  if readelf -d "$WORK/x/$program" | grep -E 'NEEDED.*libQt6(Gui|Widgets)'; then
+    fail "the packaged $program needs the GUI libraries above"
+  fi
+done
 # The program is stripped and its files are not writable by others.
 if dpkg-deb -c "$deb" | awk '{ print $1 }' | grep -q '^.\{8\}w'; then fail "a file writable by everyone"; fi
 

@@ -32,6 +32,7 @@ done < <(sed -n 's/^-- \(Installing\|Up-to-date\): //p' "$WORK/install.log")
 expected=(
   bin/stampwright
   bin/stampwright-cli
+  libexec/stampwright/stampwright-dates
   share/man/man1/stampwright-cli.1.gz
   share/bash-completion/completions/stampwright-cli
   share/applications/$APP_ID.desktop
@@ -51,9 +52,11 @@ for f in "${expected[@]}"; do
 done
 [ -x "$P/bin/stampwright" ] || fail "bin/stampwright is not executable"
 [ -x "$P/bin/stampwright-cli" ] || fail "bin/stampwright-cli is not executable"
+[ -x "$P/libexec/stampwright/stampwright-dates" ] || fail "libexec/stampwright/stampwright-dates is not executable"
 while IFS= read -r f; do
   case "$f" in
     bin/stampwright-cli | share/man/man1/stampwright-cli.1.gz | share/bash-completion/completions/stampwright-cli) ;;
+    libexec/stampwright/stampwright-dates) ;;
     bin/stampwright | share/applications/"$APP_ID".desktop | share/metainfo/"$APP_ID".metainfo.xml) ;;
     share/doc/stampwright/copyright) ;;
     share/stampwright/*.png | share/stampwright/help.pdf) ;;
@@ -144,6 +147,17 @@ touch "$WORK/cli-tree/a"
   XDG_STATE_HOME="$WORK/cli-state" "$P/bin/stampwright-cli" --date "2020-01-02 03:04:05" "$WORK/cli-tree" ) \
   || fail "the installed stampwright-cli failed"
 [ "$(TZ=UTC0 date -r "$WORK/cli-tree/a" +%Y)" = 2020 ] || fail "the installed stampwright-cli did not touch"
+# The reader process, installed: it runs (started by hand, it says it is
+# not meant to be) and needs no GUI library.
+set +e
+out=$(env -i "$P/libexec/stampwright/stampwright-dates" 2>&1 3<&-)
+status=$?
+set -e
+[ "$status" = 2 ] && grep -q 'not run by itself' <<<"$out" \
+  || fail "the installed stampwright-dates, started by hand, gave $status: $out"
+if readelf -d "$P/libexec/stampwright/stampwright-dates" | grep -E 'NEEDED.*libQt6(Gui|Widgets)'; then
+  fail "the installed stampwright-dates needs the GUI libraries above"
+fi
 gzip -t "$P/share/man/man1/stampwright-cli.1.gz" || fail "the manual page is not gzip"
 warnings=$(MANWIDTH=80 man --warnings -l "$P/share/man/man1/stampwright-cli.1.gz" 2>&1 >/dev/null) \
   || fail "man failed: $warnings"

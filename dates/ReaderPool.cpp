@@ -1,0 +1,491 @@
+#include "dates/ReaderPool.h"
+
+#include "dates/ReaderProtocol.h"
+#include "platform/UniqueFd.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <iterator>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace Dates {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace Protocol = ReaderProtocol;
+
+QString &programOverride()
+{
+    static QString s;
+    return s;
+}
+
+QString errorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+QString stoppedReason(int status)
+{
+    QString how;
+    if (WIFSIGNALED(status)) {
+        const char *name = sigabbrev_np(WTERMSIG(status));
+        how = name ? QStringLiteral("SIG") + QLatin1String(name) : QStringLiteral("signal %1").arg(WTERMSIG(status));
+    } else if (WIFEXITED(status)) {
+        how = QStringLiteral("exit status %1").arg(WEXITSTATUS(status));
+    } else {
+        how = QStringLiteral("wait status %1").arg(status);
+    }
+    return QStringLiteral("the file's reader stopped: ") + how;
+}
+
+// "UTC+05:30", "UTC-03:00:30": what QTimeZone calls a fixed offset from UTC.
+bool isOffsetId(const QByteArray &id)
+{
+    static const QRegularExpression offset(QStringLiteral("^UTC[+-]\\d\\d:\\d\\d(:\\d\\d)?$"));
+    return offset.match(QLatin1String(id)).hasMatch();
+}
+
+struct Started {
+    pid_t pid = -1;
+    UniqueFd socket;
+    int error = 0;
+};
+
+// Starts `program` with one end of a new socket pair on the reader's socket
+// descriptor, /dev/null on the standard descriptors and nothing else open;
+// default signal handling, an empty signal mask, and a process group of its
+// own, so a Ctrl+C meant for the caller (which may finish the item in hand)
+// does not kill the reader under it. The environment holds only the zone the
+// caller runs in (TZ), so "the machine's zone" means the same on both sides.
+Started startReader(const QString &program)
+{
+    Started started;
+    if (program.isEmpty()) {
+        started.error = ENOENT;
+        return started;
+    }
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) {
+        started.error = errno;
+        return started;
+    }
+    UniqueFd ours(pair[0]);
+    UniqueFd theirs(pair[1]);
+    // dup2() onto itself would leave the descriptor close-on-exec.
+    if (theirs.get() == Protocol::SocketFd) {
+        theirs.reset(::fcntl(theirs.get(), F_DUPFD_CLOEXEC, Protocol::SocketFd + 1));
+        if (!theirs) {
+            started.error = errno;
+            return started;
+        }
+    }
+
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawnattr_init(&attributes);
+    ::posix_spawn_file_actions_adddup2(&actions, theirs.get(), Protocol::SocketFd);
+    ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    // A format library's complaints about a damaged file are not the
+    // caller's output; the answer says what went wrong. Built with the
+    // sanitizers, their reports stay visible.
+    if (!Protocol::UnderSanitizer)
+        ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    ::posix_spawn_file_actions_addclosefrom_np(&actions, Protocol::SocketFd + 1);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    ::posix_spawnattr_setsigmask(&attributes, &none);
+    ::posix_spawnattr_setsigdefault(&attributes, &all);
+    ::posix_spawnattr_setpgroup(&attributes, 0);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+
+    std::vector<std::string> settings;
+    const char *keep[] = {"TZ", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"};
+    for (std::size_t i = 0; i < (Protocol::UnderSanitizer ? std::size(keep) : 1); ++i) {
+        if (const char *value = std::getenv(keep[i]))
+            settings.push_back(std::string(keep[i]) + '=' + value);
+    }
+    std::vector<char *> environment;
+    for (std::string &s : settings)
+        environment.push_back(s.data());
+    environment.push_back(nullptr);
+    char name[] = "stampwright-dates";
+    char *arguments[] = {name, nullptr};
+
+    const QByteArray path = QFile::encodeName(program);
+    const int rc = ::posix_spawn(&started.pid, path.constData(), &actions, &attributes, arguments, environment.data());
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::posix_spawnattr_destroy(&attributes);
+    if (rc != 0) {
+        started.pid = -1;
+        started.error = rc;
+        return started;
+    }
+    started.socket = std::move(ours);
+    return started;
+}
+
+// Sends a request with the file beside it; 0 or the errno.
+int sendRequest(int socket, const Protocol::Request &request, int file)
+{
+    iovec part{const_cast<Protocol::Request *>(&request), sizeof request};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr *header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(header), &file, sizeof file);
+    ssize_t sent;
+    do
+        sent = ::sendmsg(socket, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+    while (sent < 0 && errno == EINTR);
+    if (sent < 0)
+        return errno;
+    return sent == ssize_t(sizeof request) ? 0 : EIO;
+}
+
+int retryOpen(int dirfd, const char *name, int flags)
+{
+    int fd;
+    do
+        fd = ::openat(dirfd, name, flags);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Opens the item `st` describes, or says why not.
+UniqueFd openItem(int dirfd, const char *name, const struct stat &st, Answer *failure)
+{
+    const Answer changed = Answer::Failure(QStringLiteral("the item changed while it was read"), ESTALE);
+    // O_NOFOLLOW: a link put in the item's place is never followed.
+    // O_NONBLOCK: should the item have become a FIFO or a device since `st`,
+    // the open returns at once instead of waiting for a writer.
+    // O_NOATIME: on Linux the access time plays the creation date, and
+    // reading must not move it. Only the file's owner (or CAP_FOWNER) may
+    // ask for that; anyone else gets EPERM and reads as usual.
+    const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = retryOpen(dirfd, name, flags | O_NOATIME);
+    if (fd < 0 && errno == EPERM)
+        fd = retryOpen(dirfd, name, flags);
+    if (fd < 0) {
+        const int error = errno;
+        // The caller saw a regular file: a link in its place now.
+        *failure = error == ELOOP ? changed : Answer::Failure(errorText(error), error);
+        return UniqueFd();
+    }
+    UniqueFd file(fd);
+    struct stat now;
+    if (::fstat(file.get(), &now) != 0) {
+        const int error = errno;
+        *failure = Answer::Failure(errorText(error), error);
+        return UniqueFd();
+    }
+    if (!S_ISREG(now.st_mode) || now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
+        *failure = changed;
+        return UniqueFd();
+    }
+    return file;
+}
+
+} // namespace
+
+QString ReaderProgram()
+{
+    if (!programOverride().isEmpty())
+        return programOverride();
+    // The running program as the kernel knows it: never argv[0], never the
+    // current folder.
+    const QString running = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    if (running.isEmpty())
+        return QString();
+    const QDir folder = QFileInfo(running).dir();
+    const QString buildTree = QFileInfo(QStringLiteral(STAMPWRIGHT_BUILD_TREE)).canonicalFilePath();
+    if (!buildTree.isEmpty() && QFileInfo(folder.filePath(QStringLiteral(".."))).canonicalFilePath() == buildTree)
+        return QDir(QStringLiteral(STAMPWRIGHT_BUILD_PROGRAMS)).filePath(QStringLiteral("stampwright-dates"));
+    return QDir::cleanPath(folder.filePath(QStringLiteral(STAMPWRIGHT_INSTALLED_READER)));
+}
+
+void SetReaderProgram(const QString &path) { programOverride() = path; }
+
+struct ReaderPool::Impl {
+    struct Process {
+        pid_t pid = -1;
+        UniqueFd socket;
+        std::uint64_t busy = 0;  // the request it reads, 0 when idle
+        Clock::time_point deadline;
+    };
+    struct Queued {
+        std::uint64_t id;
+        UniqueFd file;
+        Protocol::Request request;
+    };
+
+    std::vector<Process> processes;
+    std::deque<Queued> queue;
+    std::vector<std::pair<std::uint64_t, Answer>> done;
+    std::chrono::milliseconds limit{10'000};
+    QByteArray zone;
+    std::uint64_t nextId = 1;
+
+    std::size_t capacity() const { return processes.size() * 4; }
+    std::size_t outstanding() const
+    {
+        const auto busy = std::count_if(processes.begin(), processes.end(), [](const Process &p) { return p.busy != 0; });
+        return queue.size() + std::size_t(busy) + done.size();
+    }
+    bool pending(std::uint64_t id) const
+    {
+        return std::any_of(queue.begin(), queue.end(), [id](const Queued &q) { return q.id == id; })
+            || std::any_of(processes.begin(), processes.end(), [id](const Process &p) { return p.busy == id; });
+    }
+    void finish(std::uint64_t id, Answer answer) { done.emplace_back(id, std::move(answer)); }
+
+    // Kills the process and reaps it; its wait status.
+    static int stop(Process &p)
+    {
+        int status = 0;
+        if (p.pid > 0) {
+            // A reader whose socket closed is already on its way out: its
+            // exit status is settled and SIGKILL does not change it.
+            ::kill(p.pid, SIGKILL);
+            while (::waitpid(p.pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }
+        p.pid = -1;
+        p.socket.reset();
+        return status;
+    }
+
+    void fail(Process &p, QString reason, int error)
+    {
+        const std::uint64_t id = std::exchange(p.busy, 0);
+        stop(p);
+        finish(id, Answer::Failure(std::move(reason), error));
+    }
+
+    // Hands `q` to `p`, starting `p` when it is not running. A reader that
+    // went away while idle never saw the file: another one is started.
+    void hand(Process &p, Queued &q)
+    {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (p.pid < 0) {
+                const QString program = ReaderProgram();
+                Started started = startReader(program);
+                if (started.error != 0) {
+                    finish(q.id, Answer::Failure(QStringLiteral("the file's reader could not be started: %1: %2")
+                                                     .arg(program, errorText(started.error)),
+                                                 started.error));
+                    return;
+                }
+                p.pid = started.pid;
+                p.socket = std::move(started.socket);
+            }
+            if (sendRequest(p.socket.get(), q.request, q.file.get()) == 0) {
+                p.busy = q.id;
+                p.deadline = Clock::now() + limit;
+                return;
+            }
+            const int status = stop(p);
+            if (attempt == 1)
+                finish(q.id, Answer::Failure(stoppedReason(status), EIO));
+        }
+    }
+
+    void dispatch()
+    {
+        while (!queue.empty()) {
+            auto idle = std::find_if(processes.begin(), processes.end(), [](const Process &p) { return p.pid > 0 && p.busy == 0; });
+            if (idle == processes.end())
+                idle = std::find_if(processes.begin(), processes.end(), [](const Process &p) { return p.pid < 0; });
+            if (idle == processes.end())
+                return;
+            Queued q = std::move(queue.front());
+            queue.pop_front();
+            hand(*idle, q);
+        }
+    }
+
+    void receive(Process &p, short events)
+    {
+        if (events & POLLIN) {
+            alignas(Protocol::Reply) unsigned char buffer[sizeof(Protocol::Reply) + 1];
+            ssize_t n;
+            do
+                n = ::recv(p.socket.get(), buffer, sizeof buffer, MSG_DONTWAIT);
+            while (n < 0 && errno == EINTR);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return;
+            if (n == ssize_t(sizeof(Protocol::Reply))) {
+                Protocol::Reply reply;
+                std::memcpy(&reply, buffer, sizeof reply);
+                if (std::optional<Answer> answer = Protocol::ReadReply(reply, p.busy)) {
+                    finish(std::exchange(p.busy, 0), std::move(*answer));
+                    return;
+                }
+            }
+            if (n > 0) {
+                fail(p, QStringLiteral("the file's reader gave a malformed answer"), EIO);
+                return;
+            }
+        } else if (!(events & (POLLHUP | POLLERR | POLLNVAL))) {
+            return;
+        }
+        const std::uint64_t id = std::exchange(p.busy, 0);
+        finish(id, Answer::Failure(stoppedReason(stop(p)), EIO));
+    }
+
+    // Waits for one reader to answer, die or run out of time.
+    void pump()
+    {
+        std::vector<pollfd> fds;
+        std::vector<Process *> owners;
+        Clock::time_point nearest = Clock::time_point::max();
+        for (Process &p : processes) {
+            if (p.busy != 0) {
+                fds.push_back({p.socket.get(), POLLIN, 0});
+                owners.push_back(&p);
+                nearest = std::min(nearest, p.deadline);
+            }
+        }
+        if (fds.empty()) {
+            dispatch();
+            return;
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(nearest - Clock::now()).count();
+        const int timeout = int(std::clamp<decltype(left)>(left, 0, INT_MAX));
+        // EINTR: nothing is lost; the caller waits again with what is left.
+        if (::poll(fds.data(), fds.size(), timeout) > 0) {
+            for (std::size_t i = 0; i < fds.size(); ++i) {
+                if (fds[i].revents != 0)
+                    receive(*owners[i], fds[i].revents);
+            }
+        }
+        const Clock::time_point now = Clock::now();
+        for (Process &p : processes) {
+            if (p.busy != 0 && p.deadline <= now) {
+                fail(p, QStringLiteral("reading the file took longer than %1 s").arg(QString::number(double(limit.count()) / 1000.0)),
+                     ETIMEDOUT);
+            }
+        }
+        dispatch();
+    }
+
+    void close()
+    {
+        for (Process &p : processes) {
+            if (p.pid > 0)
+                ::kill(p.pid, SIGKILL);
+        }
+        const Answer cancelled = Answer::Failure(QStringLiteral("reading the file was cancelled"), ECANCELED);
+        for (Process &p : processes) {
+            if (p.busy != 0)
+                finish(std::exchange(p.busy, 0), cancelled);
+            stop(p);
+        }
+        for (Queued &q : queue)
+            finish(q.id, cancelled);
+        queue.clear();
+    }
+};
+
+ReaderPool::ReaderPool(int processes)
+    : d(std::make_unique<Impl>())
+{
+    processes = processes <= 0 ? std::clamp(int(std::thread::hardware_concurrency()), 2, 8) : std::min(processes, 64);
+    d->processes.resize(std::size_t(processes));
+}
+
+ReaderPool::~ReaderPool() { Close(); }
+
+bool ReaderPool::SetZone(const QTimeZone &zone)
+{
+    QByteArray name;
+    if (zone.isValid()) {
+        name = zone.id();
+        if (name != "UTC" && !isOffsetId(name) && !QTimeZone::isTimeZoneIdAvailable(name))
+            return false;
+        if (std::size_t(name.size()) > Protocol::ZoneCapacity)
+            return false;
+    }
+    d->zone = name;
+    return true;
+}
+
+void ReaderPool::SetTimeLimit(std::chrono::milliseconds limit) { d->limit = std::max(limit, std::chrono::milliseconds(1)); }
+
+std::chrono::milliseconds ReaderPool::TimeLimit() const { return d->limit; }
+
+int ReaderPool::Processes() const { return int(d->processes.size()); }
+
+int ReaderPool::Capacity() const { return int(d->capacity()); }
+
+ReaderPool::Ticket ReaderPool::Ask(int dirfd, const char *name, const struct stat &st)
+{
+    if (d->outstanding() >= d->capacity())
+        return Ticket{};
+    const std::uint64_t id = d->nextId++;
+    if (!S_ISREG(st.st_mode)) {
+        // A FIFO, a device or a link is never opened: opening a FIFO waits
+        // for a writer, a device may act on an open, a link leads elsewhere.
+        d->finish(id, Answer::None(QStringLiteral("not a regular file")));
+        return Ticket{id};
+    }
+    Answer failure;
+    UniqueFd file = openItem(dirfd, name, st, &failure);
+    if (!file) {
+        d->finish(id, std::move(failure));
+        return Ticket{id};
+    }
+    // SetZone() checked the zone's name fits.
+    d->queue.push_back({id, std::move(file), *Protocol::MakeRequest(id, d->zone)});
+    d->dispatch();
+    return Ticket{id};
+}
+
+Answer ReaderPool::Take(Ticket ticket)
+{
+    if (ticket.id == 0)
+        return Answer::Failure(QStringLiteral("too many reads in flight"), EAGAIN);
+    for (;;) {
+        auto it = std::find_if(d->done.begin(), d->done.end(), [&](const auto &entry) { return entry.first == ticket.id; });
+        if (it != d->done.end()) {
+            Answer answer = std::move(it->second);
+            d->done.erase(it);
+            return answer;
+        }
+        if (!d->pending(ticket.id))
+            return Answer::Failure(QStringLiteral("no read in flight for this ticket"), EINVAL);
+        d->pump();
+    }
+}
+
+Answer ReaderPool::Read(int dirfd, const char *name, const struct stat &st) { return Take(Ask(dirfd, name, st)); }
+
+void ReaderPool::Close() { d->close(); }
+
+} // namespace Dates

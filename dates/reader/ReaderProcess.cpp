@@ -1,0 +1,202 @@
+#include "dates/reader/ReaderProcess.h"
+
+#include "dates/ReaderProtocol.h"
+#include "platform/UniqueFd.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <fcntl.h>
+#include <optional>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace Dates {
+
+namespace {
+
+namespace Protocol = ReaderProtocol;
+
+// What a library may allocate for one file. The file itself is mapped and
+// does not count (RLIMIT_DATA counts private writable memory only).
+constexpr rlim_t DataLimit = rlim_t(1) << 30;
+
+enum Exit { SocketClosed = 0, SocketFailed = 1, Malformed = 2 };
+
+void confine()
+{
+    // Killed with the program that started it, however that one ends.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // No setuid program or file capability gains anything from here on.
+    ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+    // A crash on a hostile file leaves no core dump (it would hold the
+    // file's bytes), neither as a file nor through a core handler. (Under
+    // the sanitizers the leak checker must be able to stop the process's
+    // threads, which a process that cannot be dumped forbids.)
+    if (!Protocol::UnderSanitizer)
+        ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+    rlimit none{0, 0};
+    ::setrlimit(RLIMIT_CORE, &none);
+    rlimit data;
+    if (!Protocol::UnderSanitizer && ::getrlimit(RLIMIT_DATA, &data) == 0) {
+        data.rlim_cur = data.rlim_max = std::min(data.rlim_max, DataLimit);
+        ::setrlimit(RLIMIT_DATA, &data);
+    }
+    // Nothing here is read by path; the current folder is not held busy.
+    [[maybe_unused]] const int moved = ::chdir("/");
+    // Whatever the starter left open besides the standard descriptors and
+    // the socket is not ours to hold.
+    ::close_range(Protocol::SocketFd + 1, ~0U, 0);
+    ::fcntl(Protocol::SocketFd, F_SETFD, FD_CLOEXEC);
+}
+
+QString errorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+std::optional<QTimeZone> zoneNamed(const QByteArray &name)
+{
+    if (name.isEmpty())
+        return QTimeZone::systemTimeZone();
+    if (name == "UTC")
+        return QTimeZone::utc();
+    for (char c : name) {
+        if (c <= ' ' || c > '~')
+            return std::nullopt;
+    }
+    // "UTC+hh:mm" or "UTC-hh:mm:ss": a fixed offset.
+    if (name.startsWith("UTC") && (name.size() == 9 || name.size() == 12)) {
+        const auto digits = [&](int at) {
+            const char a = name[at], b = name[at + 1];
+            return a >= '0' && a <= '9' && b >= '0' && b <= '9' ? (a - '0') * 10 + (b - '0') : -1;
+        };
+        const int hours = digits(4), minutes = digits(7), seconds = name.size() == 12 ? digits(10) : 0;
+        const bool shaped = (name[3] == '+' || name[3] == '-') && name[6] == ':' && (name.size() == 9 || name[9] == ':');
+        if (!shaped || hours < 0 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59)
+            return std::nullopt;
+        const QTimeZone offset((name[3] == '-' ? -1 : 1) * (hours * 3600 + minutes * 60 + seconds));
+        return offset.isValid() ? std::optional(offset) : std::nullopt;
+    }
+    const QTimeZone zone(name);
+    return zone.isValid() ? std::optional(zone) : std::nullopt;
+}
+
+Answer readMapped(ContentReader read, const unsigned char *data, std::size_t size, const QTimeZone &zone)
+{
+    // The format libraries may throw; their exceptions end here, as an
+    // answer, not as the end of the process.
+    try {
+        return read(data, size, zone);
+    } catch (const std::exception &e) {
+        return Answer::Failure(QStringLiteral("the file could not be read: ") + QString::fromUtf8(e.what()), EIO);
+    } catch (...) {
+        return Answer::Failure(QStringLiteral("the file could not be read"), EIO);
+    }
+}
+
+Answer readFile(ContentReader read, int fd, const QTimeZone &zone)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        return Answer::Failure(errorText(error), error);
+    }
+    if (!S_ISREG(st.st_mode))
+        return Answer::None(QStringLiteral("not a regular file"));
+    // An empty file cannot be mapped; its readers get no bytes.
+    if (st.st_size == 0) {
+        static const unsigned char nothing[1] = {};
+        return readMapped(read, nothing, 0, zone);
+    }
+    const std::size_t size = std::size_t(st.st_size);
+    void *map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (map == MAP_FAILED) {
+        const int error = errno;
+        return Answer::Failure(errorText(error), error);
+    }
+    Answer answer = readMapped(read, static_cast<const unsigned char *>(map), size, zone);
+    ::munmap(map, size);
+    return answer;
+}
+
+} // namespace
+
+int RunReaderProcess(ContentReader read)
+{
+    int type = 0;
+    socklen_t typeSize = sizeof type;
+    if (::getsockopt(Protocol::SocketFd, SOL_SOCKET, SO_TYPE, &type, &typeSize) != 0 || type != SOCK_SEQPACKET) {
+        std::fputs("stampwright-dates: reads the dates files record for Stampwright, which starts it;"
+                   " it is not run by itself\n",
+                   stderr);
+        return Malformed;
+    }
+    confine();
+
+    QByteArray zoneName;
+    std::optional<QTimeZone> zone = zoneNamed(zoneName);
+    for (;;) {
+        Protocol::Request request;
+        iovec part{&request, sizeof request};
+        // Room for more descriptors than a request carries, so that extra
+        // ones are seen (and closed) rather than dropped unseen.
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 4)];
+        msghdr message{};
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        ssize_t n;
+        do
+            n = ::recvmsg(Protocol::SocketFd, &message, MSG_CMSG_CLOEXEC);
+        while (n < 0 && errno == EINTR);
+        if (n == 0)
+            return SocketClosed;
+        if (n < 0)
+            return SocketFailed;
+
+        std::vector<UniqueFd> files;
+        for (cmsghdr *c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
+            if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS)
+                continue;
+            const std::size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+            for (std::size_t i = 0; i < count; ++i) {
+                int fd;
+                std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof fd);
+                files.emplace_back(fd);
+            }
+        }
+        if (n != ssize_t(sizeof request) || (message.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) || files.size() != 1)
+            return Malformed;
+        const std::optional<QByteArray> name = Protocol::RequestZone(request);
+        if (!name)
+            return Malformed;
+        if (*name != zoneName) {
+            zoneName = *name;
+            zone = zoneNamed(zoneName);
+        }
+
+        const Answer answer = zone ? readFile(read, files.front().get(), *zone)
+                                   : Answer::Failure(QStringLiteral("unknown time zone: ") + QString::fromLatin1(zoneName), EINVAL);
+        files.clear();
+        const Protocol::Reply reply = Protocol::MakeReply(request.id, answer);
+        ssize_t sent;
+        do
+            sent = ::send(Protocol::SocketFd, &reply, sizeof reply, MSG_NOSIGNAL);
+        while (sent < 0 && errno == EINTR);
+        if (sent != ssize_t(sizeof reply))
+            return SocketFailed;
+    }
+}
+
+} // namespace Dates
