@@ -5,6 +5,9 @@
 #include <QCoreApplication>
 #include <QStringView>
 
+#include <algorithm>
+#include <limits>
+
 namespace Dates {
 
 namespace {
@@ -50,7 +53,8 @@ public:
             ++m_pos;
     }
     // A run of digits, at least `least` and at most `most` of them (the run
-    // must end there); its value, and how many digits it had.
+    // must end there); its value (held at a quadrillion, past any limit
+    // here, so a long run cannot overflow), and how many digits it had.
     bool Number(int least, int most, qint64 &value, int *count = nullptr)
     {
         qsizetype end = m_pos;
@@ -61,7 +65,7 @@ public:
             return false;
         value = 0;
         for (qsizetype i = m_pos; i < end; ++i)
-            value = value * 10 + (m_text[i].unicode() - u'0');
+            value = std::min<qint64>(value * 10 + (m_text[i].unicode() - u'0'), 1000000000000000);
         if (count)
             *count = int(length);
         m_pos = end;
@@ -93,10 +97,8 @@ ShiftChoice ParseShift(const QString &text)
     bool haveDays = false;
     qint64 days = 0;
     if (in.DigitsThen(u'd') || in.DigitsThen(u'D')) {
-        // More digits than the largest count has are too many days, not a
-        // malformed offset.
-        int digits = 0;
-        if (!in.Number(1, 18, days, &digits) || days > LargestShiftDays)
+        // However many digits: too many days is not a malformed offset.
+        if (!in.Number(1, std::numeric_limits<int>::max(), days) || days > LargestShiftDays)
             return {0, sizeError()};
         if (!in.Take(u'd'))
             in.Take(u'D');

@@ -51,6 +51,7 @@ void TstShift::offsets_data()
     QTest::newRow("one nanosecond") << u"+0:00:00.000000001"_qs << qint64(1);
     QTest::newRow("the most of a day") << u"23:59:59.999999999"_qs << Day - 1;
     QTest::newRow("zero") << u"-0d"_qs << qint64(0);
+    QTest::newRow("days with leading zeros") << u"+00000000000000000000002d"_qs << 2 * Day;
     QTest::newRow("the most days") << u"-106750d 23:59:59.999999999"_qs << -(106751 * Day - 1);
 }
 

@@ -76,7 +76,10 @@ void TstZone::badZoneTexts_data()
     QTest::newRow("typo") << u"Berln"_qs;
     QTest::newRow("unknown area") << u"Mars/Olympus_Mons"_qs;
     QTest::newRow("POSIX rule") << u"CET-1CEST,M3.5.0,M10.5.0/3"_qs;
+    // Paths that leave the zone folder, even where they come back to a zone.
     QTest::newRow("climbs out") << u"../../../etc/passwd"_qs;
+    QTest::newRow("climbs out and back") << u"../zoneinfo/Europe/Berlin"_qs;
+    QTest::newRow("climbs inside") << u"Europe/../Europe/Berlin"_qs;
     QTest::newRow("a path") << u"/usr/share/zoneinfo/Europe/Berlin"_qs;
     QTest::newRow("a file of the database, no zone") << u"leapseconds"_qs;
     QTest::newRow("offset past 14 hours") << u"+15:00"_qs;
