@@ -2,6 +2,8 @@
 
 #include "calendar/DateText.h"
 #include "calendar/SupDate.h"
+#include "dates/Shift.h"
+#include "dates/Zone.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -100,6 +102,11 @@ std::optional<CliOptions> ParseCliOptions(int argc, char **argv, QString &error)
     const QCommandLineOption date = option({"d", "date"}, tr("Set DATE: \"YYYY-MM-DD HH:MM[:SS]\" in local time, or ISO 8601 with a zone offset."), tr("DATE"));
     const QCommandLineOption random = option({"random"}, tr("Set random dates: between (1970 to 2040), forward (tomorrow on) or backward (up to yesterday)."), tr("HOW"));
     const QCommandLineOption reference = option({"r", "reference"}, tr("Give each item the dates of FILE."), tr("FILE"));
+    const QCommandLineOption fromMetadata = option({"from-metadata"}, tr("Set the date each file records about itself (Exif, movie header, PDF, office document); a file without one is left as it is."));
+    const QCommandLineOption fromName = option({"from-name"}, tr("Set the date in each item's name (IMG_20190701_120000.jpg); an item without one is left as it is."));
+    const QCommandLineOption shift = option({"shift"}, tr("Move each item's own dates by OFFSET: [+|-][Nd][ ][HH:MM[:SS]], e.g. +2:00, \"-1d 02:30:00\", +3d."), tr("OFFSET"));
+    const QCommandLineOption zone = option({"zone"}, tr("The zone of dates recorded without one (with --from-metadata, --from-name): UTC, +02:00 or a name such as Europe/Berlin; the machine's by default."), tr("ZONE"));
+    const QCommandLineOption folders = option({"folders"}, tr("With --from-metadata or --from-name, what folders get: keep (the default) their dates, or the newest or oldest date inside them."), tr("HOW"));
     const QCommandLineOption seed = option({"seed"}, tr("Draw the random dates from seed N, the same dates every run."), tr("N"));
     const QCommandLineOption noRecurse = option({"no-recurse"}, tr("Touch a folder itself, not what is inside it."));
     const QCommandLineOption dryRun = option({"n", "dry-run"}, tr("Change nothing; print each item with its dates before and after."));
@@ -109,7 +116,8 @@ std::optional<CliOptions> ParseCliOptions(int argc, char **argv, QString &error)
     const QCommandLineOption history = option({"history"}, tr("List the runs that can be restored, newest first."));
     const QCommandLineOption undoRun = option({"undo-run"}, tr("Give the items of run ID (from --history) their dates back."), tr("ID"));
     for (const QCommandLineOption &o : {version, creation, modification, filesOnly, foldersOnly, now, date, random,
-                                        reference, seed, noRecurse, dryRun, json, verbose, undo, history, undoRun})
+                                        reference, fromMetadata, fromName, shift, zone, folders, seed, noRecurse,
+                                        dryRun, json, verbose, undo, history, undoRun})
         parser.addOption(o);
     parser.addPositionalArgument(tr("PATH"), tr("The files and folders to touch."), tr("PATH..."));
 
@@ -138,7 +146,8 @@ std::optional<CliOptions> ParseCliOptions(int argc, char **argv, QString &error)
     const bool touchOptions = parser.isSet(creation) || parser.isSet(modification) || parser.isSet(filesOnly)
             || parser.isSet(foldersOnly) || parser.isSet(now) || parser.isSet(date) || parser.isSet(random)
             || parser.isSet(reference) || parser.isSet(seed) || parser.isSet(noRecurse) || parser.isSet(dryRun)
-            || parser.isSet(verbose);
+            || parser.isSet(verbose) || parser.isSet(fromMetadata) || parser.isSet(fromName) || parser.isSet(shift)
+            || parser.isSet(zone) || parser.isSet(folders);
     const int actions = int(parser.isSet(undo)) + int(parser.isSet(history)) + int(parser.isSet(undoRun));
     if (actions > 1) {
         error = tr("--undo, --undo-run and --history cannot be combined");
@@ -175,9 +184,44 @@ std::optional<CliOptions> ParseCliOptions(int argc, char **argv, QString &error)
     o.what = parser.isSet(filesOnly) ? Settings::What::JustFiles
            : parser.isSet(foldersOnly) ? Settings::What::JustFolders : Settings::What::FilesAndFolders;
 
-    if (int(parser.isSet(now)) + int(parser.isSet(date)) + int(parser.isSet(random)) + int(parser.isSet(reference)) > 1) {
-        error = tr("choose one of --now, --date, --random and --reference");
+    if (int(parser.isSet(now)) + int(parser.isSet(date)) + int(parser.isSet(random)) + int(parser.isSet(reference))
+                + int(parser.isSet(fromMetadata)) + int(parser.isSet(fromName)) + int(parser.isSet(shift))
+        > 1) {
+        error = tr("choose one of --now, --date, --random, --reference, --from-metadata, --from-name and --shift");
         return std::nullopt;
+    }
+    const bool fromItems = parser.isSet(fromMetadata) || parser.isSet(fromName);
+    if ((parser.isSet(zone) || parser.isSet(folders)) && !fromItems) {
+        error = tr("--zone and --folders need --from-metadata or --from-name");
+        return std::nullopt;
+    }
+    if (fromItems) {
+        o.source = parser.isSet(fromName) ? CliOptions::Source::FromName : CliOptions::Source::FromContents;
+        const Dates::ZoneChoice z = Dates::ParseZone(parser.value(zone));
+        if (!z.error.isEmpty()) {
+            error = tr("invalid --zone: %1 (%2)").arg(parser.value(zone), z.error);
+            return std::nullopt;
+        }
+        o.zone = z.zone;
+        const QString how = parser.isSet(folders) ? parser.value(folders) : QStringLiteral("keep");
+        if (how == u"keep")
+            o.folders = Settings::FolderDates::Keep;
+        else if (how == u"newest")
+            o.folders = Settings::FolderDates::Newest;
+        else if (how == u"oldest")
+            o.folders = Settings::FolderDates::Oldest;
+        else {
+            error = tr("invalid --folders: %1 (use keep, newest or oldest)").arg(how);
+            return std::nullopt;
+        }
+    } else if (parser.isSet(shift)) {
+        const Dates::ShiftChoice by = Dates::ParseShift(parser.value(shift));
+        if (!by.error.isEmpty()) {
+            error = tr("invalid --shift: %1 (%2)").arg(parser.value(shift), by.error);
+            return std::nullopt;
+        }
+        o.source = CliOptions::Source::Shift;
+        o.shiftBy = by.nanoseconds;
     }
     if (parser.isSet(date)) {
         const QString text = parser.value(date);

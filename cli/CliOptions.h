@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTimeZone>
 #include <QtGlobal>
 
 #include <ctime>
@@ -16,7 +17,7 @@
 // preferences file is never consulted.
 struct CliOptions {
     enum class Action { Touch, Undo, UndoRun, History, Help, Version };
-    enum class Source { Now, Date, Instant, Random, Reference };
+    enum class Source { Now, Date, Instant, Random, Reference, FromContents, FromName, Shift };
 
     Action action = Action::Touch;
     bool creation = false;
@@ -28,6 +29,9 @@ struct CliOptions {
     Settings::RandomHow randomHow = Settings::RandomHow::AnyWay;
     std::optional<quint64> seed;
     QByteArray reference;          // Source::Reference: the file whose dates are copied
+    qint64 shiftBy = 0;            // Source::Shift: nanoseconds
+    QTimeZone zone;                // FromContents, FromName: the zone of dates recorded without one
+    Settings::FolderDates folders = Settings::FolderDates::Keep;
     bool recurse = true;
     bool dryRun = false;
     bool json = false;

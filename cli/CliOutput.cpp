@@ -106,7 +106,7 @@ ItemDates itemDates(const struct stat &before, const struct timespec times[2], c
 } // namespace
 
 QByteArray CliOutput::ItemText(const QByteArray &path, const struct stat &before, const struct timespec times[2],
-                               const CreationDate::Change *creation)
+                               const CreationDate::Change *creation, const QString &source)
 {
     const ItemDates d = itemDates(before, times, creation);
     QByteArray line = path;
@@ -121,12 +121,29 @@ QByteArray CliOutput::ItemText(const QByteArray &path, const struct stat &before
         if (i == 0 && d.changed[0])
             line += d.realCreation ? " (creation time)" : " (access time)";
     }
+    if (!source.isEmpty())
+        line += " (from " + source.toUtf8() + ')';
     line += '\n';
     return line;
 }
 
+QByteArray CliOutput::SkipText(const QByteArray &path, const QString &reason)
+{
+    return path + ": left as it is: " + reason.toUtf8() + '\n';
+}
+
+QJsonObject CliOutput::SkipJson(const QByteArray &path, const QString &reason, bool dryRun)
+{
+    QJsonObject item;
+    PutName(item, QStringLiteral("path"), path);
+    item.insert(u"skipped", true);
+    item.insert(u"reason", reason);
+    item.insert(u"dry_run", dryRun);
+    return item;
+}
+
 QJsonObject CliOutput::ItemJson(const QByteArray &path, const struct stat &before, const struct timespec times[2],
-                                bool dryRun, const CreationDate::Change *creation)
+                                bool dryRun, const CreationDate::Change *creation, const QString &source)
 {
     const ItemDates d = itemDates(before, times, creation);
     QJsonObject item;
@@ -141,6 +158,8 @@ QJsonObject CliOutput::ItemJson(const QByteArray &path, const struct stat &befor
             date.insert(u"stored_in", d.realCreation ? u"creation_time"_qs : u"access_time"_qs);
         item.insert(QLatin1String(names[i]), date);
     }
+    if (!source.isEmpty())
+        item.insert(u"source", source);
     item.insert(u"dry_run", dryRun);
     return item;
 }

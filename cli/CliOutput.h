@@ -36,9 +36,16 @@ const char *TypeName(mode_t mode);
 // one (null: the access time is its creation date). A changed creation date
 // says where it goes: "(creation time)" or "(access time)"; in JSON,
 // "stored_in" is "creation_time" or "access_time".
+// `source`, when not empty, says where the new dates came from ("Exif
+// DateTimeOriginal +02:00", "name", "shift +02:00:00"): in text as
+// " (from SOURCE)" at the end, in JSON as "source".
 QByteArray ItemText(const QByteArray &path, const struct stat &before, const struct timespec times[2],
-                    const CreationDate::Change *creation = nullptr);
+                    const CreationDate::Change *creation = nullptr, const QString &source = {});
 QJsonObject ItemJson(const QByteArray &path, const struct stat &before, const struct timespec times[2], bool dryRun,
-                     const CreationDate::Change *creation = nullptr);
+                     const CreationDate::Change *creation = nullptr, const QString &source = {});
+// An item left as it is for want of a date: "PATH: left as it is: REASON";
+// in JSON {"path", "skipped": true, "reason", "dry_run"}.
+QByteArray SkipText(const QByteArray &path, const QString &reason);
+QJsonObject SkipJson(const QByteArray &path, const QString &reason, bool dryRun);
 
 } // namespace CliOutput

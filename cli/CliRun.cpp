@@ -10,6 +10,8 @@
 #include "touch/JournaledRun.h"
 #include "touch/RunOptions.h"
 #include "touch/TouchEngine.h"
+#include "dates/ItemSources.h"
+#include "dates/Shift.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -246,6 +248,7 @@ void InstallStopSignals()
 
 int RunTouch(const CliOptions &o)
 {
+    std::unique_ptr<ItemDates> itemDates;
     TouchEngine engine;
     engine.prefCreation = o.creation;
     engine.prefModified = o.modification;
@@ -276,6 +279,18 @@ int RunTouch(const CliOptions &o)
         engine.prefFixedTimes[1] = st.st_mtim;
         break;
     }
+    case CliOptions::Source::FromContents:
+    case CliOptions::Source::FromName:
+        itemDates = o.source == CliOptions::Source::FromName ? Dates::NameSource(o.zone) : Dates::ContentSource(o.zone);
+        engine.prefItemDates = itemDates.get();
+        engine.prefItemDatesFromName = o.source == CliOptions::Source::FromName;
+        engine.prefFolders = o.folders;
+        break;
+    case CliOptions::Source::Shift:
+        engine.prefShift = true;
+        engine.prefShiftBy = o.shiftBy;
+        engine.prefShiftText = Dates::ShiftText(o.shiftBy);
+        break;
     case CliOptions::Source::Random:
         engine.prefAnyWay = o.randomHow == Settings::RandomHow::AnyWay;
         engine.prefForward = o.randomHow == Settings::RandomHow::Forward;
@@ -312,10 +327,23 @@ int RunTouch(const CliOptions &o)
                                const CreationDate::Change *creation) {
             const QByteArray path = joined(o.shownPaths[row], inside);
             progress.clear();
-            writeOut(o.json ? CliOutput::JsonLine(CliOutput::ItemJson(path, before, times, o.dryRun, creation))
-                            : CliOutput::ItemText(path, before, times, creation));
+            // Where the dates came from is known item by item while nothing
+            // is batched: in a dry run, and where the dates depend on the item.
+            const QString &source = engine.LastSource();
+            writeOut(o.json ? CliOutput::JsonLine(CliOutput::ItemJson(path, before, times, o.dryRun, creation, source))
+                            : CliOutput::ItemText(path, before, times, creation, source));
         });
     }
+    // An item without a date is left as it is: listed, and not a failure.
+    engine.SetSkipHook([&](const QByteArray &inside, const QString &reason) {
+        const QByteArray path = joined(o.shownPaths[row], inside);
+        progress.clear();
+        if (o.verbose || o.dryRun)
+            writeOut(o.json ? CliOutput::JsonLine(CliOutput::SkipJson(path, reason, o.dryRun))
+                            : CliOutput::SkipText(path, reason));
+        else
+            writeErr("stampwright-cli: " + CliOutput::SkipText(path, reason));
+    });
 
     // The rows as the run touches them: a path given with a final slash
     // names the folder it resolves to, or fails with the reason.

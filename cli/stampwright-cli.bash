@@ -9,6 +9,14 @@ _stampwright_cli()
             COMPREPLY=($(compgen -W 'between forward backward' -- "$cur"))
             return
             ;;
+        --folders)
+            COMPREPLY=($(compgen -W 'keep newest oldest' -- "$cur"))
+            return
+            ;;
+        --zone)
+            COMPREPLY=($(compgen -W 'UTC' -- "$cur"))
+            return
+            ;;
         -r|--reference)
             compopt -o filenames 2>/dev/null
             COMPREPLY=($(compgen -f -- "$cur"))
@@ -19,13 +27,14 @@ _stampwright_cli()
             COMPREPLY=($(compgen -W "$(stampwright-cli --history 2>/dev/null | tail -n +2 | cut -f1)" -- "$cur"))
             return
             ;;
-        -d|--date|--seed)
+        -d|--date|--seed|--shift)
             return
             ;;
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--help --version --creation --modification
-            --files-only --folders-only --now --date --random --reference --seed
+            --files-only --folders-only --now --date --random --reference
+            --from-metadata --from-name --shift --zone --folders --seed
             --no-recurse --dry-run --json --verbose --undo --history --undo-run' -- "$cur"))
         return
     fi

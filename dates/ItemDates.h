@@ -14,4 +14,13 @@ public:
     // The date of the item `name` in the open folder `dirfd` (AT_FDCWD:
     // `name` is a path), whose status (not following a link) is `st`.
     virtual Dates::Answer For(int dirfd, const char *name, const struct stat &st) = 0;
+    // The items For() will be asked for next, in the same order: a source
+    // may start on them now (several files read at once). An item asked for
+    // ahead and then not asked for costs only the work done on it.
+    virtual void Ahead(int dirfd, const char *name, const struct stat &st)
+    {
+        (void)dirfd;
+        (void)name;
+        (void)st;
+    }
 };

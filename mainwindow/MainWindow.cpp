@@ -523,6 +523,9 @@ void MainWindow::TouchItems(bool selectedOnly)
     case TouchRun::Start::NoDatesChosen:
         Globals::NotifyUser(tr("You must select which dates to modify in Preferences."), true);
         return;
+    case TouchRun::Start::NoDateSource:
+        Globals::NotifyUser(m_run->DateSourceProblem(), true);
+        return;
     case TouchRun::Start::Busy:
     case TouchRun::Start::NothingToTouch:
         return;

@@ -9,7 +9,7 @@
 
 namespace {
 
-enum class Form { WholeNumber, Boolean, DateText, TimeText, ColumnWidths };
+enum class Form { WholeNumber, Boolean, DateText, TimeText, ColumnWidths, Text };
 
 struct Entry {
     Settings::Key key;
@@ -21,8 +21,9 @@ struct Entry {
     bool defaultFlag;
 };
 
-// In the order the first run writes them.
-constexpr std::array<Entry, 15> Table {{
+// In the order the first run writes them; the first FirstRunKeys of them.
+constexpr size_t FirstRunKeys = 15;
+constexpr std::array<Entry, 19> Table {{
     {Settings::Key::X, "X", Form::WholeNumber, "-1", false},
     {Settings::Key::Y, "Y", Form::WholeNumber, "-1", false},
     {Settings::Key::W, "W", Form::WholeNumber, "460", false},
@@ -38,6 +39,10 @@ constexpr std::array<Entry, 15> Table {{
     {Settings::Key::Time, "Time", Form::TimeText, nullptr, false},
     {Settings::Key::Creation, "Creation", Form::Boolean, nullptr, true},
     {Settings::Key::Modified, "Modified", Form::Boolean, nullptr, true},
+    {Settings::Key::ShiftBy, "ShiftBy", Form::Text, "", false},
+    {Settings::Key::Reference, "Reference", Form::Text, "", false},
+    {Settings::Key::Zone, "Zone", Form::Text, "", false},
+    {Settings::Key::FolderDates, "FolderDates", Form::WholeNumber, "0", false},
 }};
 
 constexpr bool tableFollowsEnum()
@@ -113,8 +118,8 @@ bool Settings::WriteDefaultsIfMissing(const DateTime &now)
     // All keys in one write: a first start cut short must not leave a file
     // that exists, and so is never completed, but lacks some keys.
     QList<std::pair<QString, QString>> defaults;
-    for (const Entry &e : Table)
-        defaults.append({QString::fromLatin1(e.name), defaultText(e, now)});
+    for (size_t i = 0; i < FirstRunKeys; ++i)
+        defaults.append({QString::fromLatin1(Table[i].name), defaultText(Table[i], now)});
     SupPrefs::PutPrefs(defaults);
     return true;
 }

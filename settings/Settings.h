@@ -4,14 +4,23 @@
 
 class DateTime;
 
-// The fifteen settings keys, their stored forms and first-run defaults. This
-// is the only place that spells a key or a default; everything else reads and
-// writes through the functions below, which use the store (SupPrefs).
+// The settings keys, their stored forms and first-run defaults. This is the
+// only place that spells a key or a default; everything else reads and writes
+// through the functions below, which use the store (SupPrefs).
+//
+// The first run writes the fifteen keys from X to Modified. The keys after
+// them belong to the ways of choosing dates from the items themselves; they
+// are written when Preferences first saves them, and read as empty text
+// until then (each one's empty text means its default).
 namespace Settings {
 
 enum class Key {
     X, Y, W, H, ColWidths, ConfirmTouch, Remove, Save,
     What, How, RandomHow, Date, Time, Creation, Modified,
+    ShiftBy,     // How is Shift: the offset, as "-1d 02:30:00"
+    Reference,   // How is SameAs: the path of the item whose dates every item gets
+    Zone,        // the zone of dates recorded without one: empty (the machine's), "UTC", "+02:00" or an IANA name
+    FolderDates, // How is FromContents or FromName: the FolderDates code
 };
 
 // The key's name in the preferences file ("X", "ColWidths", ...).

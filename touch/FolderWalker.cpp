@@ -261,6 +261,14 @@ void FolderWalker::touchBatch(Level &top, RunJournal &journal)
     const size_t count = std::min(m_ahead.Count(), std::max(LeastBatch, m_ahead.Ready(Batch)));
     size_t taken = 0;
     bool folder = false;
+    // Files whose dates come from their contents are read several at once.
+    if (ItemDates *source = m_engine.prefItemDates) {
+        for (size_t k = 0; k < count; ++k) {
+            const AheadFile &file = m_ahead.Peek(k);
+            if (!file.error)
+                source->Ahead(top.fd.get(), file.name, file.st);
+        }
+    }
     journal.Hold();
     for (; taken < count; ++taken) {
         AheadFile &file = m_ahead.Peek(taken);
@@ -277,8 +285,13 @@ void FolderWalker::touchBatch(Level &top, RunJournal &journal)
         if (m_engine.needsStatus() ? !dated(top.fd.get(), file.name, file.st, file.times)
                                    : !m_engine.nextTimes(file.times))
             file.skip = true;
-        else
+        else {
             (void)journal.Item(top.fd.get(), file.name, &file.st, file.times); // held: Release() tells
+            if (m_engine.m_itemHook && m_engine.needsStatus()) {
+                m_sources.resize(taken + 1); // reported with the item, below
+                m_sources[taken] = m_engine.m_source;
+            }
+        }
     }
     // A failed write stops the run before the first of them changes.
     const int error = journal.Release();
@@ -311,8 +324,11 @@ void FolderWalker::touchBatch(Level &top, RunJournal &journal)
         else {
             if (m_engine.prefItemDates && m_engine.prefFolders != Settings::FolderDates::Keep)
                 m_engine.gather(top.dated, top.dates, file.times[file.times[1].tv_nsec == UTIME_OMIT ? 0 : 1]);
-            if (m_engine.m_itemHook)
+            if (m_engine.m_itemHook) {
+                if (m_engine.needsStatus())
+                    m_engine.m_source = m_sources[k];
                 m_engine.m_itemHook(inside(m_levels.size(), file.name), file.st, file.times, nullptr);
+            }
         }
     }
     if (m_stopped || error) {

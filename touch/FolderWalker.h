@@ -5,6 +5,7 @@
 #include "touch/LookAhead.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <deque>
 #include <dirent.h>
@@ -123,6 +124,8 @@ private:
     unsigned long m_serials = 0;
     // Adds the files that follow to the look-ahead, as far as it holds them.
     void feed(const Level &top);
+    // Where the dates of the batch's files came from, for the item hook.
+    std::vector<QString> m_sources;
     bool m_failed = false;
     bool m_stopped = false;
     uid_t m_euid;

@@ -8,11 +8,15 @@
 #include "settings/TouchOptions.h"
 #include "touch/JournaledRun.h"
 #include "touch/RunOptions.h"
+#include "dates/ItemSources.h"
+#include "dates/Shift.h"
+#include "dates/Zone.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QItemSelectionModel>
 
+#include <sys/stat.h>
 #include <utility>
 
 using Settings::Key;
@@ -56,12 +60,13 @@ TouchRun::Start TouchRun::Check(bool selectedOnly, const QItemSelectionModel *se
     m_engine.prefModified = Settings::ReadBool(Key::Modified);
     if (!m_engine.prefCreation && !m_engine.prefModified)
         return Start::NoDatesChosen;
-    return Start::Ready;
+    return readSettings() ? Start::Ready : Start::NoDateSource;
 }
 
-void TouchRun::readSettings()
+bool TouchRun::readSettings()
 {
     TouchEngine &e = m_engine;
+    m_sourceProblem.clear();
     m_remove = Settings::ReadBool(Key::Remove);
     e.prefWhat = Settings::WhatFromStored(Settings::ReadInt(Key::What));
     const Settings::How how = Settings::HowFromStored(Settings::ReadInt(Key::How));
@@ -69,9 +74,48 @@ void TouchRun::readSettings()
     e.prefSpecific = how == Settings::How::Specific;
     e.prefSpecificDate = Globals::DBDateTimeStrToDate(Settings::ReadText(Key::Date), Settings::ReadText(Key::Time));
     const Settings::RandomHow randomHow = Settings::RandomHowFromStored(Settings::ReadInt(Key::RandomHow));
+    // Read whatever How says, as the dialog keeps it; the ways below come first.
     e.prefAnyWay = randomHow == Settings::RandomHow::AnyWay;
     e.prefForward = randomHow == Settings::RandomHow::Forward;
     e.prefBackward = randomHow == Settings::RandomHow::Backward;
+
+    // The ways that take the dates from each item, or from one other item.
+    e.prefShift = how == Settings::How::Shift;
+    e.prefFixed = false;
+    e.prefItemDates = nullptr;
+    e.prefItemDatesFromName = how == Settings::How::FromName;
+    e.prefFolders = Settings::FolderDatesFromStored(Settings::ReadInt(Key::FolderDates));
+    m_itemDates.reset();
+    auto problem = [this](const QString &text) {
+        m_sourceProblem = text;
+        return false;
+    };
+    if (e.prefShift) {
+        const Dates::ShiftChoice shift = Dates::ParseShift(Settings::ReadText(Key::ShiftBy));
+        if (!shift.error.isEmpty())
+            return problem(shift.error);
+        e.prefShiftBy = shift.nanoseconds;
+        e.prefShiftText = Dates::ShiftText(shift.nanoseconds);
+    } else if (how == Settings::How::SameAs) {
+        // The other item's own dates, read through a link as touch -r does.
+        const QString reference = Settings::ReadText(Key::Reference);
+        struct stat st {};
+        if (reference.isEmpty())
+            return problem(QCoreApplication::translate("TouchRun", "Choose in Preferences the item whose dates the items get."));
+        if (::stat(QFile::encodeName(reference).constData(), &st) != 0)
+            return problem(QCoreApplication::translate("TouchRun", "The item whose dates the items get cannot be found: %1")
+                                   .arg(reference));
+        e.prefFixed = true;
+        e.prefFixedTimes[0] = st.st_atim;
+        e.prefFixedTimes[1] = st.st_mtim;
+    } else if (how == Settings::How::FromContents || how == Settings::How::FromName) {
+        const Dates::ZoneChoice zone = Dates::ParseZone(Settings::ReadText(Key::Zone));
+        if (!zone.error.isEmpty())
+            return problem(zone.error);
+        m_itemDates = how == Settings::How::FromName ? Dates::NameSource(zone.zone) : Dates::ContentSource(zone.zone);
+        e.prefItemDates = m_itemDates.get();
+    }
+    return true;
 }
 
 void TouchRun::Stop()
@@ -104,6 +148,9 @@ TouchOutcome TouchRun::Run(bool selectedOnly, const QItemSelectionModel *selecti
                 return;
             run.m_engine.ReleaseRowFolder();
             run.m_engine.SetFailureLog(nullptr);
+            // The reader processes end with the run.
+            run.m_engine.prefItemDates = nullptr;
+            run.m_itemDates.reset();
             run.m_engine.SetStopCondition({});
             run.m_running = false;
             run.m_aborted = false;
@@ -112,7 +159,11 @@ TouchOutcome TouchRun::Run(bool selectedOnly, const QItemSelectionModel *selecti
         }
     } finish {*this};
 
-    readSettings();
+    if (!readSettings()) {
+        // Check() said so already; the settings changed since.
+        finish.now();
+        return outcome;
+    }
     m_engine.SetStopCondition([this] { return m_aborted; });
     m_engine.SetFailureLog(&outcome);
     m_engine.ForgetVolumes();

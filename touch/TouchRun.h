@@ -7,6 +7,8 @@ class JournaledRun;
 
 #include <QString>
 
+#include <memory>
+
 class ItemListModel;
 class QItemSelectionModel;
 
@@ -43,13 +45,18 @@ public:
         Busy,           // a run is in progress
         NothingToTouch, // no rows, or no row selected for a selected-only run
         NoDatesChosen,  // neither the creation nor the modification date is to change
+        NoDateSource,   // the way chosen cannot give dates (DateSourceProblem() says why)
     };
 
     explicit TouchRun(ItemListModel &model);
 
     // Whether a run may start now. Reads which dates change (the Creation
-    // and Modified settings) into the engine, and nothing else.
+    // and Modified settings) into the engine, and checks that the way the
+    // dates are chosen can give dates (an offset, an item to copy from).
     Start Check(bool selectedOnly, const QItemSelectionModel *selection);
+    // Why the chosen way cannot give dates, after Check said NoDateSource:
+    // one translated sentence.
+    QString DateSourceProblem() const { return m_sourceProblem; }
     // The run itself: sets Touching, reads the rest of the settings, touches
     // the rows (those selected in `selection` when the run reaches them, for
     // a selected-only run) and removes the touched rows when Remove is on.
@@ -68,7 +75,11 @@ public:
     static QString ProgressText();
 
 private:
-    void readSettings();
+    // Reads the settings into the engine; false, with m_sourceProblem set,
+    // when the way the dates are chosen cannot give any.
+    bool readSettings();
+    std::unique_ptr<ItemDates> m_itemDates;
+    QString m_sourceProblem;
 
     ItemListModel &m_model;
     TouchEngine m_engine;

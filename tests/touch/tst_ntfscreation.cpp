@@ -51,13 +51,13 @@ bool setCrtime(const QByteArray &path, quint64 ticks)
     return ::lsetxattr(path.constData(), "system.ntfs_crtime", bytes, sizeof bytes, 0) == 0;
 }
 
-struct Dates {
+struct ItemTimes {
     quint64 crtime = 0;
     struct timespec atime {};
     struct timespec mtime {};
 };
 
-Dates datesOf(const QByteArray &path)
+ItemTimes datesOf(const QByteArray &path)
 {
     const struct stat st = lstatOf(path);
     return {crtimeOf(path), st.st_atim, st.st_mtim};
@@ -92,7 +92,7 @@ private:
     }
     // Items with distinct old creation, access and modification dates.
     void build(const QList<QByteArray> &folders, const QList<QByteArray> &files, const QList<QPair<QByteArray, QByteArray>> &links);
-    std::map<QByteArray, Dates> datesOfAll(const QList<QByteArray> &paths) const;
+    std::map<QByteArray, ItemTimes> datesOfAll(const QList<QByteArray> &paths) const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QProcess> m_ntfs3g;
@@ -199,9 +199,9 @@ void TstNtfsCreation::build(const QList<QByteArray> &folders, const QList<QByteA
     }
 }
 
-std::map<QByteArray, Dates> TstNtfsCreation::datesOfAll(const QList<QByteArray> &paths) const
+std::map<QByteArray, ItemTimes> TstNtfsCreation::datesOfAll(const QList<QByteArray> &paths) const
 {
-    std::map<QByteArray, Dates> dates;
+    std::map<QByteArray, ItemTimes> dates;
     for (const QByteArray &path : paths)
         dates[path] = datesOf(onNtfs(path.constData()));
     return dates;
@@ -245,8 +245,8 @@ void TstNtfsCreation::runSetsCreationDatesAndRestoreGivesThemBack()
     const struct timespec date = NewDate.ToTimespec();
     const auto after = datesOfAll(touched + QList<QByteArray> {"target.txt"});
     for (const QByteArray &item : touched) {
-        const Dates &was = before.at(item);
-        const Dates &is = after.at(item);
+        const ItemTimes &was = before.at(item);
+        const ItemTimes &is = after.at(item);
         QVERIFY2(is.crtime == ticksOf(date), item.constData());
         // The access time is left exactly as it was, folders' included.
         QVERIFY2(sameTime(is.atime, was.atime), qPrintable(item + ": " + showTime(was.atime) + " -> " + showTime(is.atime)));
@@ -263,8 +263,8 @@ void TstNtfsCreation::runSetsCreationDatesAndRestoreGivesThemBack()
     QCOMPARE(result.changed + result.gone + result.failed, 0);
     const auto restored = datesOfAll(touched);
     for (const QByteArray &item : touched) {
-        const Dates &was = before.at(item);
-        const Dates &is = restored.at(item);
+        const ItemTimes &was = before.at(item);
+        const ItemTimes &is = restored.at(item);
         QVERIFY2(is.crtime == was.crtime, item.constData());
         QVERIFY2(sameTime(is.atime, was.atime), item.constData());
         QVERIFY2(sameTime(is.mtime, was.mtime), item.constData());
@@ -342,7 +342,7 @@ void TstNtfsCreation::walkAcrossVolumes()
     QVERIFY(makeFile(local));
     QVERIFY(setOldTimes(local));
     build({}, {"file"}, {});
-    const Dates ntfsBefore = datesOf(onNtfs("file"));
+    const ItemTimes ntfsBefore = datesOf(onNtfs("file"));
     const struct stat localBefore = lstatOf(local);
 
     TouchEngine e;
@@ -357,7 +357,7 @@ void TstNtfsCreation::walkAcrossVolumes()
     const struct stat localAfter = lstatOf(local);
     QVERIFY(sameTime(localAfter.st_atim, date));
     QVERIFY(sameTime(localAfter.st_mtim, localBefore.st_mtim));
-    const Dates ntfsAfter = datesOf(onNtfs("file"));
+    const ItemTimes ntfsAfter = datesOf(onNtfs("file"));
     QCOMPARE(ntfsAfter.crtime, ticksOf(date));
     QVERIFY(sameTime(ntfsAfter.atime, ntfsBefore.atime));
     QVERIFY(sameTime(ntfsAfter.mtime, ntfsBefore.mtime));
@@ -402,7 +402,7 @@ void TstNtfsCreation::commandLineShowsAndSetsCreationDates()
         QVERIFY2(creation[u"after"_qs].toString() == u"2009-12-24T18:30:47+00:00"_qs, line.constData());
     }
     for (const QByteArray &item : items) {
-        const Dates now = datesOf(onNtfs(item.constData()));
+        const ItemTimes now = datesOf(onNtfs(item.constData()));
         QVERIFY2(now.crtime == before.at(item).crtime, item.constData());
         QVERIFY2(sameTime(now.atime, before.at(item).atime) && sameTime(now.mtime, before.at(item).mtime), item.constData());
         if (item != "tree")
@@ -414,7 +414,7 @@ void TstNtfsCreation::commandLineShowsAndSetsCreationDates()
     const auto [status, out, err] = cli({u"-c"_qs, u"-d"_qs, u"2009-12-24 18:30:47"_qs, u"tree"_qs, u"b.txt"_qs});
     QVERIFY2(status == 0, err.constData());
     for (const QByteArray &item : items) {
-        const Dates now = datesOf(onNtfs(item.constData()));
+        const ItemTimes now = datesOf(onNtfs(item.constData()));
         QVERIFY2(now.crtime == ticksOf({1261679447, 0}), item.constData()); // 2009-12-24 18:30:47 UTC
         QVERIFY2(sameTime(now.atime, before.at(item).atime), item.constData());
     }
