@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -123,6 +124,10 @@ Answer ReadHeif(const unsigned char *data, std::size_t size, const QTimeZone &zo
                              zone);
     } catch (const std::bad_alloc &) {
         return Answer::Failure(QStringLiteral("not enough memory to read the file"), ENOMEM);
+    } catch (const std::exception &e) {
+        // libheif answers through its error codes; anything thrown through
+        // its C interface all the same is the file's fault too.
+        return Answer::Failure(QStringLiteral("the file is damaged: ") + QString::fromUtf8(e.what()), EIO);
     }
 }
 
