@@ -1,16 +1,15 @@
 #include "dates/ContentReaders.h"
-#include "dates/DateRange.h"
 #include "dates/ExifBlock.h"
+#include "dates/Zone.h"
 
 #include <QDate>
-#include <QDateTime>
+#include <QTime>
 
 // exiv2 0.27 hands out std::auto_ptr (Image::AutoPtr), deprecated since
 // C++11; the warnings are about its interface, not this file.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #include <exiv2/exiv2.hpp>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -40,12 +39,11 @@ void prepareExiv2()
 
 // A date and time of day as a file wrote it, before any zone applies.
 struct Written {
-    qint64 wallSeconds = 0;  // the wall-clock reading, counted as if it were UTC
-    long nanoseconds = 0;
+    QDate date;
+    QTime time;
+    qint32 nanoseconds = 0;
     std::optional<int> offset;  // seconds east of UTC, when the text carries one
 };
-
-constexpr qint64 UnixEpochJulianDay = 2440588;
 
 // Field text as written: a value may be padded with blanks or NULs.
 QByteArray trimmed(QByteArray text)
@@ -107,11 +105,11 @@ std::optional<int> parseOffset(const QByteArray &raw)
 // A decimal fraction of a second: "5" is .5 s, "05" is .05 s, "123456789"
 // one nanosecond more than .123456788 s. Digits past the ninth are dropped;
 // a value with anything but digits (and padding) in it is no fraction.
-long parseFraction(const QByteArray &raw)
+qint32 parseFraction(const QByteArray &raw)
 {
     const QByteArray text = trimmed(raw);
-    long nanoseconds = 0;
-    long scale = 100000000;
+    qint32 nanoseconds = 0;
+    qint32 scale = 100000000;
     for (const char c : text) {
         if (!isDigit(c))
             return 0;
@@ -165,38 +163,11 @@ std::optional<Written> parseDateTime(const QByteArray &raw, bool xmp)
     if (year < 1 || month < 1 || day < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0
         || second > 59)
         return std::nullopt;
-    const QDate date(year, month, day);
-    if (!date.isValid())
+    written.date = QDate(year, month, day);
+    written.time = QTime(hour, minute, second);
+    if (!written.date.isValid() || !written.time.isValid())
         return std::nullopt;
-    written.wallSeconds = (date.toJulianDay() - UnixEpochJulianDay) * 86400 + hour * 3600 + minute * 60 + second;
     return written;
-}
-
-int offsetAt(const QTimeZone &zone, qint64 utcSeconds)
-{
-    return zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(utcSeconds, QTimeZone::utc()));
-}
-
-// The instant a wall-clock reading names in `zone`. A reading the clocks show
-// twice (when they go back) is the earlier instant; one they skip (when they
-// go forward) is the instant the clock shows it after moving on: 02:30 in a
-// gap from 02:00 to 03:00 is read as 03:30. The offsets a day either side
-// bound every real transition; dates before 1970 follow the zone's history.
-qint64 localToUtc(qint64 wallSeconds, const QTimeZone &zone)
-{
-    const int before = offsetAt(zone, wallSeconds - 86400);
-    const int after = offsetAt(zone, wallSeconds + 86400);
-    const qint64 withBefore = wallSeconds - before;
-    const qint64 withAfter = wallSeconds - after;
-    const bool beforeHolds = offsetAt(zone, withBefore) == before;
-    const bool afterHolds = offsetAt(zone, withAfter) == after;
-    if (beforeHolds && afterHolds)
-        return std::min(withBefore, withAfter);
-    if (afterHolds)
-        return withAfter;
-    // Only the earlier offset holds, or neither (a gap): the reading moved on
-    // by the gap is the reading under the offset before it.
-    return withBefore;
 }
 
 QString offsetText(int offset)
@@ -208,22 +179,23 @@ QString offsetText(int offset)
         .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
-// The answer for a written date: its zone (its own offset, else `zone`) and
-// the source text "<Exif|XMP> <field>[ <offset>]".
+// The answer for a written date: its zone (its own offset, else `zone`, with
+// the rule for summer time of dates/Zone.h) and the source text
+// "<Exif|XMP> <field>[ <offset>]". A date the program cannot set is none.
 std::optional<Answer> answerFor(const Written &written, const QString &field, const QTimeZone &zone)
 {
-    struct timespec when {};
-    QString source = field;
     if (written.offset) {
-        when.tv_sec = written.wallSeconds - *written.offset;
-        source += QLatin1Char(' ') + offsetText(*written.offset);
-    } else {
-        when.tv_sec = localToUtc(written.wallSeconds, zone.isValid() ? zone : QTimeZone::systemTimeZone());
+        const std::optional<struct timespec> when =
+            OffsetToInstant(written.date, written.time, written.nanoseconds, *written.offset);
+        if (!when)
+            return std::nullopt;
+        return Answer::Date(*when, field + QLatin1Char(' ') + offsetText(*written.offset));
     }
-    when.tv_nsec = written.nanoseconds;
-    if (!InRange(when))
+    const std::optional<struct timespec> when = LocalToInstant(written.date, written.time, written.nanoseconds,
+                                                               zone.isValid() ? zone : QTimeZone::systemTimeZone());
+    if (!when)
         return std::nullopt;
-    return Answer::Date(when, source);
+    return Answer::Date(*when, field);
 }
 
 // A field's text, from the Exif IFD or, where some writers put it, IFD0.
