@@ -124,8 +124,8 @@ printf '\x00' | dd of="$work/exif-signature-at-zero.heic" bs=1 seek=$((signature
 head -c 60 "$work/exif-offset-subsec.jpg" >"$work/damaged.jpg"
 head -c 200 "$work/exif.heic" >"$work/damaged.heic"
 
-# Every file is checked before it replaces the committed one: the tools
-# must have written what was asked.
+# Before the files replace the committed ones: the tools wrote what was
+# asked where a tool's quiet failure would go unseen.
 exiv2 -q -K Exif.Photo.SubSecTimeOriginal -pv "$work/exif-offset-subsec.jpg" | grep -q ' 5$'
 exiv2 -q -K Xmp.exif.DateTimeOriginal -pa "$work/xmp.png" | grep -q '2017-07-04T09:08:07.25-07:00'
 head -c 4 "$work/exif-bigendian.tif" | grep -q 'MM'
