@@ -11,6 +11,8 @@ STAMPWRIGHT_PACKAGES=(
   poppler-utils fonts-dejavu-core
   # the run journal's checksum
   zlib1g-dev
+  # the Exif and HEIC readers of the reader process (dates/ExifReader, dates/HeifReader)
+  libexiv2-dev libheif-dev
   # tests/touch/tst_ntfscreation: a real NTFS volume (mkntfs, ntfs-3g over FUSE)
   ntfs-3g
   # scripts/fuzz.sh: clang and its libFuzzer
