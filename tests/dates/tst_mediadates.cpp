@@ -39,10 +39,21 @@ const unsigned char *Bytes(const QByteArray &b)
     return reinterpret_cast<const unsigned char *>(b.constData());
 }
 
-// Everything written to the process's stderr while `run` runs.
+QStringList *g_messages = nullptr;
+
+void Record(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_messages->append(message);
+}
+
+// Everything written to the process's stderr while `run` runs, and every Qt
+// message (which QtTest would print on stdout, the reader process on stderr).
 template <typename F>
 QByteArray Stderr(F run)
 {
+    QStringList messages;
+    g_messages = &messages;
+    const QtMessageHandler testlib = qInstallMessageHandler(Record);
     QTemporaryFile capture;
     if (!capture.open())
         qFatal("no temporary file");
@@ -53,8 +64,10 @@ QByteArray Stderr(F run)
     std::fflush(stderr);
     ::dup2(saved, STDERR_FILENO);
     ::close(saved);
+    qInstallMessageHandler(testlib);
+    g_messages = nullptr;
     capture.seek(0);
-    return capture.readAll();
+    return capture.readAll() + messages.join(u'\n').toUtf8();
 }
 
 constexpr qint64 July1st10Utc = 1561975200; // 2019-07-01 10:00:00 UTC
@@ -126,6 +139,17 @@ void TestMediaDates::samples_data()
     none("vorbis-year.flac", Kind::Media);
     none("no-tags.flac", Kind::Media);
     damaged("vorbis-cut.flac", Kind::Media);
+    // PDF.
+    date("pdf-offset.pdf", Kind::Pdf, July1st10Utc, 0, "PDF CreationDate +02:00");
+    date("pdf-utf16.pdf", Kind::Pdf, July1st10Utc, 0, "PDF CreationDate +02:00");
+    date("pdf-no-zone.pdf", Kind::Pdf, local12, 0, "PDF CreationDate");
+    date("pdf-utc.pdf", Kind::Pdf, July1st10Utc, 0, "PDF CreationDate +00:00");
+    date("pdf-minutes-west.pdf", Kind::Pdf, July1st10Utc + 7 * 3600 + 30 * 60, 0, "PDF CreationDate -05:30");
+    date("pdf-1950.pdf", Kind::Pdf, -631151999, 0, "PDF CreationDate +00:00");
+    none("pdf-zero.pdf", Kind::Pdf);
+    none("pdf-no-date.pdf", Kind::Pdf);
+    none("pdf-no-info.pdf", Kind::Pdf);
+    damaged("pdf-damaged.pdf", Kind::Pdf);
 }
 
 void TestMediaDates::samples()
@@ -162,14 +186,14 @@ void TestMediaDates::samples()
 void TestMediaDates::zoneGivenCountsOnlyWithoutOffset()
 {
     const QTimeZone east(9 * 3600);
-    for (const char *withOffset : {"quicktime-key.mov"}) {
+    for (const char *withOffset : {"quicktime-key.mov", "pdf-offset.pdf"}) {
         const QByteArray b = Sample(QString::fromLatin1(withOffset));
         const Answer west = Dates::ReadContents(Bytes(b), std::size_t(b.size()), Given);
         const Answer eastern = Dates::ReadContents(Bytes(b), std::size_t(b.size()), east);
         QCOMPARE(eastern.kind, Answer::Kind::Date);
         QCOMPARE(eastern.when.tv_sec, west.when.tv_sec);
     }
-    for (const char *local : {"quicktime-key-no-offset.mov", "id3v24.mp3", "vorbis.flac"}) {
+    for (const char *local : {"quicktime-key-no-offset.mov", "id3v24.mp3", "vorbis.flac", "pdf-no-zone.pdf"}) {
         const QByteArray b = Sample(QString::fromLatin1(local));
         const Answer west = Dates::ReadContents(Bytes(b), std::size_t(b.size()), Given);
         const Answer eastern = Dates::ReadContents(Bytes(b), std::size_t(b.size()), east);
@@ -182,7 +206,7 @@ void TestMediaDates::zoneGivenCountsOnlyWithoutOffset()
 // The libraries keep their complaints about damaged files to themselves.
 void TestMediaDates::nothingReachesStderr()
 {
-    const QStringList files{"movie-header-cut.mp4", "matroska-cut.mkv", "vorbis-cut.flac",
+    const QStringList files{"movie-header-cut.mp4", "matroska-cut.mkv", "vorbis-cut.flac", "pdf-damaged.pdf",
                             "quicktime-key.mov", "id3v23.mp3"};
     int answered = 0;
     const QByteArray written = Stderr([&] {
@@ -203,7 +227,7 @@ void TestMediaDates::truncatedFilesNeverCrash_data()
 {
     QTest::addColumn<QString>("file");
     for (const char *file : {"quicktime-key.mov", "movie-header.mp4", "matroska.mkv", "id3v24.mp3", "vorbis.flac",
-                             "vorbis-day.ogg", "vorbis-1969.opus"})
+                             "vorbis-day.ogg", "vorbis-1969.opus", "pdf-offset.pdf"})
         QTest::newRow(file) << QString::fromLatin1(file);
 }
 
