@@ -150,6 +150,17 @@ void TestMediaDates::samples_data()
     none("pdf-no-date.pdf", Kind::Pdf);
     none("pdf-no-info.pdf", Kind::Pdf);
     damaged("pdf-damaged.pdf", Kind::Pdf);
+    // Office documents.
+    date("ooxml-utc.docx", Kind::Office, July1st10Utc, 0, "OOXML created +00:00");
+    date("ooxml-offset.xlsx", Kind::Office, July1st10Utc, 0, "OOXML created +02:00");
+    date("ooxml-elsewhere.pptx", Kind::Office, July1st10Utc, 0, "OOXML created +00:00");
+    none("ooxml-empty.docx", Kind::Office);
+    damaged("ooxml-bomb.docx", Kind::Office);
+    damaged("ooxml-cut.docx", Kind::Office);
+    date("odf-nanoseconds.odt", Kind::Office, local12, 123456789, "ODF creation-date");
+    date("odf-1950.ods", Kind::Office, -631152000 + 3 * 3600, 0, "ODF creation-date");
+    none("odf-no-date.odp", Kind::Office);
+    none("plain.zip", Kind::Office, "a zip archive, not an office document");
 }
 
 void TestMediaDates::samples()
@@ -186,14 +197,15 @@ void TestMediaDates::samples()
 void TestMediaDates::zoneGivenCountsOnlyWithoutOffset()
 {
     const QTimeZone east(9 * 3600);
-    for (const char *withOffset : {"quicktime-key.mov", "pdf-offset.pdf"}) {
+    for (const char *withOffset : {"quicktime-key.mov", "pdf-offset.pdf", "ooxml-offset.xlsx"}) {
         const QByteArray b = Sample(QString::fromLatin1(withOffset));
         const Answer west = Dates::ReadContents(Bytes(b), std::size_t(b.size()), Given);
         const Answer eastern = Dates::ReadContents(Bytes(b), std::size_t(b.size()), east);
         QCOMPARE(eastern.kind, Answer::Kind::Date);
         QCOMPARE(eastern.when.tv_sec, west.when.tv_sec);
     }
-    for (const char *local : {"quicktime-key-no-offset.mov", "id3v24.mp3", "vorbis.flac", "pdf-no-zone.pdf"}) {
+    for (const char *local : {"quicktime-key-no-offset.mov", "id3v24.mp3", "vorbis.flac", "pdf-no-zone.pdf",
+                              "odf-nanoseconds.odt"}) {
         const QByteArray b = Sample(QString::fromLatin1(local));
         const Answer west = Dates::ReadContents(Bytes(b), std::size_t(b.size()), Given);
         const Answer eastern = Dates::ReadContents(Bytes(b), std::size_t(b.size()), east);
@@ -207,7 +219,7 @@ void TestMediaDates::zoneGivenCountsOnlyWithoutOffset()
 void TestMediaDates::nothingReachesStderr()
 {
     const QStringList files{"movie-header-cut.mp4", "matroska-cut.mkv", "vorbis-cut.flac", "pdf-damaged.pdf",
-                            "quicktime-key.mov", "id3v23.mp3"};
+                            "ooxml-cut.docx", "ooxml-bomb.docx", "quicktime-key.mov", "id3v23.mp3"};
     int answered = 0;
     const QByteArray written = Stderr([&] {
         for (const QString &file : files) {
@@ -227,7 +239,8 @@ void TestMediaDates::truncatedFilesNeverCrash_data()
 {
     QTest::addColumn<QString>("file");
     for (const char *file : {"quicktime-key.mov", "movie-header.mp4", "matroska.mkv", "id3v24.mp3", "vorbis.flac",
-                             "vorbis-day.ogg", "vorbis-1969.opus", "pdf-offset.pdf"})
+                             "vorbis-day.ogg", "vorbis-1969.opus", "pdf-offset.pdf", "ooxml-utc.docx",
+                             "odf-nanoseconds.odt"})
         QTest::newRow(file) << QString::fromLatin1(file);
 }
 
