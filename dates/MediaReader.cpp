@@ -24,13 +24,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <functional>
+#include <cstdint>
+#include <optional>
 #include <mutex>
 
-// Video through MediaInfoLib (the QuickTime family) and the EBML walk of
-// MatroskaDate; audio tags through TagLib, which hands over the frames and
-// comments as written where MediaInfoLib rewrites them (it reads an ID3v2.4
-// TDRC, which has no zone, as UTC).
+// Video through MediaInfoLib (the QuickTime family's metadata boxes) and the
+// EBML walk of MatroskaDate; audio tags through TagLib, which hands over the
+// frames and comments as written where MediaInfoLib rewrites them (it reads
+// an ID3v2.4 TDRC, which has no zone, as UTC).
 namespace Dates {
 
 namespace {
@@ -230,68 +231,145 @@ std::optional<Date> MovieHeaderDate(const QString &text)
     return date;
 }
 
-// Whether `text` stands whole in the file as the payload of a QuickTime data
-// atom. MediaInfoLib hands over what it has of a value in a file cut short
-// ("2019-07-01T12:00" of "2019-07-01T12:00:00+0200"), which would read as
-// another date: in such a file the key counts only when its atom is whole.
-bool WholeInDataAtom(const unsigned char *data, std::size_t size, const QByteArray &text)
+// One ISO box: its type, where it starts, where its payload starts and ends
+// (cut to the file), and whether the file ends before it does.
+struct Box {
+    char type[4];
+    std::size_t start, payload, end;
+    bool cut;
+};
+
+// The box at `at` within [at, end), or nothing when its header is not whole
+// or its size is smaller than its header.
+std::optional<Box> BoxAt(const unsigned char *data, std::size_t at, std::size_t end)
 {
-    if (text.isEmpty())
-        return false;
-    const auto *end = data + size;
-    const std::boyer_moore_horspool_searcher find(text.begin(), text.end());
-    for (auto at = std::search(data, end, find); at != end; at = std::search(at + 1, end, find)) {
-        const std::size_t p = std::size_t(at - data);
-        if (p < 16 || std::memcmp(data + p - 12, "data", 4) != 0)
-            continue;
-        const std::size_t atom = std::size_t(data[p - 16]) << 24 | std::size_t(data[p - 15]) << 16
-            | std::size_t(data[p - 14]) << 8 | data[p - 13];
-        if (atom >= 16 + std::size_t(text.size()) && atom <= size - (p - 16))
-            return true;
+    if (end - at < 8)
+        return std::nullopt;
+    const auto u32 = [&](std::size_t p) {
+        return std::uint64_t(data[p]) << 24 | std::uint64_t(data[p + 1]) << 16 | std::uint64_t(data[p + 2]) << 8
+            | data[p + 3];
+    };
+    Box box{};
+    std::memcpy(box.type, data + at + 4, 4);
+    box.start = at;
+    std::uint64_t size = u32(at);
+    std::size_t header = 8;
+    if (size == 1) { // a 64-bit size follows the type
+        if (end - at < 16)
+            return std::nullopt;
+        size = u32(at + 8) << 32 | u32(at + 12);
+        header = 16;
+    } else if (size == 0) { // to the end of the file
+        size = end - at;
     }
-    return false;
+    if (size < header)
+        return std::nullopt;
+    box.payload = at + header;
+    box.cut = size > end - at;
+    box.end = box.cut ? end : at + std::size_t(size);
+    return box;
+}
+
+// What of a QuickTime file MediaInfoLib is given: the file type box and the
+// movie box with only its header, user data and metadata (where the dates
+// are), each whole. Not the tracks: MediaInfoLib 23.04 spends minutes and
+// gigabytes on some damaged sample tables and edit lists, and the tracks hold
+// no date read here. A box cut by the end of the file is left out, so no value
+// reaches it cut short (it would read "2019-07-01T12:00" of
+// "2019-07-01T12:00:00+0200").
+struct MovieBoxes {
+    QByteArray bytes;
+    bool found = false; // a movie box
+    bool cut = false;   // the file ends inside the boxes looked at
+};
+
+MovieBoxes KeptBoxes(const unsigned char *data, std::size_t size)
+{
+    constexpr std::size_t Kept = 64 << 20; // a few thumbnails at most
+    MovieBoxes out;
+    QByteArray fileType;
+    for (std::size_t at = 0; at < size;) {
+        const auto box = BoxAt(data, at, size);
+        if (!box) {
+            out.cut = true;
+            break;
+        }
+        if (std::memcmp(box->type, "ftyp", 4) == 0 && !box->cut && fileType.isEmpty()
+            && box->end - box->start <= 4096) {
+            fileType = QByteArray(reinterpret_cast<const char *>(data + box->start), qsizetype(box->end - box->start));
+        } else if (std::memcmp(box->type, "moov", 4) == 0) {
+            out.found = true;
+            out.cut = box->cut;
+            QByteArray children;
+            for (std::size_t in = box->payload; in < box->end;) {
+                const auto child = BoxAt(data, in, box->end);
+                if (!child || child->cut) {
+                    out.cut = true;
+                    break;
+                }
+                const std::size_t length = child->end - child->start;
+                const bool wanted = std::memcmp(child->type, "mvhd", 4) == 0
+                    || std::memcmp(child->type, "udta", 4) == 0 || std::memcmp(child->type, "meta", 4) == 0;
+                if (wanted && std::size_t(children.size()) + length <= Kept)
+                    children.append(reinterpret_cast<const char *>(data + child->start), qsizetype(length));
+                in = child->end;
+            }
+            const quint32 moovSize = quint32(8 + children.size());
+            const char header[8] = {char(moovSize >> 24), char(moovSize >> 16), char(moovSize >> 8), char(moovSize),
+                                    'm', 'o', 'o', 'v'};
+            out.bytes = fileType + QByteArray(header, 8) + children;
+            return out;
+        }
+        if (box->cut) {
+            out.cut = true;
+            break;
+        }
+        at = box->end;
+    }
+    return out;
 }
 
 // MP4, MOV, M4A, 3GP: Apple's creation date key (a local time with its
 // offset, as the camera wrote it), else the movie header's creation time.
 Answer FromQuickTime(const unsigned char *data, std::size_t size, const QTimeZone &zone)
 {
+    const MovieBoxes movie = KeptBoxes(data, size);
+    if (!movie.found)
+        return Answer::Failure(movie.cut ? QStringLiteral("the file is damaged: it ends before its movie box")
+                                         : QStringLiteral("the file is damaged: it has no movie box"),
+                               EIO);
+    const auto *bytes = reinterpret_cast<const ZenLib::int8u *>(movie.bytes.constData());
+    const std::size_t length = std::size_t(movie.bytes.size());
+
     MediaInfoLib::MediaInfo info;
     info.Option(L"Internet", L"No");
     info.Option(L"ParseSpeed", L"0");
-    info.Open_Buffer_Init(size, 0);
+    info.Open_Buffer_Init(length, 0);
+    // MediaInfoLib may ask to read on elsewhere; each request is honoured, but
+    // only so many: boxes that send it round in circles must not hold it.
     std::size_t at = 0;
-    // MediaInfoLib may ask to read on elsewhere (the movie box after the media
-    // data); each request is honoured, but only so many: a file whose boxes
-    // send it round in circles must still end.
-    for (int requests = 0; at < size && requests < 10000; ++requests) {
-        const std::size_t chunk = std::min<std::size_t>(size - at, 1 << 20);
-        const std::size_t state = info.Open_Buffer_Continue(data + at, chunk);
+    for (int requests = 0; at < length && requests < 1000; ++requests) {
+        const std::size_t chunk = std::min<std::size_t>(length - at, 1 << 20);
+        const std::size_t state = info.Open_Buffer_Continue(bytes + at, chunk);
         at += chunk;
         if (state & 0x08) // finalised: it has read all it needs
             break;
         const ZenLib::int64u next = info.Open_Buffer_Continue_GoTo_Get();
         if (next != ZenLib::int64u(-1)) {
-            if (next >= size)
+            if (next >= length)
                 break;
             at = std::size_t(next);
-            info.Open_Buffer_Init(size, next);
+            info.Open_Buffer_Init(length, next);
         }
     }
     info.Open_Buffer_Finalize();
 
-    if (Field(info, L"Format").isEmpty())
-        return Answer::Failure(QStringLiteral("the file is damaged: MediaInfo does not know it as a movie"), EIO);
-    const bool truncated = Field(info, L"IsTruncated") == QLatin1String("Yes");
-    const QString key = Field(info, L"com.apple.quicktime.creationdate");
-    if (const auto apple = ParseIso(key)) {
-        if (!truncated || WholeInDataAtom(data, size, key.toUtf8()))
-            return Found(*apple, zone, QuickTimeCreationDate);
-    }
+    if (const auto apple = ParseIso(Field(info, L"com.apple.quicktime.creationdate")))
+        return Found(*apple, zone, QuickTimeCreationDate);
     if (const auto header = MovieHeaderDate(Field(info, L"Encoded_Date")))
         return FoundUtc(Instant(*header, zone), MovieHeader);
-    if (truncated)
-        return Answer::Failure(QStringLiteral("the file is damaged: it ends before its movie header"), EIO);
+    if (movie.cut)
+        return Answer::Failure(QStringLiteral("the file is damaged: it ends inside its movie box"), EIO);
     return NoDate();
 }
 
