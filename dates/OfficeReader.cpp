@@ -77,8 +77,11 @@ Member Read(QuaZip &zip, const QString &name)
         m.status = Member::Status::Unreadable; // encrypted, or a method zlib lacks
         return m;
     }
-    // One byte past the limit tells a member that is too large.
-    m.bytes = file.read(MemberLimit + 1);
+    // In pieces, so a small member costs a small buffer; one byte past the
+    // limit tells a member that is too large.
+    char piece[64 * 1024];
+    for (qint64 n; m.bytes.size() <= MemberLimit && (n = file.read(piece, sizeof piece)) > 0;)
+        m.bytes.append(piece, qsizetype(n));
     if (m.bytes.size() > MemberLimit) {
         m.status = Member::Status::TooLarge;
         m.bytes.clear();
