@@ -15,6 +15,9 @@ STAMPWRIGHT_PACKAGES=(
   libexiv2-dev libheif-dev
   # tests/touch/tst_ntfscreation: a real NTFS volume (mkntfs, ntfs-3g over FUSE)
   ntfs-3g
+  # dates/: the readers of video and audio (MediaInfoLib, TagLib), PDF
+  # (poppler-qt6) and office files (QuaZip)
+  libmediainfo-dev libtag1-dev libpoppler-qt6-dev libquazip1-qt6-dev
   # scripts/fuzz.sh: clang and its libFuzzer
   clang libclang-rt-14-dev
 )
