@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <cstring>
 #include <deque>
 
@@ -33,17 +34,24 @@ private:
 class Contents final : public ItemDates
 {
 public:
-    explicit Contents(const QTimeZone &zone) { m_pool.SetZone(zone); }
+    explicit Contents(const QTimeZone &zone)
+        : m_zoneNamed(m_pool.SetZone(zone))
+    {
+    }
 
     void Ahead(int dirfd, const char *name, const struct stat &st) override
     {
         // Only regular files are read at all; the rest are answered at once.
-        if (S_ISREG(st.st_mode) && m_ahead.size() < size_t(m_pool.Capacity()))
+        if (m_zoneNamed && S_ISREG(st.st_mode) && m_ahead.size() < size_t(m_pool.Capacity()))
             m_ahead.push_back({m_pool.Ask(dirfd, name, st), st.st_dev, st.st_ino});
     }
 
     Answer For(int dirfd, const char *name, const struct stat &st) override
     {
+        // A zone the reader cannot be told of would read every file's
+        // local dates in another zone.
+        if (!m_zoneNamed)
+            return Answer::Failure(QStringLiteral("the zone cannot be handed to the reader"), EINVAL);
         // The answer asked for ahead, if this item was; answers to items
         // asked for ahead and passed over since are dropped.
         while (!m_ahead.empty()) {
@@ -63,6 +71,7 @@ private:
         ino_t ino;
     };
     ReaderPool m_pool;
+    bool m_zoneNamed;
     std::deque<Pending> m_ahead;
 };
 

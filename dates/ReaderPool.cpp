@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDateTime>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -427,6 +428,20 @@ bool ReaderPool::SetZone(const QTimeZone &zone)
     QByteArray name;
     if (zone.isValid()) {
         name = zone.id();
+        // A fixed offset goes by one spelling whatever Qt calls it ("UTC+01"
+        // for whole hours): "UTC+hh:mm", with ":ss" where it has seconds.
+        if (name != "UTC" && !QTimeZone::isTimeZoneIdAvailable(name) && name.startsWith("UTC")) {
+            const int offset = zone.offsetFromUtc(QDateTime::currentDateTimeUtc());
+            if (zone.hasDaylightTime() || offset != zone.standardTimeOffset(QDateTime::currentDateTimeUtc()))
+                return false;
+            const int a = std::abs(offset);
+            name = QStringLiteral("UTC%1%2:%3").arg(QLatin1Char(offset < 0 ? '-' : '+'))
+                           .arg(a / 3600, 2, 10, QLatin1Char('0'))
+                           .arg(a / 60 % 60, 2, 10, QLatin1Char('0'))
+                           .toLatin1();
+            if (a % 60 != 0)
+                name += ':' + QByteArray::number(a % 60).rightJustified(2, '0');
+        }
         if (name != "UTC" && !isOffsetId(name) && !QTimeZone::isTimeZoneIdAvailable(name))
             return false;
         if (std::size_t(name.size()) > Protocol::ZoneCapacity)

@@ -7,6 +7,7 @@
 #include "tests/touch/TouchTestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -248,6 +249,45 @@ private Q_SLOTS:
         // range is what fails it, before anything is written.
         if (held.tv_sec == 253402300799)
             QVERIFY2(r.err.contains("tree/late.txt: could not find the item's date: the shifted date is outside"), r.err.constData());
+    }
+
+    // The dates files record about themselves, read by the reader processes:
+    // exact to the nanosecond, with their zone or in the zone given; a file
+    // without a date is left alone, a damaged one fails; Undo takes it back.
+    void fromContents()
+    {
+        const QString samples = QStringLiteral(STAMPWRIGHT_DATES_SAMPLES);
+        const QList<std::pair<QString, QString>> files = {
+            {u"exif-offset-subsec.jpg"_qs, samples + u"/exif-offset-subsec.jpg"_qs},
+            {u"exif-local.jpg"_qs, samples + u"/exif-local.jpg"_qs},
+            {u"exif-zero-date.jpg"_qs, samples + u"/exif-zero-date.jpg"_qs},
+            {u"damaged.jpg"_qs, samples + u"/damaged.jpg"_qs},
+            {u"clip.mov"_qs, samples + u"/media/quicktime-key.mov"_qs},
+            {u"notes.odt"_qs, samples + u"/media/odf-nanoseconds.odt"_qs},
+        };
+        QVERIFY(QDir().mkpath(path(u"tree"_qs)));
+        for (const auto &[name, from] : files) {
+            QVERIFY2(QFile::copy(from, path(u"tree/"_qs + name)), qPrintable(from));
+            QVERIFY(setBase(path(u"tree/"_qs + name)));
+        }
+        QVERIFY(setBase(path(u"tree"_qs)));
+        const Result r = run({u"-m"_qs, u"--from-metadata"_qs, u"--zone"_qs, u"+01:00"_qs, u"tree"_qs});
+        QCOMPARE(r.status, 1); // the damaged file
+        QVERIFY2(r.err.contains("tree/damaged.jpg: could not find the item's date: the file is damaged"), r.err.constData());
+        QVERIFY2(r.err.contains("tree/exif-zero-date.jpg: left as it is: no date in the file"), r.err.constData());
+        // 14:30:05.5 at +02:00; 18:00:00.05 in the zone given; 12:00 at
+        // +02:00 from Apple's key, not the movie header's 09:00 UTC; 12:00
+        // and nine digits of a second, in the zone given.
+        QVERIFY(hasTimes(path(u"tree/exif-offset-subsec.jpg"_qs), BaseAtime, at(1623760205, 500000000)));
+        QVERIFY(hasTimes(path(u"tree/exif-local.jpg"_qs), BaseAtime, at(1577206800, 50000000)));
+        QVERIFY(hasTimes(path(u"tree/clip.mov"_qs), BaseAtime, at(1561975200)));
+        QVERIFY(hasTimes(path(u"tree/notes.odt"_qs), BaseAtime, at(1561978800, 123456789)));
+        QVERIFY(hasTimes(path(u"tree/exif-zero-date.jpg"_qs), BaseAtime, BaseMtime));
+        QVERIFY(hasTimes(path(u"tree/damaged.jpg"_qs), BaseAtime, BaseMtime));
+
+        QCOMPARE(run({u"--undo"_qs}).status, 0);
+        for (const auto &[name, from] : files)
+            QVERIFY(hasTimes(path(u"tree/"_qs + name), BaseAtime, BaseMtime));
     }
 
     // Only regular files are read: a FIFO named like a photo is passed over
