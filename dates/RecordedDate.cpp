@@ -1,16 +1,15 @@
 #include "dates/RecordedDate.h"
 
 #include "dates/DateRange.h"
+#include "dates/Zone.h"
 
-#include <QDateTime>
+#include <QTime>
 
 #include <algorithm>
 
 namespace Dates::Recorded {
 
 namespace {
-
-constexpr qint64 UnixEpochJulianDay = 2440588;
 
 // Reads a date text front to back; every read checks what is left first.
 class Cursor
@@ -59,16 +58,6 @@ std::optional<Date> Make(int year, int month, int day, int hour, int minute, int
     if (offset && (*offset <= -24 * 3600 || *offset >= 24 * 3600))
         return std::nullopt;
     return Date{date, hour * 3600 + minute * 60 + second, nanosecond, offset};
-}
-
-qint64 WallSeconds(QDate day, int secondOfDay)
-{
-    return (day.toJulianDay() - UnixEpochJulianDay) * 86400 + secondOfDay;
-}
-
-int OffsetAt(const QTimeZone &zone, qint64 instant)
-{
-    return zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(instant, Qt::UTC));
 }
 
 bool SkipBlanks(QStringView &text)
@@ -197,35 +186,12 @@ std::optional<Date> ParsePdf(QStringView text)
     return Make(*year, *month, *day, hour.value_or(0), minute.value_or(0), second.value_or(0), 0, offset);
 }
 
-struct timespec LocalToInstant(QDate day, int secondOfDay, int nanosecond, const QTimeZone &zone)
+std::optional<struct timespec> Instant(const Date &date, const QTimeZone &zone)
 {
-    const qint64 wall = WallSeconds(day, secondOfDay);
-    // The instant lies within a day of the wall-clock time read as UTC, so the
-    // offsets a day before and a day after are the only ones it can have.
-    const int before = OffsetAt(zone, wall - 86400);
-    const int after = OffsetAt(zone, wall + 86400);
-    std::optional<qint64> best;
-    for (const int offset : {before, after}) {
-        const qint64 t = wall - offset;
-        if (OffsetAt(zone, t) == offset && (!best || t < *best))
-            best = t;
-    }
-    // None fits: the clock skipped this time; it reads it one gap later.
-    const qint64 seconds = best ? *best : wall - before;
-    struct timespec out {};
-    out.tv_sec = time_t(seconds);
-    out.tv_nsec = nanosecond;
-    return out;
-}
-
-struct timespec Instant(const Date &date, const QTimeZone &zone)
-{
-    if (!date.offsetSeconds)
-        return LocalToInstant(date.day, date.secondOfDay, date.nanosecond, zone);
-    struct timespec out {};
-    out.tv_sec = time_t(WallSeconds(date.day, date.secondOfDay) - *date.offsetSeconds);
-    out.tv_nsec = date.nanosecond;
-    return out;
+    const QTime time = QTime::fromMSecsSinceStartOfDay(date.secondOfDay * 1000);
+    if (date.offsetSeconds)
+        return OffsetToInstant(date.day, time, date.nanosecond, *date.offsetSeconds);
+    return LocalToInstant(date.day, time, date.nanosecond, zone);
 }
 
 QString OffsetText(int offsetSeconds)
@@ -239,20 +205,20 @@ QString OffsetText(int offsetSeconds)
 
 Answer Found(const Date &date, const QTimeZone &zone, const char *field)
 {
-    const struct timespec when = Instant(date, zone);
-    if (!InRange(when))
+    const auto when = Instant(date, zone);
+    if (!when)
         return Answer::None(QStringLiteral("the date in the file is out of range"));
     QString source = QString::fromLatin1(field);
     if (date.offsetSeconds)
         source += u' ' + OffsetText(*date.offsetSeconds);
-    return Answer::Date(when, source);
+    return Answer::Date(*when, source);
 }
 
-Answer FoundUtc(struct timespec when, const char *field)
+Answer FoundUtc(std::optional<struct timespec> when, const char *field)
 {
-    if (!InRange(when))
+    if (!when || !InRange(*when))
         return Answer::None(QStringLiteral("the date in the file is out of range"));
-    return Answer::Date(when, QString::fromLatin1(field));
+    return Answer::Date(*when, QString::fromLatin1(field));
 }
 
 } // namespace Dates::Recorded

@@ -53,15 +53,11 @@ std::optional<Date> ParseIso(QStringView text);
 // "Z"; the "D:" may be missing, as some writers leave it out.
 std::optional<Date> ParsePdf(QStringView text);
 
-// The instant a wall-clock time in `zone` names: in a repeated hour (the
-// clock set back) the earlier one, in a skipped hour (the clock set forward)
-// the instant the clock shows that time after moving forward. Dates before
-// 1970 too.
-struct timespec LocalToInstant(QDate day, int secondOfDay, int nanosecond, const QTimeZone &zone);
-
 // The instant `date` names: its own offset where it has one, else the wall
-// clock of `zone`.
-struct timespec Instant(const Date &date, const QTimeZone &zone);
+// clock of `zone` (dates/Zone.h: in a repeated hour the earlier instant, in a
+// skipped hour the one the clock shows after moving forward). None outside
+// the program's range.
+std::optional<struct timespec> Instant(const Date &date, const QTimeZone &zone);
 
 // "+02:00", "-05:30", "+00:00".
 QString OffsetText(int offsetSeconds);
@@ -69,7 +65,8 @@ QString OffsetText(int offsetSeconds);
 // The answer for a parsed date: the date with the field named as above, or no
 // date when the instant lies outside the range the program sets.
 Answer Found(const Date &date, const QTimeZone &zone, const char *field);
-// The answer for an instant in UTC read from a field that is UTC by definition.
-Answer FoundUtc(struct timespec when, const char *field);
+// The answer for an instant in UTC read from a field that is UTC by definition
+// (none: outside the program's range).
+Answer FoundUtc(std::optional<struct timespec> when, const char *field);
 
 } // namespace Dates::Recorded

@@ -139,6 +139,7 @@ void TestMediaDates::samples_data()
     none("vorbis-year.flac", Kind::Media);
     none("no-tags.flac", Kind::Media);
     damaged("vorbis-cut.flac", Kind::Media);
+    date("id3-chunk.wav", Kind::Media, local1230 + 15, 0, "ID3 TDRC");
     // PDF.
     date("pdf-offset.pdf", Kind::Pdf, July1st10Utc, 0, "PDF CreationDate +02:00");
     date("pdf-utf16.pdf", Kind::Pdf, July1st10Utc, 0, "PDF CreationDate +02:00");

@@ -1,6 +1,6 @@
-// Dates as metadata writes them: ISO 8601 and PDF date texts, the wall clock
-// of a zone turned into an instant (summer time, dates before 1970, the ends
-// of the range), and the source text.
+// Dates as metadata writes them: ISO 8601 and PDF date texts, the instant a
+// date without an offset names in the zone given (summer time, dates before
+// 1970, the ends of the range), and the source text.
 
 #include "dates/DateRange.h"
 #include "dates/RecordedDate.h"
@@ -192,9 +192,10 @@ void TestRecordedDate::localTime()
     QFETCH(qint64, utc);
     const QTimeZone tz(zone);
     QVERIFY2(tz.isValid(), zone.constData());
-    const struct timespec t = Recorded::LocalToInstant(day, second, 123, tz);
-    QCOMPARE(qint64(t.tv_sec), utc);
-    QCOMPARE(t.tv_nsec, 123L);
+    const auto t = Recorded::Instant(Recorded::Date{day, second, 123, std::nullopt}, tz);
+    QVERIFY(t);
+    QCOMPARE(qint64(t->tv_sec), utc);
+    QCOMPARE(t->tv_nsec, 123L);
 }
 
 void TestRecordedDate::found_data()

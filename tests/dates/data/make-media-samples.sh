@@ -55,6 +55,19 @@ audio vorbis-1969.opus -c:a libopus -metadata date=1969-07-20T20:17:40
 audio vorbis-year.flac -c:a flac -metadata date=2019
 audio no-tags.flac -c:a flac -map_metadata -1
 head -c 30 vorbis.flac >vorbis-cut.flac
+# WAV keeps ID3v2 in an "id3 " chunk, which ffmpeg does not write: added here.
+audio id3-chunk.wav -c:a pcm_s16le
+python3 - <<'PY'
+import struct
+def synchsafe(n):
+    return bytes([(n >> 21) & 0x7f, (n >> 14) & 0x7f, (n >> 7) & 0x7f, n & 0x7f])
+text = b"\x032019-07-01T12:30:15"
+frame = b"TDRC" + synchsafe(len(text)) + b"\0\0" + text
+tag = b"ID3\x04\0\0" + synchsafe(len(frame)) + frame
+chunk = b"id3 " + struct.pack("<I", len(tag)) + tag + (b"\0" if len(tag) % 2 else b"")
+wav = open("id3-chunk.wav", "rb").read() + chunk
+open("id3-chunk.wav", "wb").write(wav[:4] + struct.pack("<I", len(wav) - 8) + wav[8:])
+PY
 
 python3 - <<'PY'
 import zipfile
