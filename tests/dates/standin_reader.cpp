@@ -51,8 +51,11 @@ Dates::Answer act(QByteArray what, const QTimeZone &zone)
     }
     if (verb == "crash")
         std::abort();
-    if (verb == "segv")
+    if (verb == "segv") {
+        // Past any handler (AddressSanitizer's turns the signal into an exit).
+        ::signal(SIGSEGV, SIG_DFL);
         ::raise(SIGSEGV);
+    }
     if (verb == "kill")
         ::raise(SIGKILL);
     if (verb == "exit" && words.size() > 1)
