@@ -8,9 +8,14 @@
 #include "settings/TouchOptions.h"
 #include "calendar/SupDate.h"
 #include "prefsdialog/UpDownArrows.h"
+#include "prefsdialog/ChooseItemDialog.h"
+#include "dates/Shift.h"
+#include "dates/Zone.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -118,6 +123,43 @@ int popupIndex(Key key, const QComboBox *popup)
     return int(std::clamp<qint64>(Settings::ReadInt(key), 0, popup->count() - 1));
 }
 
+// A path shown in the room there is, shortened in the middle (its start and
+// the item's name stay); the whole path is the tooltip.
+class PathLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    void SetPath(const QString &path, const QString &none, const QString &help)
+    {
+        m_path = path;
+        m_none = none;
+        const QString tip = path.isEmpty() ? help : path + QStringLiteral("\n") + help;
+        setToolTip(tip);
+        setAccessibleDescription(tip);
+        elide();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        elide();
+    }
+    QSize minimumSizeHint() const override { return QSize(fontMetrics().horizontalAdvance(QString(12, u'x')), QLabel::minimumSizeHint().height()); }
+    QSize sizeHint() const override { return minimumSizeHint(); }
+
+private:
+    void elide()
+    {
+        setText(m_path.isEmpty() ? m_none : fontMetrics().elidedText(m_path, Qt::ElideMiddle, contentsRect().width()));
+    }
+    QString m_path;
+    QString m_none;
+};
+
+// The zone popup's first item stands for the empty setting: the machine's zone.
+constexpr int MachineZoneItem = 0;
+
 // The How popup lists its choices in the order of their stored codes.
 Settings::How chosenHow(const QComboBox *popup)
 {
@@ -202,7 +244,8 @@ void PrefsWindow::buildControls()
     m_cbModified = checkBox("cbModified", tr("Modify 'last modified' date"));
     m_pmHow = popup("pmHow",
                     {tr("Use current date/time values"), tr("To specific date/time values"),
-                     tr("Use random date/time values")},
+                     tr("Use random date/time values"), tr("From the item's contents"),
+                     tr("From the item's name"), tr("Shifted by an offset"), tr("Same as another item")},
                     tr("How to change the date and time"));
     m_edHour = numberField(this, "edHour", tr("hour"), 2, QStringLiteral("HH"));
     m_udHour = arrows("udHour");
@@ -221,6 +264,7 @@ void PrefsWindow::buildControls()
     m_pmRandomHow = popup("pmRandomHow",
                           {tr("Between 1970 and 2040"), tr("Forward to 2040"), tr("Backward to 1970")},
                           tr("Range of random dates"));
+    buildItemDatesFields(popup, button);
     m_btnOK = button("btnOK", tr("OK"));
     m_btnCancel = button("btnCancel", tr("Cancel"));
 
@@ -252,6 +296,15 @@ void PrefsWindow::buildControls()
             {m_udYear, 255, 303, 13, 23},
             {m_btnPick, 280, 303, 100, 20}});
     addRow(column, bottom, {{m_pmRandomHow, 20, 337, 201, 20}});
+    // The fields of the ways that take the dates from the items, in a group
+    // below the rows above, which keep their places; OK and Cancel follow it.
+    column->addSpacing(14);
+    auto *groupRow = new QHBoxLayout;
+    groupRow->setSpacing(0);
+    groupRow->addSpacing(Margin);
+    groupRow->addWidget(m_grpItemDates, 1);
+    column->addLayout(groupRow);
+    bottom += 14 + m_grpItemDates->sizeHint().height();
     // Any height the controls need beyond the design goes above OK and Cancel.
     column->addStretch();
     fitButton(m_btnOK, 80);
@@ -261,7 +314,7 @@ void PrefsWindow::buildControls()
     buttons->addStretch();
     buttons->addWidget(m_btnOK);
     buttons->addWidget(m_btnCancel);
-    column->addSpacing(369 - bottom);
+    column->addSpacing(12);
     column->addLayout(buttons);
 
     setFixedSize(column->sizeHint().expandedTo(QSize(433, 409)));
@@ -269,7 +322,8 @@ void PrefsWindow::buildControls()
     // The text fields are visited edHour, edMin, edDay, edYear; the arrows never take focus.
     QWidget *order[] = {m_cbConfirm, m_cbRemove, m_cbSave,  m_pmWhat,  m_cbCreation, m_cbModified,
                         m_pmHow,     m_edHour,   m_edMin,   m_pmAMPM,  m_btnNow,     m_edDay,
-                        m_pmMonth,   m_edYear,   m_btnPick, m_pmRandomHow, m_btnOK,  m_btnCancel};
+                        m_pmMonth,   m_edYear,   m_btnPick, m_pmRandomHow, m_edShift, m_btnChoose,
+                        m_pmZone,    m_pmFolders, m_btnOK,  m_btnCancel};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -287,6 +341,80 @@ void PrefsWindow::buildControls()
     connect(m_udYear, &UpDownArrows::Down, this, &PrefsWindow::udYear_Down);
     connect(m_btnNow, &QPushButton::clicked, this, &PrefsWindow::btnNow_Action);
     connect(m_btnPick, &QPushButton::clicked, this, &PrefsWindow::btnPick_Action);
+    connect(m_btnChoose, &QPushButton::clicked, this, &PrefsWindow::btnChoose_Action);
+}
+
+template<class Popup, class Button>
+void PrefsWindow::buildItemDatesFields(Popup popup, Button button)
+{
+    // Each field's tooltip says what it does; it is also its accessible description.
+    auto help = [](QWidget *w, const QString &text) {
+        w->setToolTip(text);
+        w->setAccessibleDescription(text);
+    };
+    auto label = [this](const char *name, const QString &text, QWidget *buddy) {
+        auto *l = new QLabel(text, m_grpItemDates);
+        l->setObjectName(QLatin1String(name));
+        l->setBuddy(buddy);
+        buddy->setAccessibleName(QString(text).remove(u':'));
+        return l;
+    };
+
+    m_grpItemDates = new QGroupBox(tr("Dates from the items"), this);
+    m_grpItemDates->setObjectName(QStringLiteral("grpItemDates"));
+
+    m_edShift = new QLineEdit(m_grpItemDates);
+    m_edShift->setObjectName(QStringLiteral("edShift"));
+    m_edShift->setPlaceholderText(tr("+2:00, -1d 02:30:00, +3d"));
+    help(m_edShift, tr("How far each item's own dates move: + later, - earlier; whole days with \"d\", then "
+                       "hours:minutes, with seconds if needed"));
+    m_stShift = label("stShift", tr("Offset:"), m_edShift);
+
+    auto *reference = new PathLabel(m_grpItemDates);
+    m_stReference = reference;
+    m_stReference->setObjectName(QStringLiteral("stReference"));
+    m_stReference->setTextFormat(Qt::PlainText);
+    m_stReference->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_btnChoose = button("btnChoose", tr("Choose..."));
+    m_btnChoose->setParent(m_grpItemDates);
+    help(m_btnChoose, tr("Choose the file or folder whose dates every item gets"));
+    m_stSameAs = label("stSameAs", tr("Same as:"), m_btnChoose);
+    m_stReference->setAccessibleName(m_stSameAs->text().remove(u':'));
+
+    m_pmZone = popup("pmZone", {tr("This computer's zone"), QStringLiteral("UTC")}, tr("Zone"));
+    m_pmZone->setParent(m_grpItemDates);
+    m_pmZone->setEditable(true);
+    m_pmZone->setInsertPolicy(QComboBox::NoInsert);
+    help(m_pmZone, tr("The time zone of dates recorded without one (in names, and in most cameras' dates): this "
+                      "computer's, UTC, an offset such as +02:00, or a zone name such as Europe/Berlin"));
+    m_stZone = label("stZone", tr("Zone:"), m_pmZone);
+
+    m_pmFolders = popup("pmFolders", {tr("Keep their dates"), tr("Newest date inside"), tr("Oldest date inside")},
+                        tr("Folders"));
+    m_pmFolders->setParent(m_grpItemDates);
+    help(m_pmFolders, tr("What a folder gets when each item's dates come from its contents or its name: its own "
+                         "dates kept, or the newest or the oldest date given to what it holds"));
+    m_stFolders = label("stFolders", tr("Folders:"), m_pmFolders);
+
+    auto *grid = new QGridLayout(m_grpItemDates);
+    grid->setColumnStretch(1, 1);
+    grid->addWidget(m_stShift, 0, 0);
+    grid->addWidget(m_edShift, 0, 1, 1, 2);
+    grid->addWidget(m_stSameAs, 1, 0);
+    grid->addWidget(m_stReference, 1, 1);
+    grid->addWidget(m_btnChoose, 1, 2);
+    grid->addWidget(m_stZone, 2, 0);
+    grid->addWidget(m_pmZone, 2, 1, 1, 2);
+    grid->addWidget(m_stFolders, 3, 0);
+    grid->addWidget(m_pmFolders, 3, 1, 1, 2);
+    showReference(QString());
+}
+
+void PrefsWindow::showReference(const QString &path)
+{
+    m_reference = path;
+    static_cast<PathLabel *>(m_stReference)
+        ->SetPath(path, tr("No item chosen"), tr("The file or folder whose dates every item gets"));
 }
 
 void PrefsWindow::Event_Open()
@@ -300,6 +428,17 @@ void PrefsWindow::Event_Open()
     m_pmWhat->setCurrentIndex(popupIndex(Key::What, m_pmWhat));
     m_pmHow->setCurrentIndex(popupIndex(Key::How, m_pmHow));
     m_pmRandomHow->setCurrentIndex(popupIndex(Key::RandomHow, m_pmRandomHow));
+
+    m_edShift->setText(Settings::ReadText(Key::ShiftBy));
+    showReference(Settings::ReadText(Key::Reference));
+    const QString zone = Settings::ReadText(Key::Zone);
+    if (zone.trimmed().isEmpty())
+        m_pmZone->setCurrentIndex(MachineZoneItem);
+    else if (const int item = m_pmZone->findText(zone); item >= 0)
+        m_pmZone->setCurrentIndex(item);
+    else
+        m_pmZone->setEditText(zone);
+    m_pmFolders->setCurrentIndex(int(Settings::FolderDatesFromStored(Settings::ReadInt(Key::FolderDates))));
 
     const DateTime stored = Globals::DBDateTimeStrToDate(Settings::ReadText(Key::Date),
                                                          Settings::ReadText(Key::Time));
@@ -328,6 +467,19 @@ void PrefsWindow::EnableDisable()
                        static_cast<QWidget *>(m_udYear), static_cast<QWidget *>(m_btnPick)})
         w->setEnabled(specific);
     m_pmRandomHow->setEnabled(chosenHow(m_pmHow) == Settings::How::Random);
+
+    const Settings::How how = chosenHow(m_pmHow);
+    const bool shift = how == Settings::How::Shift;
+    const bool sameAs = how == Settings::How::SameAs;
+    const bool fromItems = how == Settings::How::FromContents || how == Settings::How::FromName;
+    for (QWidget *w : {static_cast<QWidget *>(m_stShift), static_cast<QWidget *>(m_edShift)})
+        w->setEnabled(shift);
+    for (QWidget *w : {static_cast<QWidget *>(m_stSameAs), static_cast<QWidget *>(m_stReference),
+                       static_cast<QWidget *>(m_btnChoose)})
+        w->setEnabled(sameAs);
+    for (QWidget *w : {static_cast<QWidget *>(m_stZone), static_cast<QWidget *>(m_pmZone),
+                       static_cast<QWidget *>(m_stFolders), static_cast<QWidget *>(m_pmFolders)})
+        w->setEnabled(fromItems);
 }
 
 void PrefsWindow::keyPressEvent(QKeyEvent *event)
@@ -346,6 +498,9 @@ void PrefsWindow::btnOK_Action()
         Globals::NotifyUser(tr("You must select one or both modify date options."), true);
         return;
     }
+    // A way that cannot give dates as set up is refused before anything is written.
+    if (!checkItemDatesFields())
+        return;
 
     // The options are stored before the date and time are checked: a
     // rejected date leaves them written, and the dialog open to correct it.
@@ -357,6 +512,7 @@ void PrefsWindow::btnOK_Action()
     Settings::WriteInt(Key::What, m_pmWhat->currentIndex());
     Settings::WriteInt(Key::How, m_pmHow->currentIndex());
     Settings::WriteInt(Key::RandomHow, m_pmRandomHow->currentIndex());
+    writeItemDatesFields();
 
     if (chosenHow(m_pmHow) != Settings::How::Specific) {
         // The fields are discarded: the next opening shows the moment OK was pressed.
@@ -440,4 +596,65 @@ void PrefsWindow::btnPick_Action()
     setFieldNumber(m_edDay, picked.Day());
     m_pmMonth->setCurrentIndex(picked.Month() - 1);
     setFieldNumber(m_edYear, picked.Year());
+}
+
+void PrefsWindow::btnChoose_Action()
+{
+    const QString chosen = ChooseItemDialog::GetItem(this, m_reference);
+    if (!chosen.isEmpty())
+        showReference(chosen);
+}
+
+namespace {
+// The zone as the setting keeps it: empty for this computer's zone, else the text as typed.
+QString zoneText(const QComboBox *popup)
+{
+    const QString text = popup->currentText().trimmed();
+    return text == popup->itemText(MachineZoneItem) ? QString() : text;
+}
+} // namespace
+
+bool PrefsWindow::checkItemDatesFields()
+{
+    auto refuse = [](const QString &message, QWidget *field) {
+        Globals::NotifyUser(message, true);
+        field->setFocus(Qt::OtherFocusReason);
+        return false;
+    };
+    switch (chosenHow(m_pmHow)) {
+    case Settings::How::Shift:
+        if (const Dates::ShiftChoice shift = Dates::ParseShift(m_edShift->text()); !shift.error.isEmpty()) {
+            m_edShift->selectAll();
+            return refuse(shift.error, m_edShift);
+        }
+        return true;
+    case Settings::How::SameAs:
+        if (m_reference.isEmpty())
+            return refuse(tr("Choose the item whose dates the items get (Same as: Choose...)."), m_btnChoose);
+        return true;
+    case Settings::How::FromContents:
+    case Settings::How::FromName:
+        if (const Dates::ZoneChoice zone = Dates::ParseZone(zoneText(m_pmZone)); !zone.error.isEmpty())
+            return refuse(zone.error, m_pmZone);
+        return true;
+    default:
+        return true;
+    }
+}
+
+void PrefsWindow::writeItemDatesFields()
+{
+    // A field the chosen way does not use is kept when it reads right (the
+    // offset in its canonical form) and otherwise left as it was stored.
+    const QString shiftText = m_edShift->text().trimmed();
+    if (shiftText.isEmpty()) {
+        Settings::WriteText(Key::ShiftBy, QString());
+    } else if (const Dates::ShiftChoice shift = Dates::ParseShift(shiftText); shift.error.isEmpty()) {
+        Settings::WriteText(Key::ShiftBy, Dates::ShiftText(shift.nanoseconds));
+    }
+    Settings::WriteText(Key::Reference, m_reference);
+    const QString zone = zoneText(m_pmZone);
+    if (Dates::ParseZone(zone).error.isEmpty())
+        Settings::WriteText(Key::Zone, zone);
+    Settings::WriteInt(Key::FolderDates, m_pmFolders->currentIndex());
 }

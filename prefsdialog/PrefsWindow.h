@@ -4,6 +4,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -28,15 +29,21 @@ public:
     explicit PrefsWindow(QWidget *parent = nullptr);
     ~PrefsWindow() override;
 
-    // Enables the date and time controls for "To specific date/time values"
-    // and the random range for "Use random date/time values".
+    // Enables the date and time controls for "To specific date/time values",
+    // the random range for "Use random date/time values", and each field of
+    // the ways that take the dates from the items for its way.
     void EnableDisable();
+
+    // The item "Same as another item" copies from (empty: none chosen yet).
+    QString ReferencePath() const { return m_reference; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildControls();
+    template<class Popup, class Button>
+    void buildItemDatesFields(Popup popup, Button button);
     void Event_Open();
 
     void btnOK_Action();
@@ -50,6 +57,13 @@ private:
     void udYear_Down();
     void btnNow_Action();
     void btnPick_Action();
+    void btnChoose_Action();
+    // Checks the field of the chosen way that takes its dates from the items
+    // (the offset, the item, the zone); false, with the notice shown and the
+    // field focused, when it cannot give dates.
+    bool checkItemDatesFields();
+    void writeItemDatesFields();
+    void showReference(const QString &path);
 
     QCheckBox *m_cbConfirm = nullptr;
     QCheckBox *m_cbRemove = nullptr;
@@ -73,6 +87,18 @@ private:
     UpDownArrows *m_udYear = nullptr;
     QPushButton *m_btnPick = nullptr;
     QComboBox *m_pmRandomHow = nullptr;
+    // The fields of the ways that take the dates from the items.
+    QGroupBox *m_grpItemDates = nullptr;
+    QLabel *m_stShift = nullptr;
+    QLineEdit *m_edShift = nullptr;
+    QLabel *m_stSameAs = nullptr;
+    QLabel *m_stReference = nullptr;
+    QPushButton *m_btnChoose = nullptr;
+    QLabel *m_stZone = nullptr;
+    QComboBox *m_pmZone = nullptr;
+    QLabel *m_stFolders = nullptr;
+    QComboBox *m_pmFolders = nullptr;
+    QString m_reference;
     QPushButton *m_btnOK = nullptr;
     QPushButton *m_btnCancel = nullptr;
 };

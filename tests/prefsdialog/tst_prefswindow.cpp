@@ -9,6 +9,7 @@
 #include "platform/SpecialFolders.h"
 #include "settings/SupPrefs.h"
 #include "prefsdialog/UpDownArrows.h"
+#include "prefsdialog/ChooseItemDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,6 +17,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QGroupBox>
+#include <QTreeView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -74,6 +78,15 @@ private Q_SLOTS:
     void showModalStoresOnOkOnly();
     void popupsAndNoticesShowTheirTexts_data();
     void popupsAndNoticesShowTheirTexts();
+
+    void itemDatesFieldsFollowTheWay_data();
+    void itemDatesFieldsFollowTheWay();
+    void itemDatesFieldsAreSavedAndReadBack_data();
+    void itemDatesFieldsAreSavedAndReadBack();
+    void okRefusesWhatCannotGiveDates_data();
+    void okRefusesWhatCannotGiveDates();
+    void chooseTakesOneItemAndShowsItsPath();
+    void itemDatesFieldsSayWhatTheyDo();
 
 private:
     void store(Key key, const QString &value) { Settings::WriteText(key, value); }
@@ -231,7 +244,15 @@ void TstPrefsWindow::controlsCarryTheirTexts()
     };
     QCOMPARE(items("pmWhat"), QStringList({"Files and folders", "Just files", "Just folders"}));
     QCOMPARE(items("pmHow"), QStringList({"Use current date/time values", "To specific date/time values",
-                                          "Use random date/time values"}));
+                                          "Use random date/time values", "From the item's contents",
+                                          "From the item's name", "Shifted by an offset", "Same as another item"}));
+    QCOMPARE(items("pmZone"), QStringList({"This computer's zone", "UTC"}));
+    QCOMPARE(items("pmFolders"), QStringList({"Keep their dates", "Newest date inside", "Oldest date inside"}));
+    QCOMPARE(control<QLineEdit>(w.get(), "edShift")->placeholderText(), QStringLiteral("+2:00, -1d 02:30:00, +3d"));
+    QCOMPARE(control<QPushButton>(w.get(), "btnChoose")->text(), QStringLiteral("Choose..."));
+    for (const auto &[name, text] : {std::pair {"stShift", "Offset:"}, std::pair {"stSameAs", "Same as:"},
+                                     std::pair {"stZone", "Zone:"}, std::pair {"stFolders", "Folders:"}})
+        QCOMPARE(control<QLabel>(w.get(), name)->text(), QLatin1String(text));
     QCOMPARE(items("pmAMPM"), QStringList({"AM", "PM"}));
     QCOMPARE(items("pmMonth"),
              QStringList({"January", "February", "March", "April", "May", "June", "July", "August",
@@ -939,6 +960,250 @@ void TstPrefsWindow::popupsAndNoticesShowTheirTexts()
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     PrefsWindow::ShowModal(&main);
     QVERIFY(checked);
+}
+
+void TstPrefsWindow::itemDatesFieldsFollowTheWay_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::addColumn<QStringList>("enabled"); // of the fields of the ways that take dates from the items
+
+    QTest::newRow("current") << 0 << QStringList();
+    QTest::newRow("specific") << 1 << QStringList();
+    QTest::newRow("random") << 2 << QStringList();
+    QTest::newRow("contents") << 3 << QStringList{"stZone", "pmZone", "stFolders", "pmFolders"};
+    QTest::newRow("name") << 4 << QStringList{"stZone", "pmZone", "stFolders", "pmFolders"};
+    QTest::newRow("shift") << 5 << QStringList{"stShift", "edShift"};
+    QTest::newRow("same as") << 6 << QStringList{"stSameAs", "stReference", "btnChoose"};
+}
+
+void TstPrefsWindow::itemDatesFieldsFollowTheWay()
+{
+    QFETCH(int, how);
+    QFETCH(QStringList, enabled);
+
+    const QStringList fields {"stShift", "edShift", "stSameAs", "stReference", "btnChoose",
+                              "stZone",  "pmZone",  "stFolders", "pmFolders"};
+    // Stored, and chosen in the popup from another way.
+    store(Key::How, QString::number(how));
+    for (int opened = 0; opened < 2; ++opened) {
+        auto w = openWindow();
+        if (opened == 1) {
+            control<QComboBox>(w.get(), "pmHow")->setCurrentIndex(how == 5 ? 3 : 5);
+            control<QComboBox>(w.get(), "pmHow")->setCurrentIndex(how);
+        }
+        QCOMPARE(control<QComboBox>(w.get(), "pmHow")->currentIndex(), how);
+        for (const QString &name : fields)
+            QVERIFY2(control<QWidget>(w.get(), qPrintable(name))->isEnabled() == enabled.contains(name),
+                     qPrintable(name));
+        // The existing choices keep their rule: none of the new ways is specific or random.
+        QCOMPARE(control<QWidget>(w.get(), "edHour")->isEnabled(), how == 1);
+        QCOMPARE(control<QWidget>(w.get(), "pmRandomHow")->isEnabled(), how == 2);
+        QVERIFY(control<QWidget>(w.get(), "grpItemDates")->isEnabled());
+    }
+}
+
+void TstPrefsWindow::itemDatesFieldsAreSavedAndReadBack_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::addColumn<QString>("typedShift");
+    QTest::addColumn<QString>("typedZone"); // "#0" and "#1" pick the popup's items
+    QTest::addColumn<int>("folders");
+    QTest::addColumn<QString>("storedShift");
+    QTest::addColumn<QString>("storedZone");
+
+    QTest::newRow("shift, canonical form") << 5 << " +2:00 " << "#0" << 0 << "+02:00:00" << "";
+    QTest::newRow("shift back by days and time") << 5 << "-1d 2:30" << "#0" << 0 << "-1d 02:30:00" << "";
+    QTest::newRow("shift of whole days") << 5 << "+3d" << "#1" << 2 << "+3d" << "UTC";
+    QTest::newRow("name, UTC, newest") << 4 << "" << "#1" << 1 << "" << "UTC";
+    QTest::newRow("contents, offset, oldest") << 3 << "" << "+05:30" << 2 << "" << "+05:30";
+    QTest::newRow("contents, zone name") << 3 << "" << "Europe/Berlin" << 0 << "" << "Europe/Berlin";
+    QTest::newRow("name, this computer's") << 4 << "" << "#0" << 1 << "" << "";
+    // A field the chosen way does not use keeps a stored value it cannot read.
+    QTest::newRow("unused bad offset") << 1 << "soon" << "#0" << 0 << "-00:00:10" << "";
+}
+
+void TstPrefsWindow::itemDatesFieldsAreSavedAndReadBack()
+{
+    QFETCH(int, how);
+    QFETCH(QString, typedShift);
+    QFETCH(QString, typedZone);
+    QFETCH(int, folders);
+    QFETCH(QString, storedShift);
+    QFETCH(QString, storedZone);
+
+    store(Key::ShiftBy, "-00:00:10");
+    store(Key::Zone, "Asia/Tokyo");
+    const QString reference = m_dir->filePath("reference.txt");
+    store(Key::Reference, reference);
+
+    auto w = openWindow();
+    QCOMPARE(control<QLineEdit>(w.get(), "edShift")->text(), QStringLiteral("-00:00:10"));
+    QCOMPARE(control<QComboBox>(w.get(), "pmZone")->currentText(), QStringLiteral("Asia/Tokyo"));
+    QCOMPARE(control<QLabel>(w.get(), "stReference")->toolTip().section(u'\n', 0, 0), reference);
+    QCOMPARE(w->ReferencePath(), reference);
+
+    control<QComboBox>(w.get(), "pmHow")->setCurrentIndex(how);
+    control<QLineEdit>(w.get(), "edShift")->setText(typedShift);
+    auto *zone = control<QComboBox>(w.get(), "pmZone");
+    if (typedZone.startsWith(u'#'))
+        zone->setCurrentIndex(typedZone.mid(1).toInt());
+    else
+        zone->setEditText(typedZone);
+    control<QComboBox>(w.get(), "pmFolders")->setCurrentIndex(folders);
+    control<QPushButton>(w.get(), "btnOK")->click();
+    QCOMPARE(notices(), QStringList());
+    QVERIFY(!w->isVisible());
+
+    QCOMPARE(Settings::ReadText(Key::How), QString::number(how));
+    QCOMPARE(Settings::ReadText(Key::ShiftBy), storedShift);
+    QCOMPARE(Settings::ReadText(Key::Zone), storedZone);
+    QCOMPARE(Settings::ReadText(Key::FolderDates), QString::number(folders));
+    QCOMPARE(Settings::ReadText(Key::Reference), reference);
+    // The zone popup never grows by what was typed.
+    QCOMPARE(zone->count(), 2);
+
+    // Read back as saved.
+    auto again = openWindow();
+    QCOMPARE(control<QComboBox>(again.get(), "pmHow")->currentIndex(), how);
+    QCOMPARE(control<QLineEdit>(again.get(), "edShift")->text(), storedShift);
+    const QString shownZone = storedZone.isEmpty() ? QStringLiteral("This computer's zone") : storedZone;
+    QCOMPARE(control<QComboBox>(again.get(), "pmZone")->currentText(), shownZone);
+    QCOMPARE(control<QComboBox>(again.get(), "pmFolders")->currentIndex(), folders);
+    QCOMPARE(again->ReferencePath(), reference);
+}
+
+void TstPrefsWindow::okRefusesWhatCannotGiveDates_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::addColumn<QString>("shift");
+    QTest::addColumn<QString>("zone");
+    QTest::addColumn<bool>("noReference");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<QString>("focus");
+
+    const QString badShift = QStringLiteral("The offset must look like +2:00, -1d 02:30:00 or +3d.");
+    QTest::newRow("offset of words") << 5 << "two hours" << "" << false << badShift << "edShift";
+    QTest::newRow("no offset") << 5 << "" << "" << false << badShift << "edShift";
+    QTest::newRow("offset hour 24") << 5 << "+24:00" << "" << false << badShift << "edShift";
+    QTest::newRow("offset past the largest")
+        << 5 << "+106751d" << "" << false << "The offset may be at most 106750 days and 23:59:59." << "edShift";
+    QTest::newRow("no item chosen") << 6 << "" << "" << true
+                                    << "Choose the item whose dates the items get (Same as: Choose...)." << "btnChoose";
+    QTest::newRow("unknown zone, contents")
+        << 3 << "" << "Mars/Olympus" << false
+        << "Unknown time zone \"Mars/Olympus\": use UTC, an offset such as +02:00 or a name such as Europe/Berlin."
+        << "pmZone";
+    QTest::newRow("zone offset too far, name")
+        << 4 << "" << "+15:00" << false << "The zone offset must be between -14:00 and +14:00." << "pmZone";
+}
+
+void TstPrefsWindow::okRefusesWhatCannotGiveDates()
+{
+    QFETCH(int, how);
+    QFETCH(QString, shift);
+    QFETCH(QString, zone);
+    QFETCH(bool, noReference);
+    QFETCH(QString, notice);
+    QFETCH(QString, focus);
+
+    if (!noReference)
+        store(Key::Reference, m_dir->filePath("reference.txt"));
+    const QByteArray before = fileBytes();
+    auto w = openWindow();
+    w->activateWindow();
+    control<QCheckBox>(w.get(), "cbConfirm")->setChecked(false);
+    control<QComboBox>(w.get(), "pmHow")->setCurrentIndex(how);
+    control<QLineEdit>(w.get(), "edShift")->setText(shift);
+    control<QComboBox>(w.get(), "pmZone")->setEditText(zone);
+    control<QPushButton>(w.get(), "btnOK")->click();
+
+    // Said, the dialog open with the field to correct focused, and nothing written.
+    QCOMPARE(notices(), QStringList{notice});
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->focusWidget(), control<QWidget>(w.get(), qPrintable(focus)));
+    QCOMPARE(fileBytes(), before);
+
+    // Another way chosen, the same dialog stores everything.
+    control<QComboBox>(w.get(), "pmHow")->setCurrentIndex(0);
+    control<QPushButton>(w.get(), "btnOK")->click();
+    QCOMPARE(notices(), QStringList());
+    QVERIFY(!w->isVisible());
+    QCOMPARE(Settings::ReadBool(Key::ConfirmTouch), false);
+}
+
+void TstPrefsWindow::chooseTakesOneItemAndShowsItsPath()
+{
+    // A long path, so the field has to shorten it.
+    QString folder = m_dir->path();
+    for (int i = 0; i < 6; ++i)
+        folder += QStringLiteral("/a rather long folder name %1").arg(i);
+    QVERIFY(QDir().mkpath(folder));
+    const QString chosen = folder + QStringLiteral("/the item.jpg");
+    const QString other = folder + QStringLiteral("/another item.jpg");
+    for (const QString &path : {chosen, other}) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    store(Key::Reference, other);
+    store(Key::How, "6");
+
+    auto w = openWindow();
+    QString startedIn;
+    int driven = 0;
+    std::function<void(ChooseItemDialog *)> pick = [&](ChooseItemDialog *dialog) {
+        ++driven;
+        startedIn = dialog->directory().absolutePath();
+        auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        QVERIFY(view);
+        auto *fsModel = qobject_cast<QFileSystemModel *>(view->model());
+        QVERIFY(fsModel);
+        QTRY_VERIFY(fsModel->index(chosen).isValid());
+        view->selectionModel()->select(fsModel->index(chosen),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        dialog->accept();
+    };
+    ChooseItemDialog::SetDriver(pick);
+    control<QPushButton>(w.get(), "btnChoose")->click();
+    QCOMPARE(driven, 1);
+    QCOMPARE(startedIn, folder);
+    QCOMPARE(w->ReferencePath(), chosen);
+
+    // Shortened in the middle: the start of the path and the item's name stay.
+    auto *label = control<QLabel>(w.get(), "stReference");
+    QCOMPARE(label->toolTip().section(u'\n', 0, 0), chosen);
+    QCOMPARE(label->accessibleDescription(), label->toolTip());
+    QVERIFY2(label->text().contains(QChar(0x2026)), qPrintable(label->text()));
+    QVERIFY2(label->text().endsWith(QStringLiteral("item.jpg")), qPrintable(label->text()));
+
+    // Cancelled, the choice stays.
+    ChooseItemDialog::SetDriver([&](ChooseItemDialog *dialog) {
+        ++driven;
+        dialog->reject();
+    });
+    control<QPushButton>(w.get(), "btnChoose")->click();
+    ChooseItemDialog::SetDriver({});
+    QCOMPARE(driven, 2);
+    QCOMPARE(w->ReferencePath(), chosen);
+
+    control<QPushButton>(w.get(), "btnOK")->click();
+    QCOMPARE(notices(), QStringList());
+    QCOMPARE(Settings::ReadText(Key::Reference), chosen);
+}
+
+void TstPrefsWindow::itemDatesFieldsSayWhatTheyDo()
+{
+    auto w = openWindow();
+    for (const char *name : {"edShift", "stReference", "btnChoose", "pmZone", "pmFolders"}) {
+        const QWidget *field = control<QWidget>(w.get(), name);
+        QVERIFY2(field->toolTip().size() > 20, name);
+        QVERIFY2(field->accessibleDescription() == field->toolTip(), name);
+        QVERIFY2(!field->accessibleName().isEmpty(), name);
+    }
+    // Below every row that was there before them, above OK and Cancel.
+    const QWidget *group = control<QWidget>(w.get(), "grpItemDates");
+    const QWidget *random = control<QWidget>(w.get(), "pmRandomHow");
+    QVERIFY(group->geometry().top() >= random->geometry().bottom());
+    QVERIFY(control<QWidget>(w.get(), "btnOK")->geometry().top() >= group->geometry().bottom());
 }
 
 QTEST_MAIN(TstPrefsWindow)
