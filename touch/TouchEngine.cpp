@@ -8,7 +8,7 @@
 #include "calendar/DateText.h"
 #include "calendar/SupDate.h"
 #include "touch/TouchLog.h"
-#include "dates/DateRange.h"
+#include "dates/Shift.h"
 #include "touch/RunJournal.h"
 #include "platform/EventLoopYield.h"
 
@@ -41,23 +41,10 @@ namespace {
 // `t` moved by `by` nanoseconds; false when it leaves the program's range.
 bool shifted(struct timespec &t, qint64 by)
 {
-    constexpr qint64 Ns = 1000000000;
-    qint64 seconds = 0;
-    qint64 ns = qint64(t.tv_nsec) + by % Ns;
-    if (__builtin_add_overflow(qint64(t.tv_sec), by / Ns, &seconds))
-        return false;
-    if (ns < 0) {
-        ns += Ns;
-        --seconds;
-    } else if (ns >= Ns) {
-        ns -= Ns;
-        ++seconds;
-    }
-    const struct timespec moved {time_t(seconds), long(ns)};
-    if (!Dates::InRange(moved))
-        return false;
-    t = moved;
-    return true;
+    const std::optional<struct timespec> moved = Dates::Shifted(t, by);
+    if (moved)
+        t = *moved;
+    return moved.has_value();
 }
 
 bool shiftedTicks(quint64 &ticks, qint64 by)
