@@ -355,6 +355,8 @@ bool TouchRun::Preview(bool selectedOnly, const QItemSelectionModel *selection, 
             run.m_running = false;
             run.m_previewing = false;
             run.m_aborted = false;
+            // Stop() raised the flag every walk reads.
+            Globals::Aborted = false;
         }
     } finish {*this};
     const FixedDraws fixed(replay.now, replay.seed);

@@ -467,6 +467,8 @@ void TstPreview::largePreviewFillsWhileTheWindowAnswers()
         QVERIFY(p->Model()->rowCount() < Files + 1);
         p->reject();
     });
+    // Stopping the preview leaves nothing behind that a later walk would read as a Stop.
+    QVERIFY(!Globals::Aborted);
     // The rows came a batch at a time, while the window went on answering.
     QVERIFY2(seen.size() >= 3, qPrintable(QString::number(seen.size())));
     QVERIFY(std::is_sorted(seen.begin(), seen.end()));
