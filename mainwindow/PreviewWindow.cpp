@@ -123,12 +123,13 @@ void PreviewWindow::showStatus()
 {
     const int items = m_model->rowCount();
     QString text;
+    const QString count = items == 1 ? tr("1 item") : tr("%1 items").arg(items);
     if (m_filling)
-        text = tr("Looking at the items... %n so far", "", items);
+        text = tr("Looking at the items... %1 so far").arg(count);
     else if (m_stopped)
-        text = tr("Stopped: %n item(s) shown", "", items);
+        text = tr("Stopped: %1 shown").arg(count);
     else if (m_started)
-        text = tr("%n item(s)", "", items);
+        text = count;
     m_stStatus->setText(text);
     m_btnStop->setEnabled(m_filling);
 }
