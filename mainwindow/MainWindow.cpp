@@ -30,6 +30,10 @@
 #include "mainwindow/RunHistoryTexts.h"
 #include "touch/RunHistory.h"
 #include "mainwindow/TouchHistoryWindow.h"
+#include "mainwindow/PreviewWindow.h"
+#include "platform/Clock.h"
+#include "platform/RandomSource.h"
+#include "touch/TouchPreview.h"
 #include "touch/JournaledRun.h"
 #include "touch/RunJournal.h"
 
@@ -140,6 +144,7 @@ void MainWindow::createActions()
     connect(item("FileRemovenonexistentitems"), &QAction::triggered, this, &MainWindow::RemoveItemsNonExist);
     connect(item("FileOpen"), &QAction::triggered, this, &MainWindow::OpenItems);
     connect(item("FileGoTo"), &QAction::triggered, this, &MainWindow::OpenInFinder);
+    connect(item("FilePreview"), &QAction::triggered, this, &MainWindow::ShowPreview);
     connect(item("FileTouchAll"), &QAction::triggered, this, [this] { TouchItems(false); });
     connect(item("FileTouchSelected"), &QAction::triggered, this, [this] { TouchItems(true); });
     connect(item("FileTouchHistory"), &QAction::triggered, this, &MainWindow::ShowTouchHistory);
@@ -155,6 +160,8 @@ void MainWindow::createActions()
     connect(m_toolbar->btnGoTo, &QAction::triggered, this, &MainWindow::OpenInFinder);
     connect(m_toolbar->btnOpen, &QAction::triggered, this, &MainWindow::OpenItems);
     connect(m_toolbar->btnPrefs, &QAction::triggered, this, &MainWindow::ShowPreferences);
+    connect(m_toolbar->btnPreview, &QAction::triggered, this, &MainWindow::ShowPreview);
+    connect(m_toolbar->TouchPreviewItem(), &QAction::triggered, this, &MainWindow::ShowPreview);
     connect(m_toolbar->TouchAllItem(), &QAction::triggered, this, [this] { TouchItems(false); });
     connect(m_toolbar->TouchSelectedItem(), &QAction::triggered, this, [this] { TouchItems(true); });
 
@@ -474,6 +481,7 @@ void MainWindow::ToolbarStatus()
     m_toolbar->btnAdd->setEnabled(!t);
     m_toolbar->btnRemove->setEnabled(s >= 1 && !t);
     m_toolbar->btnTouch->setEnabled(n >= 1 && !t);
+    m_toolbar->btnPreview->setEnabled(n >= 1 && !t);
     m_toolbar->btnStop->setEnabled(t);
     m_toolbar->btnOpen->setEnabled(hasIndex && !t);
     m_toolbar->btnGoTo->setEnabled(hasIndex && !t);
@@ -489,6 +497,7 @@ void MainWindow::HandleMenuStatus()
     set("FileAdd", !t);
     set("FileRemove", s >= 1 && !t);
     set("FileTouchAll", n >= 1 && !t);
+    set("FilePreview", n >= 1 && !t);
     set("FileTouchSelected", s >= 1 && !t);
     set("FileOpen", s >= 1 && !t);
     set("FileGoTo", s >= 1 && !t);
@@ -514,22 +523,62 @@ QString MainWindow::touchQuestion(bool selectedOnly) const
     return start + what + QStringLiteral("?");
 }
 
+bool MainWindow::checkTouch(bool selectedOnly)
+{
+    switch (m_run->Check(selectedOnly, m_list->selectionModel())) {
+    case TouchRun::Start::Ready:
+        return true;
+    case TouchRun::Start::NoDatesChosen:
+        Globals::NotifyUser(tr("You must select which dates to modify in Preferences."), true);
+        return false;
+    case TouchRun::Start::NoDateSource:
+        Globals::NotifyUser(m_run->DateSourceProblem(), true);
+        return false;
+    case TouchRun::Start::Busy:
+    case TouchRun::Start::NothingToTouch:
+        return false;
+    }
+    return false;
+}
+
+void MainWindow::ShowPreview()
+{
+    if (Globals::Touching || m_run->IsRunning() || m_history->IsRestoring() || m_model->rowCount() == 0)
+        return;
+    // The rows Touch would take from here: the selected ones, when there are.
+    const int selected = selectedCount();
+    const bool selectedOnly = selected > 0;
+    if (!checkTouch(selectedOnly))
+        return;
+    // One instant for the clock and one seed for the random draws, for the
+    // preview and the touch that may follow it.
+    TouchRun::Replay replay;
+    replay.now = Clock::Now();
+    replay.seed = quint64(quint32(RandomSource::Draw(0, 0x7fffffff))) << 32
+                | quint32(RandomSource::Draw(0, 0x7fffffff));
+    bool touch = false;
+    {
+        PreviewWindow preview(*m_run, selectedOnly, m_list->selectionModel(), replay,
+                              selectedOnly ? selected : m_model->rowCount(), this);
+        m_preview = &preview;
+        touch = MessageDialogs::RunCentred(&preview, MessageDialogs::CentreOn::ParentWindow) == QDialog::Accepted;
+        m_preview = nullptr;
+        replay = preview.Replay();
+    }
+    if (!touch)
+        return;
+    // The touch goes the usual way (the question, progress, Stop, the
+    // journal), through the previewed rows with the previewed dates.
+    m_run->SetReplay(replay);
+    TouchItems(selectedOnly);
+    m_run->SetReplay(std::nullopt);
+}
+
 void MainWindow::TouchItems(bool selectedOnly)
 {
     const QItemSelectionModel *selection = m_list->selectionModel();
-    switch (m_run->Check(selectedOnly, selection)) {
-    case TouchRun::Start::Ready:
-        break;
-    case TouchRun::Start::NoDatesChosen:
-        Globals::NotifyUser(tr("You must select which dates to modify in Preferences."), true);
+    if (!checkTouch(selectedOnly))
         return;
-    case TouchRun::Start::NoDateSource:
-        Globals::NotifyUser(m_run->DateSourceProblem(), true);
-        return;
-    case TouchRun::Start::Busy:
-    case TouchRun::Start::NothingToTouch:
-        return;
-    }
     if (Settings::ReadBool(Key::ConfirmTouch) && !Globals::AskUser(touchQuestion(selectedOnly)))
         return;
     // Every run is written down before it changes anything, so it can be

@@ -67,6 +67,12 @@ public:
     // The touch run over all rows, or over the selected rows only: asks
     // what the settings call for, then drives the run and shows it.
     void TouchItems(bool selectedOnly);
+    // Preview...: the Preview window over the rows the touch would take (the
+    // selected ones when some are, else all); its Touch button runs exactly
+    // that touch, with the same rows and the same dates.
+    void ShowPreview();
+    // The Preview window while it is open, else null.
+    class PreviewWindow *OpenPreview() const { return m_preview; }
     // What the last touch run did (nothing of it is shown yet).
     const TouchOutcome &LastTouchOutcome() const { return m_lastOutcome; }
     // Asks a running touch run, or a restore of dates, to stop at its next yield.
@@ -130,6 +136,8 @@ private:
     int listIndex() const;
     bool isRowSelected(int row) const;
     QString touchQuestion(bool selectedOnly) const;
+    // Whether a touch may start, saying why not where the settings are at fault.
+    bool checkTouch(bool selectedOnly);
     void updateUndoTouch();
     void restoreStarted();
     void restoreEnded();
@@ -139,6 +147,7 @@ private:
     TouchOutcome m_lastOutcome;
     RunHistory *m_history = nullptr;
     TouchHistoryWindow *m_historyWindow = nullptr; // a child window, made on first use
+    class PreviewWindow *m_preview = nullptr;
     ItemListView *m_list = nullptr;
     MenuBar1 *m_menuBar = nullptr;
     Toolbar1 *m_toolbar = nullptr;

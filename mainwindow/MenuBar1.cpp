@@ -41,6 +41,7 @@ MenuBar1::MenuBar1(QWidget *parent)
     addSeparator(m_fileMenu, QStringLiteral("UntitledSeparator"));
     addItem(m_fileMenu, QStringLiteral("FileGoTo"), tr("Go to location in file manager"), QKeySequence(Qt::CTRL | Qt::Key_F));
     addSeparator(m_fileMenu, QStringLiteral("UntitledSeparator0"));
+    addItem(m_fileMenu, QStringLiteral("FilePreview"), tr("Preview..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
     addItem(m_fileMenu, QStringLiteral("FileTouchAll"), tr("Touch all"), QKeySequence(Qt::CTRL | Qt::Key_T));
     addItem(m_fileMenu, QStringLiteral("FileTouchSelected"), tr("Touch selected"));
     addSeparator(m_fileMenu, QStringLiteral("UntitledSeparator1"));

@@ -20,6 +20,8 @@ Toolbar1::Toolbar1(QWidget *parent)
     btnRemove = addButton(QStringLiteral("btnRemove"), tr("Remove"), tr("Remove the selected items from the list"),
                           QStringLiteral("076.png"));
     ToolItem3 = addSeparatorItem(QStringLiteral("ToolItem3"));
+    btnPreview = addButton(QStringLiteral("btnPreview"), tr("Preview"),
+                           tr("Show the dates the items would get, before anything changes"), QStringLiteral("090.png"));
     btnTouch = addButton(QStringLiteral("btnTouch"), tr("Touch"), tr("Show touch options..."), QStringLiteral("32.png"));
     btnStop = addButton(QStringLiteral("btnStop"), tr("Stop"), QString(), QStringLiteral("058.png"));
     btnStop->setEnabled(false);
@@ -37,6 +39,8 @@ Toolbar1::Toolbar1(QWidget *parent)
     // The Touch button opens its menu: the button itself runs nothing.
     m_touchMenu = new QMenu(this);
     m_touchMenu->setObjectName(QStringLiteral("TouchMenu"));
+    m_touchPreview = m_touchMenu->addAction(tr("Preview..."));
+    m_touchPreview->setObjectName(QStringLiteral("TouchMenuPreview"));
     m_touchAll = m_touchMenu->addAction(tr("Touch all"));
     m_touchAll->setObjectName(QStringLiteral("TouchMenuAll"));
     m_touchSelected = m_touchMenu->addAction(tr("Touch selected"));

@@ -32,3 +32,4 @@ DateTime Clock::Now()
 }
 
 void Clock::SetNowFunction(std::function<DateTime()> now) { nowFunction() = std::move(now); }
+std::function<DateTime()> Clock::NowFunction() { return nowFunction(); }

@@ -12,5 +12,7 @@ DateTime Now();
 
 // Replaces the clock; an empty function restores the system clock.
 void SetNowFunction(std::function<DateTime()> now);
+// The function set now (empty: the system clock), to put back after a change.
+std::function<DateTime()> NowFunction();
 
 } // namespace Clock

@@ -76,3 +76,4 @@ int RandomSource::Draw(int lo, int hi)
 }
 
 void RandomSource::SetDrawFunction(std::function<int(int, int)> draw) { drawFunction() = std::move(draw); }
+std::function<int(int, int)> RandomSource::DrawFunction() { return drawFunction(); }

@@ -12,5 +12,7 @@ int Draw(int lo, int hi);
 // Replaces the source; an empty function restores the default generator
 // (a 64-bit Mersenne Twister seeded once from the system's entropy).
 void SetDrawFunction(std::function<int(int lo, int hi)> draw);
+// The function set now (empty: the default generator), to put back after a change.
+std::function<int(int lo, int hi)> DrawFunction();
 
 } // namespace RandomSource

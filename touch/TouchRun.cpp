@@ -7,6 +7,9 @@
 #include "settings/Settings.h"
 #include "settings/TouchOptions.h"
 #include "touch/JournaledRun.h"
+#include "touch/TouchPreview.h"
+#include "platform/Clock.h"
+#include "platform/RandomSource.h"
 #include "touch/RunOptions.h"
 #include "dates/ItemSources.h"
 #include "dates/Shift.h"
@@ -14,9 +17,12 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 
 #include <sys/stat.h>
+#include <cstring>
+#include <random>
 #include <utility>
 
 using Settings::Key;
@@ -34,6 +40,58 @@ bool anyRowSelected(const QItemSelectionModel *selection)
     }
     return false;
 }
+
+// Seeded draws, so that a preview and the run after it draw the same
+// numbers: the 64-bit Mersenne Twister, whose output the C++ standard fixes,
+// with the range taken by rejection (as the command line's --seed does).
+class SeededDraw
+{
+public:
+    explicit SeededDraw(quint64 seed)
+        : m_engine(std::make_shared<std::mt19937_64>(seed))
+    {
+    }
+    int operator()(int lo, int hi)
+    {
+        if (lo >= hi)
+            return lo;
+        const quint64 range = quint64(qint64(hi) - lo) + 1;
+        const quint64 limit = (~quint64(0) / range) * range;
+        quint64 x;
+        do
+            x = (*m_engine)();
+        while (x >= limit);
+        return int(qint64(lo) + qint64(x % range));
+    }
+
+private:
+    std::shared_ptr<std::mt19937_64> m_engine;
+};
+
+// The clock standing at one instant and seeded draws, for as long as it
+// lives; then whatever was set before is put back.
+class FixedDraws
+{
+public:
+    FixedDraws(const DateTime &now, quint64 seed)
+        : m_now(Clock::NowFunction())
+        , m_draw(RandomSource::DrawFunction())
+    {
+        Clock::SetNowFunction([now] { return now; });
+        RandomSource::SetDrawFunction(SeededDraw(seed));
+    }
+    ~FixedDraws()
+    {
+        Clock::SetNowFunction(m_now);
+        RandomSource::SetDrawFunction(m_draw);
+    }
+    FixedDraws(const FixedDraws &) = delete;
+    FixedDraws &operator=(const FixedDraws &) = delete;
+
+private:
+    std::function<DateTime()> m_now;
+    std::function<int(int, int)> m_draw;
+};
 
 } // namespace
 
@@ -130,8 +188,13 @@ TouchOutcome TouchRun::Run(bool selectedOnly, const QItemSelectionModel *selecti
                            JournaledRun *journaled)
 {
     TouchOutcome outcome;
+    // A replay serves the one run that follows it.
+    const std::optional<Replay> replay = std::exchange(m_replay, std::nullopt);
     if (Globals::Touching || m_running)
         return outcome;
+    std::optional<FixedDraws> fixed;
+    if (replay)
+        fixed.emplace(replay->now, replay->seed);
 
     m_running = true;
     m_aborted = false;
@@ -173,15 +236,25 @@ TouchOutcome TouchRun::Run(bool selectedOnly, const QItemSelectionModel *selecti
     // Rows cannot be added or removed while Touching is set, but they can be
     // sorted or dragged during any yield: each is found again by its identity.
     QList<ItemListModel::RowId> ids;
-    ids.reserve(m_model.rowCount());
-    for (int r = 0; r < m_model.rowCount(); ++r)
-        ids.append(m_model.IdOfRow(r));
+    if (replay) {
+        // Exactly the rows the preview went through, in its order.
+        ids = replay->rows;
+    } else {
+        ids.reserve(m_model.rowCount());
+        for (int r = 0; r < m_model.rowCount(); ++r)
+            ids.append(m_model.IdOfRow(r));
+    }
+    auto chosen = [&](int r) {
+        return replay || !selectedOnly || (selection && selection->isRowSelected(r, QModelIndex()));
+    };
 
     if (journaled) {
         // What the run is about to do, before it changes anything.
         QList<QByteArray> paths;
-        for (int r = 0; r < m_model.rowCount(); ++r) {
-            if (!selectedOnly || (selection && selection->isRowSelected(r, QModelIndex())))
+        int r = -1;
+        for (const ItemListModel::RowId id : std::as_const(ids)) {
+            r = m_model.RowOfId(id, r + 1);
+            if (r >= 0 && chosen(r))
                 paths.append(QFile::encodeName(m_model.PathOfRow(r)));
         }
         if (const int error = journaled->Start(paths)) {
@@ -198,7 +271,7 @@ TouchOutcome TouchRun::Run(bool selectedOnly, const QItemSelectionModel *selecti
     int row = -1;
     for (const ItemListModel::RowId id : std::as_const(ids)) {
         row = m_model.RowOfId(id, row + 1);
-        if (row >= 0 && (!selectedOnly || (selection && selection->isRowSelected(row, QModelIndex())))) {
+        if (row >= 0 && chosen(row)) {
             if (view)
                 view->ScrollToRow(row);
             const TouchEngine::RowResult result = m_engine.TouchPath(m_model.PathOfRow(row));
@@ -250,4 +323,86 @@ TouchOutcome TouchRun::Run(bool selectedOnly, const QItemSelectionModel *selecti
     if (view)
         view->RunEnded();
     return outcome;
+}
+
+bool TouchRun::Preview(bool selectedOnly, const QItemSelectionModel *selection, Replay &replay, TouchPreview &preview)
+{
+    if (Globals::Touching || m_running)
+        return false;
+    replay.rows.clear();
+    for (int r = 0; r < m_model.rowCount(); ++r) {
+        if (!selectedOnly || (selection && selection->isRowSelected(r, QModelIndex())))
+            replay.rows.append(m_model.IdOfRow(r));
+    }
+
+    m_running = true;
+    m_previewing = true;
+    m_aborted = false;
+    // The engine is put back to a real run's state however the preview ends.
+    struct Finish {
+        TouchRun &run;
+        ~Finish()
+        {
+            TouchEngine &e = run.m_engine;
+            e.dryRun = false;
+            e.SetItemHook({});
+            e.SetSkipHook({});
+            e.SetFailureHook({});
+            e.SetStopCondition({});
+            e.ReleaseRowFolder();
+            e.prefItemDates = nullptr;
+            run.m_itemDates.reset();
+            run.m_running = false;
+            run.m_previewing = false;
+            run.m_aborted = false;
+            // Stop() raised the flag every walk reads.
+            Globals::Aborted = false;
+        }
+    } finish {*this};
+    const FixedDraws fixed(replay.now, replay.seed);
+
+    m_engine.prefCreation = Settings::ReadBool(Key::Creation);
+    m_engine.prefModified = Settings::ReadBool(Key::Modified);
+    if (!readSettings())
+        return false;
+    // The dates that come from no item are named by a word.
+    QString plain;
+    if (m_engine.prefCurrent)
+        plain = QCoreApplication::translate("TouchRun", "now");
+    else if (m_engine.prefSpecific)
+        plain = QCoreApplication::translate("TouchRun", "date");
+    else if (m_engine.prefFixed)
+        plain = QCoreApplication::translate("TouchRun", "same as %1")
+                    .arg(QFileInfo(Settings::ReadText(Key::Reference)).fileName());
+    else
+        plain = QCoreApplication::translate("TouchRun", "random");
+    preview.SetPlainSource(plain);
+
+    TouchEngine &e = m_engine;
+    e.dryRun = true;
+    e.SetStopCondition([this] { return m_aborted; });
+    e.ForgetVolumes();
+    e.SetItemHook([&](const QByteArray &inside, const struct stat &before, const struct timespec times[2],
+                      const CreationDate::Change *creation) {
+        preview.AddDated(inside, before, times, creation, e.LastSource());
+    });
+    e.SetSkipHook([&](const QByteArray &inside, const QString &reason) { preview.AddSkipped(inside, reason); });
+    e.SetFailureHook([&](const QByteArray &inside, int error, TouchStep, const QString &reason) {
+        preview.AddFailed(inside, reason.isEmpty() ? QString::fromLocal8Bit(std::strerror(error)) : reason);
+    });
+
+    int row = -1;
+    for (const ItemListModel::RowId id : std::as_const(replay.rows)) {
+        row = m_model.RowOfId(id, row + 1);
+        if (row >= 0) {
+            const QString path = m_model.PathOfRow(row);
+            preview.StartRow(path);
+            // What fails, a missing item included, comes through the failure hook.
+            e.TouchPath(path);
+        }
+        YieldToEventLoop();
+        if (m_aborted)
+            break;
+    }
+    return true;
 }

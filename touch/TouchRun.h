@@ -2,15 +2,19 @@
 
 class JournaledRun;
 
+#include "itemlist/ItemListModel.h"
+#include "platform/DateTime.h"
 #include "touch/TouchEngine.h"
 #include "touch/TouchOutcome.h"
 
+#include <QList>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
-class ItemListModel;
 class QItemSelectionModel;
+class TouchPreview;
 
 // What a touch run needs from whoever shows it. Each call is cheap to make
 // and may be acted on later, at the window's own pace, as long as the view
@@ -65,7 +69,29 @@ public:
     // of the run before anything changes and ended with it.
     TouchOutcome Run(bool selectedOnly, const QItemSelectionModel *selection, TouchRunView *view,
                      JournaledRun *journaled = nullptr);
-    // Asks the running run to stop at its next yield; nothing when none runs.
+    // What a preview went through, so that a run can give exactly the dates
+    // it showed: its rows, the instant the clock stood at (for the current
+    // date and time) and the seed of its random draws.
+    struct Replay {
+        QList<ItemListModel::RowId> rows;
+        DateTime now;
+        quint64 seed = 0;
+    };
+    // The preview of a run: the rows a run would take now (those selected in
+    // `selection` for a selected-only run), gone through as Run does but as a
+    // dry run, so nothing on the disk changes, with the clock standing at
+    // replay.now and the random draws from replay.seed. Each item is added to
+    // `preview` as the walk reaches it; the walk yields as a run does and
+    // Stop() ends it. replay.rows receives the rows. False when a run or a
+    // preview is going on, or the settings give no dates.
+    bool Preview(bool selectedOnly, const QItemSelectionModel *selection, Replay &replay, TouchPreview &preview);
+    bool IsPreviewing() const { return m_previewing; }
+    // The next Run goes through the replay's rows that are still listed, with
+    // its instant and its draws; the clock and the random source are put
+    // back when that run ends.
+    void SetReplay(std::optional<Replay> replay) { m_replay = std::move(replay); }
+
+    // Asks the running run (or preview) to stop at its next yield; nothing when none runs.
     void Stop();
     bool IsRunning() const { return m_running; }
 
@@ -85,5 +111,7 @@ private:
     TouchEngine m_engine;
     bool m_remove = false;
     bool m_running = false;
+    bool m_previewing = false;
     bool m_aborted = false;
+    std::optional<Replay> m_replay;
 };

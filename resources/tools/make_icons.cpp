@@ -445,6 +445,28 @@ void slidersIcon(QPainter &p, int)
     }
 }
 
+// A magnifying glass over the face of a clock: the new dates looked at before
+// anything changes.
+void previewIcon(QPainter &p, int)
+{
+    const QPointF c(20, 20);
+    QRadialGradient glass(QPointF(16, 15), 16);
+    glass.setColorAt(0, rgb("#ffffff"));
+    glass.setColorAt(1, rgb("#cfe6fb"));
+    // The handle first, so the rim covers its end.
+    p.setPen(crispPen(p, rgb("#3b424d"), 7, Qt::RoundCap));
+    p.drawLine(QPointF(31, 31), QPointF(42, 42));
+    p.setPen(crispPen(p, rgb("#1d4f91"), 3.5));
+    p.setBrush(glass);
+    p.drawEllipse(c, 14, 14);
+    // The hands, on the grid: one straight up, one level.
+    const qreal x = snap(p, c.x(), 2.5);
+    const qreal y = snap(p, c.y(), 2.5);
+    p.setPen(crispPen(p, rgb("#2b2b2b"), 2.5, Qt::RoundCap));
+    p.drawLine(QPointF(x, y), QPointF(x, 11));
+    p.drawLine(QPointF(x, y), QPointF(27, y));
+}
+
 bool write(const QImage &image, const QString &path)
 {
     if (QDir().mkpath(QFileInfo(path).absolutePath()) && image.save(path, "PNG"))
@@ -477,6 +499,7 @@ int main(int argc, char **argv)
         {"113", 24, folderIcon},
         {"072", 24, cogIcon},
         {"121", 24, slidersIcon},
+        {"090", 24, previewIcon},
     };
     int failures = 0;
     for (const Icon &icon : icons) {

@@ -638,16 +638,30 @@ void TstTouchHistory::runOptionsAreDescribed_data()
     QTest::addColumn<int>("how");
     QTest::addColumn<int>("randomHow");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("folders");    // FolderDates, for the contents and name ways
+    QTest::addColumn<QString>("shiftBy"); // for the shift
     QTest::newRow("both, specific") << true << true << 0 << 1 << 0
-                                    << "Creation and modification: a specific date/time";
-    QTest::newRow("creation, now, files") << true << false << 1 << 0 << 0 << "Creation: current date/time, files only";
+                                    << "Creation and modification: a specific date/time" << 0 << "";
+    QTest::newRow("creation, now, files") << true << false << 1 << 0 << 0 << "Creation: current date/time, files only" << 0 << "";
     QTest::newRow("modified, forward, folders")
-        << false << true << 2 << 2 << 1 << "Modification: random, forward to 2040, folders only";
+        << false << true << 2 << 2 << 1 << "Modification: random, forward to 2040, folders only" << 0 << "";
     QTest::newRow("random any way") << true << true << 0 << 2 << 0
-                                    << "Creation and modification: random, between 1970 and 2040";
+                                    << "Creation and modification: random, between 1970 and 2040" << 0 << "";
     QTest::newRow("random backward") << true << true << 0 << 2 << 2
-                                     << "Creation and modification: random, backward to 1970";
-    QTest::newRow("unknown range") << true << true << 0 << 2 << 7 << "Creation and modification: random time of day";
+                                     << "Creation and modification: random, backward to 1970" << 0 << "";
+    QTest::newRow("unknown range") << true << true << 0 << 2 << 7 << "Creation and modification: random time of day" << 0 << "";
+    QTest::newRow("contents, newest inside")
+        << true << true << 0 << 3 << 0
+        << "Creation and modification: from each file's contents, folders get the newest date inside" << 1 << "";
+    QTest::newRow("name, oldest inside")
+        << true << true << 0 << 4 << 0
+        << "Creation and modification: from each item's name, folders get the oldest date inside" << 2 << "";
+    QTest::newRow("name, folders kept, files")
+        << false << true << 1 << 4 << 0 << "Modification: from each item's name, files only" << 0 << "";
+    QTest::newRow("shifted") << true << true << 0 << 5 << 0 << "Creation and modification: each item's own dates, shifted"
+                             << 0 << "-1d 02:30:00";
+    QTest::newRow("same as another item")
+        << true << false << 0 << 6 << 0 << "Creation: the dates of another item or an instant" << 0 << "";
 }
 
 void TstTouchHistory::runOptionsAreDescribed()
@@ -658,7 +672,12 @@ void TstTouchHistory::runOptionsAreDescribed()
     QFETCH(int, how);
     QFETCH(int, randomHow);
     QFETCH(QString, text);
+    QFETCH(int, folders);
+    QFETCH(QString, shiftBy);
     // The window's own run writes the options; the history reads them back.
+    Settings::WriteInt(Key::FolderDates, folders);
+    Settings::WriteText(Key::ShiftBy, shiftBy);
+    Settings::WriteText(Key::Reference, makeFile("reference", 2));
     Settings::WriteBool(Key::Creation, creation);
     Settings::WriteBool(Key::Modified, modified);
     Settings::WriteInt(Key::What, what);
