@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -39,11 +40,22 @@ public:
     {
     }
 
+    void BeginAhead() override
+    {
+        std::erase_if(m_ahead, [](const Pending &p) { return !p.asked; });
+    }
+
     void Ahead(int dirfd, const char *name, const struct stat &st) override
     {
         // Only regular files are read at all; the rest are answered at once.
-        if (m_zoneNamed && S_ISREG(st.st_mode) && m_ahead.size() < size_t(m_pool.Capacity()))
-            m_ahead.push_back({m_pool.Ask(dirfd, name, st), st.st_dev, st.st_ino});
+        // An item already in the list (given again in a later batch) keeps
+        // its place and its answer.
+        if (!m_zoneNamed || !S_ISREG(st.st_mode) || m_ahead.size() >= MostAhead)
+            return;
+        if (std::any_of(m_ahead.begin(), m_ahead.end(), [&](const Pending &p) { return p.dev == st.st_dev && p.ino == st.st_ino; }))
+            return;
+        m_ahead.push_back({{}, false, dirfd, name, st, st.st_dev, st.st_ino});
+        fill();
     }
 
     Answer For(int dirfd, const char *name, const struct stat &st) override
@@ -52,27 +64,68 @@ public:
         // local dates in another zone.
         if (!m_zoneNamed)
             return Answer::Failure(QStringLiteral("the zone cannot be handed to the reader"), EINVAL);
-        // The answer asked for ahead, if this item was; answers to items
-        // asked for ahead and passed over since are dropped.
+        // The answer asked for ahead, if this item was; items given ahead
+        // and passed over since are dropped.
         while (!m_ahead.empty()) {
             const Pending p = m_ahead.front();
             m_ahead.pop_front();
-            Answer answer = m_pool.Take(p.ticket);
-            if (p.dev == st.st_dev && p.ino == st.st_ino)
-                return answer;
+            if (p.dev != st.st_dev || p.ino != st.st_ino) {
+                if (p.asked) {
+                    --m_asked;
+                    (void)m_pool.Take(p.ticket);
+                }
+                continue;
+            }
+            // The readers go on with the items after this one meanwhile.
+            if (!p.asked) {
+                fill();
+                return m_pool.Read(dirfd, name, st);
+            }
+            --m_asked;
+            fill();
+            return m_pool.Take(p.ticket);
         }
         return m_pool.Read(dirfd, name, st);
     }
 
 private:
+    // What the list of items given ahead may hold (a batch of the walk).
+    static constexpr std::size_t MostAhead = 1024;
+
     struct Pending {
         ReaderPool::Ticket ticket;
+        bool asked;
+        int dirfd;
+        const char *name;
+        struct stat st;
         dev_t dev;
         ino_t ino;
     };
+
+    // Hands items given ahead to the pool, in order, as far as it takes them
+    // (one place kept for an item read out of turn). Once it is at work, only
+    // when half its places are free: the readers then get several files at
+    // once rather than waking for each one.
+    void fill()
+    {
+        const std::size_t room = std::size_t(std::max(1, m_pool.Capacity() - 1));
+        if (m_asked > room / 2)
+            return;
+        for (Pending &p : m_ahead) {
+            if (m_asked >= room)
+                return;
+            if (!p.asked) {
+                p.ticket = m_pool.Ask(p.dirfd, p.name, p.st);
+                p.asked = true;
+                ++m_asked;
+            }
+        }
+    }
+
     ReaderPool m_pool;
     bool m_zoneNamed;
     std::deque<Pending> m_ahead;
+    std::size_t m_asked = 0;
 };
 
 } // namespace

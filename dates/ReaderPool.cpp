@@ -234,35 +234,48 @@ QString ReaderProgram()
 void SetReaderProgram(const QString &path) { programOverride() = path; }
 
 struct ReaderPool::Impl {
-    struct Process {
-        pid_t pid = -1;
-        UniqueFd socket;
-        std::uint64_t busy = 0;  // the request it reads, 0 when idle
-        Clock::time_point deadline;
-    };
-    struct Queued {
+    struct Request {
         std::uint64_t id;
         UniqueFd file;
         Protocol::Request request;
     };
+    struct Process {
+        pid_t pid = -1;
+        UniqueFd socket;
+        // Handed over and not answered yet, in the order handed over; the
+        // reader reads them in that order. The files stay open here until
+        // answered, so those behind a reader that dies go to another one.
+        std::deque<Request> inFlight;
+        // When the first of them runs out of time.
+        Clock::time_point deadline;
+    };
+
+    // Requests handed to one reader at once: it goes from one file to the
+    // next without waiting for the caller, and the caller collects several
+    // answers for one wake-up.
+    static constexpr std::size_t Depth = 16;
 
     std::vector<Process> processes;
-    std::deque<Queued> queue;
+    std::deque<Request> queue;
     std::vector<std::pair<std::uint64_t, Answer>> done;
     std::chrono::milliseconds limit{10'000};
     QByteArray zone;
     std::uint64_t nextId = 1;
 
-    std::size_t capacity() const { return processes.size() * 4; }
+    std::size_t capacity() const { return processes.size() * Depth; }
     std::size_t outstanding() const
     {
-        const auto busy = std::count_if(processes.begin(), processes.end(), [](const Process &p) { return p.busy != 0; });
-        return queue.size() + std::size_t(busy) + done.size();
+        std::size_t n = queue.size() + done.size();
+        for (const Process &p : processes)
+            n += p.inFlight.size();
+        return n;
     }
     bool pending(std::uint64_t id) const
     {
-        return std::any_of(queue.begin(), queue.end(), [id](const Queued &q) { return q.id == id; })
-            || std::any_of(processes.begin(), processes.end(), [id](const Process &p) { return p.busy == id; });
+        const auto is = [id](const Request &r) { return r.id == id; };
+        return std::any_of(queue.begin(), queue.end(), is)
+            || std::any_of(processes.begin(), processes.end(),
+                           [&](const Process &p) { return std::any_of(p.inFlight.begin(), p.inFlight.end(), is); });
     }
     void finish(std::uint64_t id, Answer answer) { done.emplace_back(id, std::move(answer)); }
 
@@ -282,23 +295,33 @@ struct ReaderPool::Impl {
         return status;
     }
 
+    // Ends `p`: the file it was reading fails with `reason`; the ones handed
+    // to it after that one were never looked at and go to another reader,
+    // ahead of the rest.
     void fail(Process &p, QString reason, int error)
     {
-        const std::uint64_t id = std::exchange(p.busy, 0);
         stop(p);
-        finish(id, Answer::Failure(std::move(reason), error));
+        if (p.inFlight.empty())
+            return;
+        finish(p.inFlight.front().id, Answer::Failure(std::move(reason), error));
+        p.inFlight.pop_front();
+        while (!p.inFlight.empty()) {
+            queue.push_front(std::move(p.inFlight.back()));
+            p.inFlight.pop_back();
+        }
     }
 
-    // Hands `q` to `p`, starting `p` when it is not running. A reader that
-    // went away while idle never saw the file: another one is started.
-    void hand(Process &p, Queued &q)
+    // Hands `r` to `p`, starting `p` when it is not running. A reader that
+    // went away with nothing in hand never saw the file: another one is
+    // started.
+    void hand(Process &p, Request &r)
     {
         for (int attempt = 0; attempt < 2; ++attempt) {
             if (p.pid < 0) {
                 const QString program = ReaderProgram();
                 Started started = startReader(program);
                 if (started.error != 0) {
-                    finish(q.id, Answer::Failure(QStringLiteral("the file's reader could not be started: %1: %2")
+                    finish(r.id, Answer::Failure(QStringLiteral("the file's reader could not be started: %1: %2")
                                                      .arg(program, errorText(started.error)),
                                                  started.error));
                     return;
@@ -306,58 +329,88 @@ struct ReaderPool::Impl {
                 p.pid = started.pid;
                 p.socket = std::move(started.socket);
             }
-            if (sendRequest(p.socket.get(), q.request, q.file.get()) == 0) {
-                p.busy = q.id;
-                p.deadline = Clock::now() + limit;
+            if (sendRequest(p.socket.get(), r.request, r.file.get()) == 0) {
+                if (p.inFlight.empty())
+                    p.deadline = Clock::now() + limit;
+                p.inFlight.push_back(std::move(r));
+                return;
+            }
+            if (!p.inFlight.empty()) {
+                // Gone while reading: what it answered counts, the file in
+                // hand fails, and this request waits for the next reader.
+                queue.push_front(std::move(r));
+                receive(p, POLLIN | POLLHUP);
                 return;
             }
             const int status = stop(p);
             if (attempt == 1)
-                finish(q.id, Answer::Failure(stoppedReason(status), EIO));
+                finish(r.id, Answer::Failure(stoppedReason(status), EIO));
         }
+    }
+
+    // The reader for the next request: one with nothing in hand, else one
+    // not started yet, else the running one with the least in hand.
+    Process *next()
+    {
+        Process *best = nullptr;
+        const auto rank = [](const Process &p) {
+            return p.pid > 0 && p.inFlight.empty() ? std::size_t(0) : p.pid < 0 ? std::size_t(1) : 1 + p.inFlight.size();
+        };
+        for (Process &p : processes) {
+            if (p.inFlight.size() < Depth && (!best || rank(p) < rank(*best)))
+                best = &p;
+        }
+        return best;
     }
 
     void dispatch()
     {
         while (!queue.empty()) {
-            auto idle = std::find_if(processes.begin(), processes.end(), [](const Process &p) { return p.pid > 0 && p.busy == 0; });
-            if (idle == processes.end())
-                idle = std::find_if(processes.begin(), processes.end(), [](const Process &p) { return p.pid < 0; });
-            if (idle == processes.end())
+            Process *p = next();
+            if (!p)
                 return;
-            Queued q = std::move(queue.front());
+            Request r = std::move(queue.front());
             queue.pop_front();
-            hand(*idle, q);
+            hand(*p, r);
         }
     }
 
+    // Collects what `p` has answered; a reader that went away or answered
+    // out of turn is ended.
     void receive(Process &p, short events)
     {
         if (events & POLLIN) {
-            alignas(Protocol::Reply) unsigned char buffer[sizeof(Protocol::Reply) + 1];
-            ssize_t n;
-            do
-                n = ::recv(p.socket.get(), buffer, sizeof buffer, MSG_DONTWAIT);
-            while (n < 0 && errno == EINTR);
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-                return;
-            if (n == ssize_t(sizeof(Protocol::Reply))) {
+            for (;;) {
+                alignas(Protocol::Reply) unsigned char buffer[sizeof(Protocol::Reply) + 1];
+                ssize_t n;
+                do
+                    n = ::recv(p.socket.get(), buffer, sizeof buffer, MSG_DONTWAIT);
+                while (n < 0 && errno == EINTR);
+                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                    if (!(events & (POLLHUP | POLLERR | POLLNVAL)))
+                        return;
+                    break;
+                }
+                if (n <= 0)
+                    break;
                 Protocol::Reply reply;
-                std::memcpy(&reply, buffer, sizeof reply);
-                if (std::optional<Answer> answer = Protocol::ReadReply(reply, p.busy)) {
-                    finish(std::exchange(p.busy, 0), std::move(*answer));
+                std::optional<Answer> answer;
+                if (n == ssize_t(sizeof(Protocol::Reply)) && !p.inFlight.empty()) {
+                    std::memcpy(&reply, buffer, sizeof reply);
+                    answer = Protocol::ReadReply(reply, p.inFlight.front().id);
+                }
+                if (!answer) {
+                    fail(p, QStringLiteral("the file's reader gave a malformed answer"), EIO);
                     return;
                 }
-            }
-            if (n > 0) {
-                fail(p, QStringLiteral("the file's reader gave a malformed answer"), EIO);
-                return;
+                finish(p.inFlight.front().id, std::move(*answer));
+                p.inFlight.pop_front();
+                p.deadline = Clock::now() + limit;
             }
         } else if (!(events & (POLLHUP | POLLERR | POLLNVAL))) {
             return;
         }
-        const std::uint64_t id = std::exchange(p.busy, 0);
-        finish(id, Answer::Failure(stoppedReason(stop(p)), EIO));
+        fail(p, stoppedReason(stop(p)), EIO);
     }
 
     // Waits for one reader to answer, die or run out of time.
@@ -367,7 +420,7 @@ struct ReaderPool::Impl {
         std::vector<Process *> owners;
         Clock::time_point nearest = Clock::time_point::max();
         for (Process &p : processes) {
-            if (p.busy != 0) {
+            if (!p.inFlight.empty()) {
                 fds.push_back({p.socket.get(), POLLIN, 0});
                 owners.push_back(&p);
                 nearest = std::min(nearest, p.deadline);
@@ -388,7 +441,7 @@ struct ReaderPool::Impl {
         }
         const Clock::time_point now = Clock::now();
         for (Process &p : processes) {
-            if (p.busy != 0 && p.deadline <= now) {
+            if (!p.inFlight.empty() && p.deadline <= now) {
                 fail(p, QStringLiteral("reading the file took longer than %1 s").arg(QString::number(double(limit.count()) / 1000.0)),
                      ETIMEDOUT);
             }
@@ -404,12 +457,13 @@ struct ReaderPool::Impl {
         }
         const Answer cancelled = Answer::Failure(QStringLiteral("reading the file was cancelled"), ECANCELED);
         for (Process &p : processes) {
-            if (p.busy != 0)
-                finish(std::exchange(p.busy, 0), cancelled);
+            for (const Request &r : p.inFlight)
+                finish(r.id, cancelled);
+            p.inFlight.clear();
             stop(p);
         }
-        for (Queued &q : queue)
-            finish(q.id, cancelled);
+        for (const Request &r : queue)
+            finish(r.id, cancelled);
         queue.clear();
     }
 };

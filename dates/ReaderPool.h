@@ -21,9 +21,10 @@ void SetReaderProgram(const QString &path);
 
 // Reads the dates files record about themselves (Dates::ReadContents) in a
 // few reader processes, so a file that crashes or hangs a format library
-// fails its own item and nothing else. Each process reads one file at a time;
-// further requests wait in a queue of bounded length. A process that dies or
-// runs out of time is reaped and started anew for the next request.
+// fails its own item and nothing else. Each process is handed a few files
+// at once and reads them in turn; further requests wait in a queue of bounded
+// length. A process that dies or runs out of time is reaped, and the files
+// handed to it after the one it was reading go to a new one.
 //
 // The pool is used from one thread at a time, and is closed on the thread
 // that used it: a reader process is tied to the thread that started it, and

@@ -263,6 +263,7 @@ void FolderWalker::touchBatch(Level &top, RunJournal &journal)
     bool folder = false;
     // Files whose dates come from their contents are read several at once.
     if (ItemDates *source = m_engine.prefItemDates) {
+        source->BeginAhead();
         for (size_t k = 0; k < count; ++k) {
             const AheadFile &file = m_ahead.Peek(k);
             if (!file.error)
