@@ -42,5 +42,7 @@ Answer ReadOffice(const unsigned char *data, std::size_t size, const QTimeZone &
 // Which reader a file's first bytes call for.
 enum class Kind { Unknown, Exif, Heif, Media, Pdf, Office };
 Kind KindOf(const unsigned char *data, std::size_t size);
+// The answer for a file of none of these kinds.
+Answer NotAKnownKind();
 
 } // namespace Dates

@@ -33,6 +33,9 @@ namespace Protocol = ReaderProtocol;
 // does not count (RLIMIT_DATA counts private writable memory only).
 constexpr rlim_t DataLimit = rlim_t(1) << 30;
 
+// Files up to this size are read into memory rather than mapped.
+constexpr std::size_t SmallFile = 64 * 1024;
+
 enum Exit { SocketClosed = 0, SocketFailed = 1, Malformed = 2 };
 
 void confine()
@@ -91,7 +94,7 @@ std::optional<QTimeZone> zoneNamed(const QByteArray &name)
     return zone.isValid() ? std::optional(zone) : std::nullopt;
 }
 
-Answer readMapped(ContentReader read, const unsigned char *data, std::size_t size, const QTimeZone &zone)
+Answer readBytes(ContentReader read, const unsigned char *data, std::size_t size, const QTimeZone &zone)
 {
     // The format libraries may throw; their exceptions end here, as an
     // answer, not as the end of the process.
@@ -116,15 +119,34 @@ Answer readFile(ContentReader read, int fd, const QTimeZone &zone)
     // An empty file cannot be mapped; its readers get no bytes.
     if (st.st_size == 0) {
         static const unsigned char nothing[1] = {};
-        return readMapped(read, nothing, 0, zone);
+        return readBytes(read, nothing, 0, zone);
     }
     const std::size_t size = std::size_t(st.st_size);
+    // A small file is read whole: cheaper than mapping it and faulting its
+    // pages in.
+    if (size <= SmallFile) {
+        static std::vector<unsigned char> buffer(SmallFile);
+        std::size_t got = 0;
+        while (got < size) {
+            const ssize_t n = ::pread(fd, buffer.data() + got, size - got, off_t(got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                const int error = errno;
+                return Answer::Failure(errorText(error), error);
+            }
+            if (n == 0)
+                break; // shortened meanwhile: what there is
+            got += std::size_t(n);
+        }
+        return readBytes(read, buffer.data(), got, zone);
+    }
     void *map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (map == MAP_FAILED) {
         const int error = errno;
         return Answer::Failure(errorText(error), error);
     }
-    Answer answer = readMapped(read, static_cast<const unsigned char *>(map), size, zone);
+    Answer answer = readBytes(read, static_cast<const unsigned char *>(map), size, zone);
     ::munmap(map, size);
     return answer;
 }

@@ -1,9 +1,8 @@
-#include "dates/ContentDates.h"
-#include "dates/reader/ReaderProcess.h"
+#include "dates/reader/ReaderModules.h"
 
-// stampwright-dates: reads the dates files record about themselves, one file
-// at a time, for the program that started it (Dates::ReaderPool).
+// stampwright-dates: reads the dates files record about themselves for the
+// program that started it (Dates::ReaderPool).
 int main()
 {
-    return Dates::RunReaderProcess(Dates::ReadContents);
+    return Dates::RunReaderProcess(Dates::ReadWithModules);
 }
