@@ -146,28 +146,29 @@ Started startReader(const QString &program)
     return started;
 }
 
-// Sends a request with the file beside it; 0 or the errno.
-int sendRequest(int socket, const Protocol::Request &request, int file)
+// Sends `count` requests in one message, their files beside them in the same
+// order; 0 or the errno.
+int sendGroup(int socket, const Protocol::Request *requests, const int *files, std::size_t count)
 {
-    iovec part{const_cast<Protocol::Request *>(&request), sizeof request};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    iovec part{const_cast<Protocol::Request *>(requests), sizeof(Protocol::Request) * count};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * Protocol::MostInMessage)] = {};
     msghdr message{};
     message.msg_iov = &part;
     message.msg_iovlen = 1;
     message.msg_control = control;
-    message.msg_controllen = sizeof control;
+    message.msg_controllen = CMSG_SPACE(sizeof(int) * count);
     cmsghdr *header = CMSG_FIRSTHDR(&message);
     header->cmsg_level = SOL_SOCKET;
     header->cmsg_type = SCM_RIGHTS;
-    header->cmsg_len = CMSG_LEN(sizeof(int));
-    std::memcpy(CMSG_DATA(header), &file, sizeof file);
+    header->cmsg_len = CMSG_LEN(sizeof(int) * count);
+    std::memcpy(CMSG_DATA(header), files, sizeof(int) * count);
     ssize_t sent;
     do
         sent = ::sendmsg(socket, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
     while (sent < 0 && errno == EINTR);
     if (sent < 0)
         return errno;
-    return sent == ssize_t(sizeof request) ? 0 : EIO;
+    return sent == ssize_t(part.iov_len) ? 0 : EIO;
 }
 
 int retryOpen(int dirfd, const char *name, int flags)
@@ -253,7 +254,7 @@ struct ReaderPool::Impl {
     // Requests handed to one reader at once: it goes from one file to the
     // next without waiting for the caller, and the caller collects several
     // answers for one wake-up.
-    static constexpr std::size_t Depth = 16;
+    static constexpr std::size_t Depth = 32;
 
     std::vector<Process> processes;
     std::deque<Request> queue;
@@ -311,44 +312,61 @@ struct ReaderPool::Impl {
         }
     }
 
-    // Hands `r` to `p`, starting `p` when it is not running. A reader that
-    // went away with nothing in hand never saw the file: another one is
-    // started.
-    void hand(Process &p, Request &r)
+    // Hands the first `count` queued requests to `p` in one message,
+    // starting `p` when it is not running. A reader that went away with
+    // nothing in hand never saw them: another one is started.
+    void hand(Process &p, std::size_t count)
     {
         for (int attempt = 0; attempt < 2; ++attempt) {
             if (p.pid < 0) {
                 const QString program = ReaderProgram();
                 Started started = startReader(program);
                 if (started.error != 0) {
-                    finish(r.id, Answer::Failure(QStringLiteral("the file's reader could not be started: %1: %2")
-                                                     .arg(program, errorText(started.error)),
-                                                 started.error));
+                    // Every queued one would meet the same.
+                    const Answer failure = Answer::Failure(QStringLiteral("the file's reader could not be started: %1: %2")
+                                                               .arg(program, errorText(started.error)),
+                                                           started.error);
+                    for (std::size_t i = 0; i < count; ++i) {
+                        finish(queue.front().id, failure);
+                        queue.pop_front();
+                    }
                     return;
                 }
                 p.pid = started.pid;
                 p.socket = std::move(started.socket);
             }
-            if (sendRequest(p.socket.get(), r.request, r.file.get()) == 0) {
+            Protocol::Request requests[Protocol::MostInMessage];
+            int files[Protocol::MostInMessage];
+            for (std::size_t i = 0; i < count; ++i) {
+                requests[i] = queue[i].request;
+                files[i] = queue[i].file.get();
+            }
+            if (sendGroup(p.socket.get(), requests, files, count) == 0) {
                 if (p.inFlight.empty())
                     p.deadline = Clock::now() + limit;
-                p.inFlight.push_back(std::move(r));
+                for (std::size_t i = 0; i < count; ++i) {
+                    p.inFlight.push_back(std::move(queue.front()));
+                    queue.pop_front();
+                }
                 return;
             }
             if (!p.inFlight.empty()) {
                 // Gone while reading: what it answered counts, the file in
-                // hand fails, and this request waits for the next reader.
-                queue.push_front(std::move(r));
+                // hand fails, and these wait for the next reader.
                 receive(p, POLLIN | POLLHUP);
                 return;
             }
             const int status = stop(p);
-            if (attempt == 1)
-                finish(r.id, Answer::Failure(stoppedReason(status), EIO));
+            if (attempt == 1) {
+                // Never taken by a reader that was just started: the first
+                // fails, so that each round settles one.
+                finish(queue.front().id, Answer::Failure(stoppedReason(status), EIO));
+                queue.pop_front();
+            }
         }
     }
 
-    // The reader for the next request: one with nothing in hand, else one
+    // The reader for the next requests: one with nothing in hand, else one
     // not started yet, else the running one with the least in hand.
     Process *next()
     {
@@ -363,15 +381,19 @@ struct ReaderPool::Impl {
         return best;
     }
 
-    void dispatch()
+    // Hands queued requests to readers. A reader with files in hand gets
+    // only a whole message's worth, unless `all` (the caller is about to
+    // wait): so a burst of requests wakes a reader once.
+    void dispatch(bool all = true)
     {
         while (!queue.empty()) {
             Process *p = next();
             if (!p)
                 return;
-            Request r = std::move(queue.front());
-            queue.pop_front();
-            hand(*p, r);
+            const std::size_t count = std::min({queue.size(), Protocol::MostInMessage, Depth - p->inFlight.size()});
+            if (!all && !p->inFlight.empty() && count < Protocol::MostInMessage)
+                return;
+            hand(*p, count);
         }
     }
 
@@ -532,7 +554,7 @@ ReaderPool::Ticket ReaderPool::Ask(int dirfd, const char *name, const struct sta
     }
     // SetZone() checked the zone's name fits.
     d->queue.push_back({id, std::move(file), *Protocol::MakeRequest(id, d->zone)});
-    d->dispatch();
+    d->dispatch(false);
     return Ticket{id};
 }
 

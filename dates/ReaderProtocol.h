@@ -10,10 +10,11 @@
 #include <type_traits>
 
 // The messages between the reader pool and a reader process
-// (stampwright-dates), over a SOCK_SEQPACKET socket pair: one request, with
-// the open file passed alongside (SCM_RIGHTS), then one reply. Both are fixed
-// in size, so either end rejects a message by its length before it looks
-// inside. Both ends are built from this one header; the version tells a
+// (stampwright-dates), over a SOCK_SEQPACKET socket pair: a message of one
+// to MostInMessage requests, with their open files passed alongside in the
+// same order (SCM_RIGHTS), then one reply per request, in order. Requests
+// and replies are fixed in size, so either end rejects a message by its
+// length before it looks inside. Both ends are built from this one header; the version tells a
 // reader of another build apart.
 namespace Dates::ReaderProtocol {
 
@@ -34,7 +35,9 @@ constexpr bool UnderSanitizer = false;
 
 // The descriptor the reader process finds its socket on.
 constexpr int SocketFd = 3;
-constexpr std::uint32_t Version = 1;
+constexpr std::uint32_t Version = 2;
+// The most requests (and files) one message carries.
+constexpr std::size_t MostInMessage = 16;
 
 constexpr std::size_t ZoneCapacity = 64;
 constexpr std::size_t SourceCapacity = 256;

@@ -168,11 +168,14 @@ int RunReaderProcess(ContentReader read)
     QByteArray zoneName;
     std::optional<QTimeZone> zone = zoneNamed(zoneName);
     for (;;) {
-        Protocol::Request request;
-        iovec part{&request, sizeof request};
-        // Room for more descriptors than a request carries, so that extra
+        Protocol::Request requests[Protocol::MostInMessage];
+        // Room for one byte more than the most a message may carry, so that a
+        // longer one is seen as such rather than cut to fit.
+        alignas(Protocol::Request) unsigned char buffer[sizeof requests + 1];
+        iovec part{buffer, sizeof buffer};
+        // Room for more descriptors than a message carries, so that extra
         // ones are seen (and closed) rather than dropped unseen.
-        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 4)];
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * (Protocol::MostInMessage + 4))];
         msghdr message{};
         message.msg_iov = &part;
         message.msg_iovlen = 1;
@@ -198,26 +201,35 @@ int RunReaderProcess(ContentReader read)
                 files.emplace_back(fd);
             }
         }
-        if (n != ssize_t(sizeof request) || (message.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) || files.size() != 1)
+        const std::size_t count = std::size_t(n) / sizeof(Protocol::Request);
+        if (std::size_t(n) % sizeof(Protocol::Request) != 0 || count == 0 || count > Protocol::MostInMessage
+            || (message.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) || files.size() != count)
             return Malformed;
-        const std::optional<QByteArray> name = Protocol::RequestZone(request);
-        if (!name)
-            return Malformed;
-        if (*name != zoneName) {
-            zoneName = *name;
-            zone = zoneNamed(zoneName);
+        std::memcpy(requests, buffer, std::size_t(n));
+        // The whole message is checked before any file in it is read.
+        std::optional<QByteArray> names[Protocol::MostInMessage];
+        for (std::size_t i = 0; i < count; ++i) {
+            names[i] = Protocol::RequestZone(requests[i]);
+            if (!names[i])
+                return Malformed;
         }
 
-        const Answer answer = zone ? readFile(read, files.front().get(), *zone)
-                                   : Answer::Failure(QStringLiteral("unknown time zone: ") + QString::fromLatin1(zoneName), EINVAL);
-        files.clear();
-        const Protocol::Reply reply = Protocol::MakeReply(request.id, answer);
-        ssize_t sent;
-        do
-            sent = ::send(Protocol::SocketFd, &reply, sizeof reply, MSG_NOSIGNAL);
-        while (sent < 0 && errno == EINTR);
-        if (sent != ssize_t(sizeof reply))
-            return SocketFailed;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (*names[i] != zoneName) {
+                zoneName = *names[i];
+                zone = zoneNamed(zoneName);
+            }
+            const Answer answer = zone ? readFile(read, files[i].get(), *zone)
+                                       : Answer::Failure(QStringLiteral("unknown time zone: ") + QString::fromLatin1(zoneName), EINVAL);
+            files[i].reset();
+            const Protocol::Reply reply = Protocol::MakeReply(requests[i].id, answer);
+            ssize_t sent;
+            do
+                sent = ::send(Protocol::SocketFd, &reply, sizeof reply, MSG_NOSIGNAL);
+            while (sent < 0 && errno == EINTR);
+            if (sent != ssize_t(sizeof reply))
+                return SocketFailed;
+        }
     }
 }
 

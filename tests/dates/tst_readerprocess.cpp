@@ -104,7 +104,7 @@ Reader start(int inherited = -1)
 bool sendWith(int socket, const void *data, std::size_t size, const std::vector<int> &files)
 {
     iovec part{const_cast<void *>(data), size};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 4)] = {};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 64)] = {};
     msghdr message{};
     message.msg_iov = &part;
     message.msg_iovlen = 1;
@@ -154,6 +154,7 @@ private Q_SLOTS:
     void startedByHand();
     void answersOnItsSocket_data();
     void answersOnItsSocket();
+    void answersAWholeMessageInOrder();
     void keepsOnlyItsSocketAndRunsConfined();
     void malformedRequestEndsIt_data();
     void malformedRequestEndsIt();
@@ -227,6 +228,44 @@ void TestReaderProcess::answersOnItsSocket()
     QCOMPARE(reader.wait(), 0);
 }
 
+// Several requests in one message, each with its own file and zone: one
+// reply each, in the order asked.
+void TestReaderProcess::answersAWholeMessageInOrder()
+{
+    Folder folder;
+    QVERIFY(folder.write(QStringLiteral("photo.jpg"), Jpeg));
+    QVERIFY(folder.write(QStringLiteral("notes.txt"), "no date here"));
+    UniqueFd photo(::openat(folder.fd(), "photo.jpg", O_RDONLY | O_CLOEXEC));
+    UniqueFd notes(::openat(folder.fd(), "notes.txt", O_RDONLY | O_CLOEXEC));
+    Reader reader = start();
+    QVERIFY(reader.pid > 0);
+
+    const std::vector<std::pair<std::uint64_t, QByteArray>> asked = {
+        {10, "UTC"}, {11, ""}, {12, "Nowhere/Atlantis"}, {13, "Europe/Berlin"}};
+    std::vector<Protocol::Request> requests;
+    for (const auto &[id, zone] : asked)
+        requests.push_back(*Protocol::MakeRequest(id, zone));
+    QVERIFY(sendWith(reader.socket.get(), requests.data(), sizeof(Protocol::Request) * requests.size(),
+                     {photo.get(), notes.get(), photo.get(), photo.get()}));
+    const auto contents = [](const QByteArray &bytes, const QTimeZone &zone) {
+        return ReaderTest::Describe(Dates::ReadContents(reinterpret_cast<const unsigned char *>(bytes.constData()),
+                                                        std::size_t(bytes.size()), zone));
+    };
+    const QString expected[] = {
+        contents(Jpeg, QTimeZone::utc()),
+        contents("no date here", QTimeZone::systemTimeZone()),
+        ReaderTest::Describe(Answer::Failure(QStringLiteral("unknown time zone: Nowhere/Atlantis"), EINVAL)),
+        contents(Jpeg, QTimeZone("Europe/Berlin")),
+    };
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        const std::optional<Answer> answer = receive(reader.socket.get(), asked[i].first);
+        QVERIFY2(answer, qPrintable(QStringLiteral("no answer to request %1 in its turn").arg(i)));
+        QCOMPARE(ReaderTest::Describe(*answer), expected[i]);
+    }
+    reader.socket.reset();
+    QCOMPARE(reader.wait(), 0);
+}
+
 void TestReaderProcess::keepsOnlyItsSocketAndRunsConfined()
 {
     Folder folder;
@@ -262,6 +301,8 @@ void TestReaderProcess::malformedRequestEndsIt_data()
     QTest::newRow("two files") << "two";
     QTest::newRow("another version") << "version";
     QTest::newRow("zone longer than its field") << "zone";
+    QTest::newRow("more requests than a message holds") << "many";
+    QTest::newRow("fewer files than requests") << "fewer";
 }
 
 void TestReaderProcess::malformedRequestEndsIt()
@@ -293,6 +334,15 @@ void TestReaderProcess::malformedRequestEndsIt()
         request.version = Protocol::Version + 1;
     } else if (kind == QLatin1String("zone")) {
         request.zoneLength = Protocol::ZoneCapacity + 1;
+    }
+    // Whole messages of several requests, one file each but where said.
+    std::vector<Protocol::Request> group;
+    if (kind == QLatin1String("many") || kind == QLatin1String("fewer")) {
+        const std::size_t count = kind == QLatin1String("many") ? Protocol::MostInMessage + 1 : 3;
+        group.assign(count, request);
+        files.assign(kind == QLatin1String("many") ? count : count - 1, file.get());
+        data = group.data();
+        size = sizeof(Protocol::Request) * count;
     }
     QVERIFY(sendWith(reader.socket.get(), data, size, files));
     QCOMPARE(reader.wait(), 2);
