@@ -18,6 +18,7 @@
 #include "mainwindow/ItemListView.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MenuBar1.h"
+#include "mainwindow/PreviewWindow.h"
 #include "dialogs/MessageDialogs.h"
 #include "settings/Settings.h"
 #include "platform/SpecialFolders.h"
@@ -25,9 +26,12 @@
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QIdentityProxyModel>
 #include <QImage>
 #include <QMenu>
 #include <QPageLayout>
@@ -35,6 +39,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -43,7 +48,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
 
 using Settings::Key;
 
@@ -150,12 +157,61 @@ QString makeFile(const QString &path, qint64 size)
     return path;
 }
 
+// A copy of the sample file `sample` (one of the program's test files, a
+// real photo, PDF or song with its date in it) at `path`; without samples, a
+// file of `size` bytes.
+QString copySample(const QString &samples, const QString &sample, const QString &path, qint64 size)
+{
+    if (samples.isEmpty())
+        return makeFile(path, size);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile::remove(path);
+    if (!QFile::copy(QDir(samples).filePath(sample), path))
+        fail(qPrintable(QStringLiteral("cannot copy the sample %1").arg(sample)));
+    return path;
+}
+
+// Gives `path` the same old dates on every build: 2 November 2025, 09:41.
+void setOldDates(const QString &path)
+{
+    const qint64 at = QDateTime(QDate(2025, 11, 2), QTime(9, 41)).toSecsSinceEpoch();
+    const struct timespec times[2] = {{time_t(at), 0}, {time_t(at), 0}};
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+// Shows paths under `from` as under `to`: the sample files stand where a
+// reader's own would.
+class HomeFolderProxy : public QIdentityProxyModel
+{
+public:
+    HomeFolderProxy(const QString &from, const QString &to, QObject *parent)
+        : QIdentityProxyModel(parent)
+        , m_from(from)
+        , m_to(to)
+    {
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        QVariant value = QIdentityProxyModel::data(index, role);
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
+            QString text = value.toString();
+            if (text.contains(m_from))
+                return text.replace(m_from, m_to);
+        }
+        return value;
+    }
+
+private:
+    QString m_from;
+    QString m_to;
+};
+
 struct Shots {
     QHash<QString, QImage> images;
 };
 
 // Every picture the manual shows, by the name the HTML gives it.
-Shots grabPictures(const QString &sampleRoot)
+Shots grabPictures(const QString &sampleRoot, const QString &samples)
 {
     Shots out;
 
@@ -166,27 +222,35 @@ Shots grabPictures(const QString &sampleRoot)
         QString shownLocation;
     };
     QDir().mkpath(docs + QStringLiteral("/Holiday 2025"));
-    makeFile(docs + QStringLiteral("/Holiday 2025/beach.jpg"), 1000);
-    const QList<Sample> samples = {
-        {docs + QStringLiteral("/Holiday 2025"), QStringLiteral("/home/ann/Pictures")},
-        {makeFile(docs + QStringLiteral("/Annual report.pdf"), 1843211), QStringLiteral("/home/ann/Documents")},
+    const QString pictures = sampleRoot + QStringLiteral("/Pictures");
+    const QString music = sampleRoot + QStringLiteral("/Music");
+    const QString beach = copySample(samples, QStringLiteral("exif-offset-subsec.jpg"),
+                                     pictures + QStringLiteral("/Holiday 2025/beach.jpg"), 1000);
+    const QList<Sample> items = {
+        {pictures + QStringLiteral("/Holiday 2025"), QStringLiteral("/home/ann/Pictures")},
+        {copySample(samples, QStringLiteral("media/pdf-offset.pdf"), docs + QStringLiteral("/Annual report.pdf"), 1843211),
+         QStringLiteral("/home/ann/Documents")},
         {makeFile(docs + QStringLiteral("/budget.ods"), 24576), QStringLiteral("/home/ann/Documents")},
         {makeFile(docs + QStringLiteral("/notes.txt"), 912), QStringLiteral("/home/ann/Documents")},
-        {makeFile(docs + QStringLiteral("/song.ogg"), 4202496), QStringLiteral("/home/ann/Music")},
+        {copySample(samples, QStringLiteral("media/vorbis-day.ogg"), music + QStringLiteral("/song.ogg"), 4202496),
+         QStringLiteral("/home/ann/Music")},
     };
+    setOldDates(beach);
+    for (const Sample &s : items)
+        setOldDates(s.path);
 
     MainWindow window;
     window.DoTitle();
     window.resize(620, 330);
-    for (const Sample &s : samples)
+    for (const Sample &s : items)
         window.AddItem(FolderItem(s.path));
     ItemListModel *model = window.Model();
-    if (model->rowCount() != samples.size())
+    if (model->rowCount() != items.size())
         fail("the sample items did not all become rows");
     // The rows stand where a reader's files would: the location column shows
     // a home folder instead of the build's temporary folder.
     for (int row = 0; row < model->rowCount(); ++row)
-        model->SetCells(row, model->Name(row), samples.at(row).shownLocation);
+        model->SetCells(row, model->Name(row), items.at(row).shownLocation);
     window.show();
     settle();
     ItemListView *list = window.Listbox1();
@@ -229,6 +293,46 @@ Shots grabPictures(const QString &sampleRoot)
     Settings::WriteInt(Key::How, 2);
     Settings::WriteInt(Key::RandomHow, 1);
     out.images.insert(QStringLiteral("prefsrandom"), grabDialog([&window] { window.ShowPreferences(); }));
+
+    // With the dates taken from the items: the fields of that group live.
+    Settings::WriteInt(Key::How, int(Settings::How::FromContents));
+    Settings::WriteText(Key::Zone, QStringLiteral("Europe/Berlin"));
+    Settings::WriteInt(Key::FolderDates, int(Settings::FolderDates::Newest));
+    out.images.insert(QStringLiteral("prefsitems"), grabDialog([&window] { window.ShowPreferences(); }));
+
+    // The preview of touching every row that way, once its table is full.
+    if (!samples.isEmpty()) {
+        // The rows' real folders, for the run; the table shows them under
+        // the reader's home folder again.
+        for (int row = 0; row < model->rowCount(); ++row)
+            model->SetCells(row, model->Name(row), QFileInfo(items.at(row).path).absolutePath());
+        list->clearSelection();
+        MessageDialogs::SetShownHook([&out, &sampleRoot](QDialog *dialog) {
+            auto *preview = qobject_cast<PreviewWindow *>(dialog);
+            if (!preview)
+                return;
+            auto *table = preview->findChild<QTableView *>(QStringLiteral("tblPreview"));
+            if (!table)
+                fail("the preview has no table");
+            auto *shown = new HomeFolderProxy(sampleRoot, QStringLiteral("/home/ann"), preview);
+            shown->setSourceModel(table->model());
+            table->setModel(shown);
+            preview->resize(1190, 290);
+            QElapsedTimer waited;
+            waited.start();
+            while (!preview->IsFilled() && waited.elapsed() < 30'000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            if (!preview->IsFilled())
+                fail("the preview did not fill");
+            table->resizeColumnsToContents();
+            settle();
+            out.images.insert(QStringLiteral("preview"), framed(preview->grab(), preview->windowTitle()));
+        });
+        window.ShowPreview();
+        MessageDialogs::SetShownHook({});
+    }
+    Settings::WriteInt(Key::How, 1);
+    Settings::WriteText(Key::Zone, QString());
 
     // The calendar on the month of the picture day: today in bold.
     out.images.insert(QStringLiteral("calendar"),
@@ -520,8 +624,8 @@ int main(int argc, char **argv)
     qputenv("QT_SCALE_FACTOR", QByteArray::number(PictureScale));
     qInstallMessageHandler(quietHandler);
     QApplication app(argc, argv);
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: make_manual SOURCE.html ICONS_FOLDER OUTPUT.pdf\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: make_manual SOURCE.html ICONS_FOLDER OUTPUT.pdf [SAMPLES_FOLDER]\n");
         return 2;
     }
     const QString sourcePath = QString::fromLocal8Bit(argv[1]);
@@ -552,7 +656,9 @@ int main(int argc, char **argv)
     Globals::Touching = false;
     Globals::Aborted = false;
 
-    Shots pictures = grabPictures(scratch.filePath(QStringLiteral("samples")));
+    // Real sample files (the tests' photos, PDF and song) for the preview.
+    const QString samples = argc == 5 ? QString::fromLocal8Bit(argv[4]) : QString();
+    Shots pictures = grabPictures(scratch.filePath(QStringLiteral("samples")), samples);
     pictures.images.insert(QStringLiteral("icon"), appIcon(iconsFolder));
     if (pictures.images.value(QStringLiteral("icon")).isNull())
         fail("no application icon in the icons folder");
