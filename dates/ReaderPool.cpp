@@ -180,13 +180,14 @@ int retryOpen(int dirfd, const char *name, int flags)
     return fd;
 }
 
-// Opens the item `st` describes, or says why not.
-UniqueFd openItem(int dirfd, const char *name, const struct stat &st, Answer *failure)
+// Opens the item `name`, or says why not. Whether it is still the regular
+// file the caller listed, the reader checks on the open file before it reads
+// a byte (the request names the file's device and inode).
+UniqueFd openItem(int dirfd, const char *name, Answer *failure)
 {
-    const Answer changed = Answer::Failure(QStringLiteral("the item changed while it was read"), ESTALE);
     // O_NOFOLLOW: a link put in the item's place is never followed.
-    // O_NONBLOCK: should the item have become a FIFO or a device since `st`,
-    // the open returns at once instead of waiting for a writer.
+    // O_NONBLOCK: should the item have become a FIFO or a device since it
+    // was listed, the open returns at once instead of waiting for a writer.
     // O_NOATIME: on Linux the access time plays the creation date, and
     // reading must not move it. Only the file's owner (or CAP_FOWNER) may
     // ask for that; anyone else gets EPERM and reads as usual.
@@ -197,21 +198,10 @@ UniqueFd openItem(int dirfd, const char *name, const struct stat &st, Answer *fa
     if (fd < 0) {
         const int error = errno;
         // The caller saw a regular file: a link in its place now.
-        *failure = error == ELOOP ? changed : Answer::Failure(errorText(error), error);
+        *failure = error == ELOOP ? Protocol::ChangedItem() : Answer::Failure(errorText(error), error);
         return UniqueFd();
     }
-    UniqueFd file(fd);
-    struct stat now;
-    if (::fstat(file.get(), &now) != 0) {
-        const int error = errno;
-        *failure = Answer::Failure(errorText(error), error);
-        return UniqueFd();
-    }
-    if (!S_ISREG(now.st_mode) || now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
-        *failure = changed;
-        return UniqueFd();
-    }
-    return file;
+    return UniqueFd(fd);
 }
 
 } // namespace
@@ -402,33 +392,58 @@ struct ReaderPool::Impl {
     void receive(Process &p, short events)
     {
         if (events & POLLIN) {
+            // Several answers for one call: room for one byte more than an
+            // answer, so that a longer message is seen as such.
+            constexpr unsigned Most = 32;
+            struct Slot {
+                alignas(Protocol::Reply) unsigned char bytes[sizeof(Protocol::Reply) + 1];
+            };
+            static thread_local Slot slots[Most];
             for (;;) {
-                alignas(Protocol::Reply) unsigned char buffer[sizeof(Protocol::Reply) + 1];
-                ssize_t n;
+                mmsghdr headers[Most] = {};
+                iovec parts[Most];
+                for (unsigned i = 0; i < Most; ++i) {
+                    parts[i] = {slots[i].bytes, sizeof slots[i].bytes};
+                    headers[i].msg_hdr.msg_iov = &parts[i];
+                    headers[i].msg_hdr.msg_iovlen = 1;
+                }
+                int got;
                 do
-                    n = ::recv(p.socket.get(), buffer, sizeof buffer, MSG_DONTWAIT);
-                while (n < 0 && errno == EINTR);
-                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                    got = ::recvmmsg(p.socket.get(), headers, Most, MSG_DONTWAIT, nullptr);
+                while (got < 0 && errno == EINTR);
+                if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
                     if (!(events & (POLLHUP | POLLERR | POLLNVAL)))
                         return;
                     break;
                 }
-                if (n <= 0)
+                if (got <= 0)
                     break;
-                Protocol::Reply reply;
-                std::optional<Answer> answer;
-                if (n == ssize_t(sizeof(Protocol::Reply)) && !p.inFlight.empty()) {
-                    std::memcpy(&reply, buffer, sizeof reply);
-                    answer = Protocol::ReadReply(reply, p.inFlight.front().id);
+                const Clock::time_point now = Clock::now();
+                for (int i = 0; i < got; ++i) {
+                    // A message of length 0: the reader closed its end.
+                    if (headers[i].msg_len == 0) {
+                        fail(p, stoppedReason(stop(p)), EIO);
+                        return;
+                    }
+                    std::optional<Answer> answer;
+                    if (headers[i].msg_len == sizeof(Protocol::Reply) && !p.inFlight.empty()) {
+                        Protocol::Reply reply;
+                        std::memcpy(&reply, slots[i].bytes, sizeof reply);
+                        answer = Protocol::ReadReply(reply, p.inFlight.front().id);
+                    }
+                    if (!answer) {
+                        fail(p, QStringLiteral("the file's reader gave a malformed answer"), EIO);
+                        return;
+                    }
+                    finish(p.inFlight.front().id, std::move(*answer));
+                    p.inFlight.pop_front();
+                    p.deadline = now + limit;
                 }
-                if (!answer) {
-                    fail(p, QStringLiteral("the file's reader gave a malformed answer"), EIO);
-                    return;
-                }
-                finish(p.inFlight.front().id, std::move(*answer));
-                p.inFlight.pop_front();
-                p.deadline = Clock::now() + limit;
+                if (got < int(Most))
+                    break;
             }
+            if (!(events & (POLLHUP | POLLERR | POLLNVAL)))
+                return;
         } else if (!(events & (POLLHUP | POLLERR | POLLNVAL))) {
             return;
         }
@@ -547,13 +562,14 @@ ReaderPool::Ticket ReaderPool::Ask(int dirfd, const char *name, const struct sta
         return Ticket{id};
     }
     Answer failure;
-    UniqueFd file = openItem(dirfd, name, st, &failure);
+    UniqueFd file = openItem(dirfd, name, &failure);
     if (!file) {
         d->finish(id, std::move(failure));
         return Ticket{id};
     }
     // SetZone() checked the zone's name fits.
-    d->queue.push_back({id, std::move(file), *Protocol::MakeRequest(id, d->zone)});
+    d->queue.push_back({id, std::move(file),
+                        *Protocol::MakeRequest(id, d->zone, std::uint64_t(st.st_dev), std::uint64_t(st.st_ino))});
     d->dispatch(false);
     return Ticket{id};
 }

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include <cerrno>
 #include <cstring>
 
 namespace Dates::ReaderProtocol {
@@ -45,13 +46,17 @@ QString takeText(const char *field, std::uint32_t length)
 
 } // namespace
 
-std::optional<Request> MakeRequest(std::uint64_t id, const QByteArray &zone)
+Answer ChangedItem() { return Answer::Failure(QStringLiteral("the item changed while it was read"), ESTALE); }
+
+std::optional<Request> MakeRequest(std::uint64_t id, const QByteArray &zone, std::uint64_t device, std::uint64_t inode)
 {
     if (std::size_t(zone.size()) > ZoneCapacity)
         return std::nullopt;
     Request request{};
     request.version = Version;
     request.id = id;
+    request.device = device;
+    request.inode = inode;
     request.zoneLength = std::uint32_t(zone.size());
     std::memcpy(request.zone, zone.constData(), std::size_t(zone.size()));
     return request;

@@ -35,7 +35,7 @@ constexpr bool UnderSanitizer = false;
 
 // The descriptor the reader process finds its socket on.
 constexpr int SocketFd = 3;
-constexpr std::uint32_t Version = 2;
+constexpr std::uint32_t Version = 3;
 // The most requests (and files) one message carries.
 constexpr std::size_t MostInMessage = 16;
 
@@ -47,6 +47,10 @@ struct Request {
     std::uint32_t version;
     std::uint32_t zoneLength;
     std::uint64_t id;
+    // The regular file the caller listed: the passed file is read only when
+    // it is that one (the caller opens without looking again).
+    std::uint64_t device;
+    std::uint64_t inode;
     // The zone of dates recorded without one: an IANA name, "UTC",
     // "UTC+hh:mm[:ss]" / "UTC-hh:mm[:ss]", or empty for the machine's.
     char zone[ZoneCapacity];
@@ -67,8 +71,12 @@ struct Reply {
 static_assert(std::is_trivially_copyable_v<Request> && std::is_standard_layout_v<Request>);
 static_assert(std::is_trivially_copyable_v<Reply> && std::is_standard_layout_v<Reply>);
 
-// A request for `id` in zone `zone`; nullopt when the zone's name does not fit.
-std::optional<Request> MakeRequest(std::uint64_t id, const QByteArray &zone);
+// A request for `id` in zone `zone`, for the file `device`/`inode`; nullopt
+// when the zone's name does not fit.
+std::optional<Request> MakeRequest(std::uint64_t id, const QByteArray &zone, std::uint64_t device = 0,
+                                   std::uint64_t inode = 0);
+// What a reader answers for a file that is not the regular file asked for.
+Answer ChangedItem();
 // The zone a well-formed request names; nullopt when the request is malformed.
 std::optional<QByteArray> RequestZone(const Request &request);
 

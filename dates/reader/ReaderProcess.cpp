@@ -107,15 +107,18 @@ Answer readBytes(ContentReader read, const unsigned char *data, std::size_t size
     }
 }
 
-Answer readFile(ContentReader read, int fd, const QTimeZone &zone)
+// Reads the file `fd` when it is the regular file `request` names.
+Answer readFile(ContentReader read, int fd, const Protocol::Request &request, const QTimeZone &zone)
 {
     struct stat st;
     if (::fstat(fd, &st) != 0) {
         const int error = errno;
         return Answer::Failure(errorText(error), error);
     }
-    if (!S_ISREG(st.st_mode))
-        return Answer::None(QStringLiteral("not a regular file"));
+    // Something else put in the listed item's place (a FIFO, a device,
+    // another file) is not read.
+    if (!S_ISREG(st.st_mode) || std::uint64_t(st.st_dev) != request.device || std::uint64_t(st.st_ino) != request.inode)
+        return Protocol::ChangedItem();
     // An empty file cannot be mapped; its readers get no bytes.
     if (st.st_size == 0) {
         static const unsigned char nothing[1] = {};
@@ -219,7 +222,7 @@ int RunReaderProcess(ContentReader read)
                 zoneName = *names[i];
                 zone = zoneNamed(zoneName);
             }
-            const Answer answer = zone ? readFile(read, files[i].get(), *zone)
+            const Answer answer = zone ? readFile(read, files[i].get(), requests[i], *zone)
                                        : Answer::Failure(QStringLiteral("unknown time zone: ") + QString::fromLatin1(zoneName), EINVAL);
             files[i].reset();
             const Protocol::Reply reply = Protocol::MakeReply(requests[i].id, answer);

@@ -120,6 +120,15 @@ bool sendWith(int socket, const void *data, std::size_t size, const std::vector<
     return ::sendmsg(socket, &message, MSG_NOSIGNAL) == ssize_t(size);
 }
 
+// A request for the file open as `fd`, naming its device and inode.
+std::optional<Protocol::Request> requestFor(std::uint64_t id, const QByteArray &zone, int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return std::nullopt;
+    return Protocol::MakeRequest(id, zone, std::uint64_t(st.st_dev), std::uint64_t(st.st_ino));
+}
+
 std::optional<Answer> receive(int socket, std::uint64_t id)
 {
     Protocol::Reply reply;
@@ -209,7 +218,7 @@ void TestReaderProcess::answersOnItsSocket()
     Reader reader = start();
     QVERIFY(reader.pid > 0);
 
-    const auto request = Protocol::MakeRequest(41, zone);
+    const auto request = requestFor(41, zone, file.get());
     QVERIFY(request);
     QVERIFY(sendWith(reader.socket.get(), &*request, sizeof *request, {file.get()}));
     const std::optional<Answer> answer = receive(reader.socket.get(), 41);
@@ -240,13 +249,26 @@ void TestReaderProcess::answersAWholeMessageInOrder()
     Reader reader = start();
     QVERIFY(reader.pid > 0);
 
-    const std::vector<std::pair<std::uint64_t, QByteArray>> asked = {
-        {10, "UTC"}, {11, ""}, {12, "Nowhere/Atlantis"}, {13, "Europe/Berlin"}};
+    // The last names the photo but comes with the notes: another file in
+    // the listed one's place, not read.
+    struct Asked {
+        std::uint64_t id;
+        QByteArray zone;
+        int named;
+        int passed;
+    };
+    const std::vector<Asked> asked = {{10, "UTC", photo.get(), photo.get()},
+                                      {11, "", notes.get(), notes.get()},
+                                      {12, "Nowhere/Atlantis", photo.get(), photo.get()},
+                                      {13, "Europe/Berlin", photo.get(), photo.get()},
+                                      {14, "UTC", photo.get(), notes.get()}};
     std::vector<Protocol::Request> requests;
-    for (const auto &[id, zone] : asked)
-        requests.push_back(*Protocol::MakeRequest(id, zone));
-    QVERIFY(sendWith(reader.socket.get(), requests.data(), sizeof(Protocol::Request) * requests.size(),
-                     {photo.get(), notes.get(), photo.get(), photo.get()}));
+    std::vector<int> files;
+    for (const Asked &a : asked) {
+        requests.push_back(*requestFor(a.id, a.zone, a.named));
+        files.push_back(a.passed);
+    }
+    QVERIFY(sendWith(reader.socket.get(), requests.data(), sizeof(Protocol::Request) * requests.size(), files));
     const auto contents = [](const QByteArray &bytes, const QTimeZone &zone) {
         return ReaderTest::Describe(Dates::ReadContents(reinterpret_cast<const unsigned char *>(bytes.constData()),
                                                         std::size_t(bytes.size()), zone));
@@ -256,9 +278,10 @@ void TestReaderProcess::answersAWholeMessageInOrder()
         contents("no date here", QTimeZone::systemTimeZone()),
         ReaderTest::Describe(Answer::Failure(QStringLiteral("unknown time zone: Nowhere/Atlantis"), EINVAL)),
         contents(Jpeg, QTimeZone("Europe/Berlin")),
+        ReaderTest::Describe(Answer::Failure(QStringLiteral("the item changed while it was read"), ESTALE)),
     };
     for (std::size_t i = 0; i < asked.size(); ++i) {
-        const std::optional<Answer> answer = receive(reader.socket.get(), asked[i].first);
+        const std::optional<Answer> answer = receive(reader.socket.get(), asked[i].id);
         QVERIFY2(answer, qPrintable(QStringLiteral("no answer to request %1 in its turn").arg(i)));
         QCOMPARE(ReaderTest::Describe(*answer), expected[i]);
     }
@@ -277,7 +300,7 @@ void TestReaderProcess::keepsOnlyItsSocketAndRunsConfined()
     Reader reader = start(writeEnd.get());
     QVERIFY(reader.pid > 0);
     // Once it answers, it is past its start.
-    const auto request = Protocol::MakeRequest(1, QByteArray());
+    const auto request = requestFor(1, QByteArray(), file.get());
     QVERIFY(sendWith(reader.socket.get(), &*request, sizeof *request, {file.get()}));
     QVERIFY(receive(reader.socket.get(), 1));
 
@@ -315,7 +338,7 @@ void TestReaderProcess::malformedRequestEndsIt()
     Reader reader = start();
     QVERIFY(reader.pid > 0);
 
-    auto request = *Protocol::MakeRequest(7, QByteArray("UTC"));
+    auto request = *requestFor(7, QByteArray("UTC"), file.get());
     std::vector<int> files{file.get()};
     std::size_t size = sizeof request;
     QByteArray longer(int(sizeof request) + 8, '\0');
