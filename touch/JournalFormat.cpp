@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -19,6 +20,40 @@ quint32 Crc32(const char *data, size_t size)
         size -= n;
     }
     return quint32(crc);
+}
+
+bool SettledAtEnd(const QByteArray &path)
+{
+    const UniqueFd file(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (!file || ::fstat(file.get(), &st) != 0)
+        return false;
+    const int fd = file.get();
+    // The records that settle a run, by the length of their fields: the end
+    // (stopped, failures), the recovery (modes), the restore (when, and five
+    // counts).
+    const struct {
+        unsigned char type;
+        quint32 length;
+    } settling[] = {{EndRec, 1 + 8}, {RecoveredRec, 8}, {RestoredRec, 6 * 8}};
+    char tail[HeaderSize + 6 * 8];
+    for (const auto &s : settling) {
+        const size_t size = HeaderSize + s.length;
+        if (st.st_size < off_t(size))
+            continue;
+        ssize_t got;
+        do
+            got = ::pread(fd, tail, size, st.st_size - off_t(size));
+        while (got < 0 && errno == EINTR);
+        if (got != ssize_t(size))
+            return false;
+        quint32 crc, length;
+        std::memcpy(&crc, tail, 4);
+        std::memcpy(&length, tail + 4, 4);
+        if (length == s.length && static_cast<unsigned char>(tail[8]) == s.type && Crc32(tail + 4, 5 + length) == crc)
+            return true;
+    }
+    return false;
 }
 
 void Frame(std::string &record, unsigned char type)

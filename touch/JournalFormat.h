@@ -54,6 +54,12 @@ enum Type : unsigned char {
 // CRC-32 of zlib and PNG.
 quint32 Crc32(const char *data, size_t size);
 
+// Whether the journal at `path` ends with a whole record that settles its
+// run: the end of the run, a restore, or the recovery of the folder modes a
+// run left opened. Only the last bytes are read; false says nothing either
+// way (the journal must then be read through).
+bool SettledAtEnd(const QByteArray &path);
+
 // Fills in the header (checksum, length, type) in front of the fields of a
 // record gathered after HeaderSize bytes of `record`.
 void Frame(std::string &record, unsigned char type);

@@ -170,6 +170,10 @@ qint64 RecoverModes()
         const UniqueFd fd = JournalFolder::Hold(path, busy);
         if (!fd)
             continue;
+        // A settled run owes nothing: the journal need not be read through
+        // (a busy history holds hundreds of megabytes).
+        if (SettledAtEnd(path))
+            continue;
         RecordReader reader(path);
         Replay r(false, true);
         if (!reader.Ok() || FeedReplay(reader, r, nullptr))

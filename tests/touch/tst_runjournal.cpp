@@ -218,6 +218,7 @@ private Q_SLOTS:
     void savedDuringTheRestoreIsLeftAlone();
     void longListOfRows();
     void journalOfAnEarlierVersionRestores();
+    void settledJournalIsKnownByItsEnd();
 
 private:
     QByteArray data(const char *relative = "") const
@@ -1323,6 +1324,51 @@ void TstRunJournal::journalOfAnEarlierVersionRestores()
     const RunJournal::RestoreResult result = RunRestore::Restore(path);
     QCOMPARE(result.restored, 2);
     QCOMPARE(differing(before, snapshot(data())), 0);
+}
+
+// A start-up reads only the end of a journal whose run is settled: a busy
+// history is not read through every time the program starts, and a settled
+// journal is left exactly as it is, even with a damaged record inside.
+void TstRunJournal::settledJournalIsKnownByItsEnd()
+{
+    const auto settled = [](const QByteArray &path) { return JournalFormat::SettledAtEnd(path); };
+    QVERIFY(makeFile(data("a")) && setOldTimes(data("a")));
+    const QByteArray ended = touchJournaled(data("a"));
+    QVERIFY(!ended.isEmpty());
+    QVERIFY(settled(ended));
+
+    // A run that died after its first item, then was undone.
+    QVERIFY(makeFile(data("b")) && setOldTimes(data("b")));
+    QByteArray died;
+    {
+        RunJournal journal;
+        QCOMPARE(journal.Create(), 0);
+        QCOMPARE(journal.Start({data("b")}, 3), 0);
+        QCOMPARE(journal.Row(data("b")), 0);
+        const struct timespec given[2] = {{1500000000, 5}, {1600000000, 6}};
+        QCOMPARE(journal.Item(AT_FDCWD, data("b").constData(), nullptr, given), 0);
+        died = journal.Path();
+    }
+    QVERIFY(!settled(died));
+    // A torn end is not an end.
+    QByteArray whole = readAll(ended);
+    QVERIFY(writeAll(ended, whole + QByteArray("\x12\x00\x00", 3)));
+    QVERIFY(!settled(ended));
+    QVERIFY(writeAll(ended, whole.left(whole.size() - 1)));
+    QVERIFY(!settled(ended));
+    QVERIFY(writeAll(ended, whole));
+    // (The item never got its new dates: the restore has nothing to put back.)
+    (void)RunRestore::Restore(died);
+    QCOMPARE(RunRestore::Read(died).state, RunJournal::State::Restored);
+    QVERIFY(settled(died));
+
+    // Damaged inside, settled at the end: a start-up leaves it alone.
+    whole[whole.size() / 2] = char(whole[whole.size() / 2] ^ 0x40);
+    QVERIFY(writeAll(ended, whole));
+    const QByteArray afterRestore = readAll(died);
+    QCOMPARE(RunRestore::RecoverModes(), 0);
+    QCOMPARE(readAll(ended), whole);
+    QCOMPARE(readAll(died), afterRestore);
 }
 
 QTEST_GUILESS_MAIN(TstRunJournal)
