@@ -533,7 +533,9 @@ bool ReaderPool::SetZone(const QTimeZone &zone)
             if (a % 60 != 0)
                 name += ':' + QByteArray::number(a % 60).rightJustified(2, '0');
         }
-        if (name != "UTC" && !isOffsetId(name) && !QTimeZone::isTimeZoneIdAvailable(name))
+        // A zone the reader can make from its name: Qt's list leaves out
+        // names the zone database has, such as Etc/UTC (a machine's zone).
+        if (name != "UTC" && !isOffsetId(name) && !QTimeZone::isTimeZoneIdAvailable(name) && !QTimeZone(name).isValid())
             return false;
         if (std::size_t(name.size()) > Protocol::ZoneCapacity)
             return false;

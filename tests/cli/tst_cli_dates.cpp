@@ -46,10 +46,13 @@ private:
 
     QString path(const QString &relative) const { return m_dir->path() + u'/' + relative; }
 
-    Result run(const QStringList &args)
+    Result run(const QStringList &args, const QByteArray &tz = QByteArray())
     {
         QProcess p;
-        p.setProcessEnvironment(CliTest::Environment(m_dir->path(), path(u"state"_qs)));
+        QProcessEnvironment environment = CliTest::Environment(m_dir->path(), path(u"state"_qs));
+        if (!tz.isEmpty())
+            environment.insert(u"TZ"_qs, QString::fromLatin1(tz));
+        p.setProcessEnvironment(environment);
         p.setWorkingDirectory(m_dir->path());
         p.start(QStringLiteral(STAMPWRIGHT_CLI), args);
         return CliTest::Finish(p, 120000);
@@ -288,6 +291,30 @@ private Q_SLOTS:
         QCOMPARE(run({u"--undo"_qs}).status, 0);
         for (const auto &[name, from] : files)
             QVERIFY(hasTimes(path(u"tree/"_qs + name), BaseAtime, BaseMtime));
+    }
+
+    // Without --zone, a date recorded without one is the machine's local
+    // time, also when the machine's zone is one Qt's list of zones leaves
+    // out (a machine set to UTC calls its zone Etc/UTC).
+    void machineZone_data()
+    {
+        QTest::addColumn<QByteArray>("tz");
+        QTest::addColumn<qint64>("seconds");
+        // 2019-12-24 18:00:00.05 as written in the photo.
+        QTest::newRow("Etc/UTC") << QByteArray("Etc/UTC") << qint64(1577210400);
+        QTest::newRow("Etc/GMT-2") << QByteArray("Etc/GMT-2") << qint64(1577203200);
+        QTest::newRow("Europe/Berlin") << QByteArray("Europe/Berlin") << qint64(1577206800);
+    }
+
+    void machineZone()
+    {
+        QFETCH(QByteArray, tz);
+        QFETCH(qint64, seconds);
+        QVERIFY(QFile::copy(QStringLiteral(STAMPWRIGHT_DATES_SAMPLES) + u"/exif-local.jpg"_qs, path(u"photo.jpg"_qs)));
+        QVERIFY(setBase(path(u"photo.jpg"_qs)));
+        const Result r = run({u"-m"_qs, u"--from-metadata"_qs, u"photo.jpg"_qs}, tz);
+        QVERIFY2(r.status == 0, r.err.constData());
+        QVERIFY(hasTimes(path(u"photo.jpg"_qs), BaseAtime, at(seconds, 50000000)));
     }
 
     // Only regular files are read: a FIFO named like a photo is passed over

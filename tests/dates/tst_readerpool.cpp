@@ -438,6 +438,10 @@ void TestReaderPool::zone_data()
     QTest::newRow("UTC") << QTimeZone::utc() << QByteArray() << "UTC" << 0;
     QTest::newRow("offset") << QTimeZone(19800) << QByteArray() << "UTC+05:30" << 19800;
     QTest::newRow("odd negative offset") << QTimeZone(-20220) << QByteArray() << "UTC-05:37" << -20220;
+    // Names the zone database has and Qt's list of zones leaves out: a
+    // machine set to UTC calls its zone Etc/UTC.
+    QTest::newRow("Etc/UTC") << QTimeZone("Etc/UTC") << QByteArray() << "Etc/UTC" << 0;
+    QTest::newRow("Etc/GMT-3") << QTimeZone("Etc/GMT-3") << QByteArray() << "Etc/GMT-3" << 10800;
     // The reader's machine zone is the caller's, TZ included.
     QTest::newRow("the machine's") << QTimeZone() << QByteArray("Asia/Kathmandu") << "Asia/Kathmandu" << 20700;
 }
