@@ -34,6 +34,8 @@ done
 
 contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
 for f in ./usr/bin/stampwright ./usr/bin/stampwright-cli ./usr/libexec/stampwright/stampwright-dates \
+         ./usr/libexec/stampwright/stampwright-dates-pdf.so ./usr/libexec/stampwright/stampwright-dates-media.so \
+         ./usr/libexec/stampwright/stampwright-dates-heif.so \
          ./usr/share/man/man1/stampwright-cli.1.gz \
          ./usr/share/bash-completion/completions/stampwright-cli "./usr/share/applications/$APP_ID.desktop" \
          "./usr/share/metainfo/$APP_ID.metainfo.xml" ./usr/share/stampwright/help.pdf \
@@ -45,6 +47,8 @@ while IFS= read -r f; do
   case "$f" in
     ./ | ./usr/ | ./usr/bin/ | ./usr/share/ | ./usr/bin/stampwright | ./usr/bin/stampwright-cli) ;;
     ./usr/libexec/ | ./usr/libexec/stampwright/ | ./usr/libexec/stampwright/stampwright-dates) ;;
+    ./usr/libexec/stampwright/stampwright-dates-heif.so | ./usr/libexec/stampwright/stampwright-dates-media.so) ;;
+    ./usr/libexec/stampwright/stampwright-dates-pdf.so) ;;
     ./usr/share/man/ | ./usr/share/man/man1/ | ./usr/share/man/man1/stampwright-cli.1.gz) ;;
     ./usr/share/bash-completion/ | ./usr/share/bash-completion/completions/) ;;
     ./usr/share/bash-completion/completions/stampwright-cli) ;;
@@ -56,7 +60,7 @@ done <<<"$contents"
 # The command line and the reader process in the package need no GUI library.
 mkdir -p "$WORK/x"
 dpkg-deb -x "$deb" "$WORK/x"
-for program in usr/bin/stampwright-cli usr/libexec/stampwright/stampwright-dates; do
+for program in usr/bin/stampwright-cli usr/libexec/stampwright/stampwright-dates usr/libexec/stampwright/stampwright-dates-*.so; do
   if readelf -d "$WORK/x/$program" | grep -E 'NEEDED.*libQt6(Gui|Widgets)'; then
     fail "the packaged $program needs the GUI libraries above"
   fi

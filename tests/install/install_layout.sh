@@ -7,6 +7,7 @@
 set -euo pipefail
 
 BUILD=$(readlink -f "$1")
+SOURCE_DIR=$(cd "$(dirname "$0")/../.." && pwd)
 APP_ID=$2
 VERSION=$3
 WORK=$(mktemp -d /tmp/stampwright-install.XXXXXX)
@@ -33,6 +34,9 @@ expected=(
   bin/stampwright
   bin/stampwright-cli
   libexec/stampwright/stampwright-dates
+  libexec/stampwright/stampwright-dates-heif.so
+  libexec/stampwright/stampwright-dates-media.so
+  libexec/stampwright/stampwright-dates-pdf.so
   share/man/man1/stampwright-cli.1.gz
   share/bash-completion/completions/stampwright-cli
   share/applications/$APP_ID.desktop
@@ -56,7 +60,7 @@ done
 while IFS= read -r f; do
   case "$f" in
     bin/stampwright-cli | share/man/man1/stampwright-cli.1.gz | share/bash-completion/completions/stampwright-cli) ;;
-    libexec/stampwright/stampwright-dates) ;;
+    libexec/stampwright/stampwright-dates | libexec/stampwright/stampwright-dates-*.so) ;;
     bin/stampwright | share/applications/"$APP_ID".desktop | share/metainfo/"$APP_ID".metainfo.xml) ;;
     share/doc/stampwright/copyright) ;;
     share/stampwright/*.png | share/stampwright/help.pdf) ;;
@@ -155,9 +159,23 @@ status=$?
 set -e
 [ "$status" = 2 ] && grep -q 'not run by itself' <<<"$out" \
   || fail "the installed stampwright-dates, started by hand, gave $status: $out"
-if readelf -d "$P/libexec/stampwright/stampwright-dates" | grep -E 'NEEDED.*libQt6(Gui|Widgets)'; then
-  fail "the installed stampwright-dates needs the GUI libraries above"
-fi
+for program in "$P"/libexec/stampwright/stampwright-dates*; do
+  if readelf -d "$program" | grep -E 'NEEDED.*libQt6(Gui|Widgets)'; then
+    fail "the installed $program needs the GUI libraries above"
+  fi
+done
+# Installed, it reads dates with its own code (a photo) and with the modules
+# beside it (a PDF, a song): the command line's dry run names where each
+# date was found.
+mkdir -p "$WORK/dated"
+cp "$SOURCE_DIR/tests/dates/data/exif-offset-subsec.jpg" "$WORK/dated/photo.jpg"
+cp "$SOURCE_DIR/tests/dates/data/media/pdf-offset.pdf" "$WORK/dated/report.pdf"
+cp "$SOURCE_DIR/tests/dates/data/media/vorbis-day.ogg" "$WORK/dated/song.ogg"
+dry=$(XDG_STATE_HOME="$WORK/cli-state" "$P/bin/stampwright-cli" --dry-run --from-metadata "$WORK/dated") \
+  || fail "the installed stampwright-cli could not read the dates: $dry"
+for source in "Exif DateTimeOriginal +02:00" "PDF CreationDate" "Vorbis DATE"; do
+  grep -qF "(from $source" <<<"$dry" || fail "the installed reader did not give \"$source\": $dry"
+done
 gzip -t "$P/share/man/man1/stampwright-cli.1.gz" || fail "the manual page is not gzip"
 warnings=$(MANWIDTH=80 man --warnings -l "$P/share/man/man1/stampwright-cli.1.gz" 2>&1 >/dev/null) \
   || fail "man failed: $warnings"
