@@ -25,7 +25,6 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -119,33 +118,6 @@ private:
     long long m_items = 0;
     double m_drawn = 0;
     struct timespec m_start {};
-};
-
-// The seeded draws of --seed: the 64-bit Mersenne Twister, whose output the
-// C++ standard fixes, with the range taken by rejection (no library
-// distribution, whose algorithm may differ between library versions).
-class SeededDraw
-{
-public:
-    explicit SeededDraw(quint64 seed)
-        : m_engine(seed)
-    {
-    }
-    int operator()(int lo, int hi)
-    {
-        if (lo >= hi)
-            return lo;
-        const quint64 range = quint64(qint64(hi) - lo) + 1;
-        const quint64 limit = (~quint64(0) / range) * range;
-        quint64 x;
-        do
-            x = m_engine();
-        while (x >= limit);
-        return int(qint64(lo) + qint64(x % range));
-    }
-
-private:
-    std::mt19937_64 m_engine;
 };
 
 QByteArray joined(const QByteArray &row, const QByteArray &inside)
@@ -304,7 +276,7 @@ int RunTouch(const CliOptions &o)
         const DateTime now = Clock::Now();
         const DateTime midnight = DateTime::FromParts(now.Year(), now.Month(), now.Day());
         Clock::SetNowFunction([midnight] { return midnight; });
-        RandomSource::SetDrawFunction(SeededDraw(*o.seed));
+        RandomSource::SetDrawFunction(RandomSource::Seeded(*o.seed));
     }
 
     Progress progress;

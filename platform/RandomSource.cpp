@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <random>
 
 namespace {
@@ -77,3 +78,19 @@ int RandomSource::Draw(int lo, int hi)
 
 void RandomSource::SetDrawFunction(std::function<int(int, int)> draw) { drawFunction() = std::move(draw); }
 std::function<int(int, int)> RandomSource::DrawFunction() { return drawFunction(); }
+
+std::function<int(int, int)> RandomSource::Seeded(quint64 seed)
+{
+    auto engine = std::make_shared<std::mt19937_64>(seed);
+    return [engine](int lo, int hi) {
+        if (lo >= hi)
+            return lo;
+        const quint64 range = quint64(qint64(hi) - lo) + 1;
+        const quint64 limit = (~quint64(0) / range) * range;
+        quint64 x;
+        do
+            x = (*engine)();
+        while (x >= limit);
+        return int(qint64(lo) + qint64(x % range));
+    };
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <functional>
 
 // The one source of random numbers, so tests can draw what they need.
@@ -14,5 +16,11 @@ int Draw(int lo, int hi);
 void SetDrawFunction(std::function<int(int lo, int hi)> draw);
 // The function set now (empty: the default generator), to put back after a change.
 std::function<int(int lo, int hi)> DrawFunction();
+
+// Draws that the seed fixes, the same on every machine and library version:
+// the 64-bit Mersenne Twister, whose output the C++ standard fixes, with the
+// range taken by rejection (no library distribution, whose algorithm may
+// differ between versions). Copies of the function draw from one sequence.
+std::function<int(int lo, int hi)> Seeded(quint64 seed);
 
 } // namespace RandomSource

@@ -22,7 +22,6 @@
 
 #include <sys/stat.h>
 #include <cstring>
-#include <random>
 #include <utility>
 
 using Settings::Key;
@@ -41,33 +40,6 @@ bool anyRowSelected(const QItemSelectionModel *selection)
     return false;
 }
 
-// Seeded draws, so that a preview and the run after it draw the same
-// numbers: the 64-bit Mersenne Twister, whose output the C++ standard fixes,
-// with the range taken by rejection (as the command line's --seed does).
-class SeededDraw
-{
-public:
-    explicit SeededDraw(quint64 seed)
-        : m_engine(std::make_shared<std::mt19937_64>(seed))
-    {
-    }
-    int operator()(int lo, int hi)
-    {
-        if (lo >= hi)
-            return lo;
-        const quint64 range = quint64(qint64(hi) - lo) + 1;
-        const quint64 limit = (~quint64(0) / range) * range;
-        quint64 x;
-        do
-            x = (*m_engine)();
-        while (x >= limit);
-        return int(qint64(lo) + qint64(x % range));
-    }
-
-private:
-    std::shared_ptr<std::mt19937_64> m_engine;
-};
-
 // The clock standing at one instant and seeded draws, for as long as it
 // lives; then whatever was set before is put back.
 class FixedDraws
@@ -78,7 +50,7 @@ public:
         , m_draw(RandomSource::DrawFunction())
     {
         Clock::SetNowFunction([now] { return now; });
-        RandomSource::SetDrawFunction(SeededDraw(seed));
+        RandomSource::SetDrawFunction(RandomSource::Seeded(seed));
     }
     ~FixedDraws()
     {

@@ -120,7 +120,8 @@ std::unique_ptr<QProcess> TstSingleInstance::startHelper(const QStringList &args
 // Waits while the event loop runs, so a listener in this process can answer.
 bool TstSingleInstance::finishes(QProcess &process)
 {
-    QTest::qWaitFor([&process] { return process.state() == QProcess::NotRunning; }, HelperWaitMs);
+    // The state is looked at below either way.
+    (void)QTest::qWaitFor([&process] { return process.state() == QProcess::NotRunning; }, HelperWaitMs);
     return process.state() == QProcess::NotRunning && process.exitStatus() == QProcess::NormalExit;
 }
 

@@ -4,6 +4,7 @@
 // (offscreen).
 #include "tests/common/ScopedDialogs.h"
 #include "tests/common/ScopedSeams.h"
+#include "tests/common/Stamps.h"
 #include "tests/common/ViewHelpers.h"
 #include "dialogs/AskWindow.h"
 #include "mainwindow/GuiYield.h"
@@ -44,23 +45,6 @@ namespace {
 // The date every fixture item starts with: 2001-09-09 01:46:40 UTC.
 constexpr time_t OldTime = 1000000000;
 
-struct Stamp {
-    struct timespec access {};
-    struct timespec modified {};
-    bool operator==(const Stamp &o) const
-    {
-        return access.tv_sec == o.access.tv_sec && access.tv_nsec == o.access.tv_nsec
-            && modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
-    }
-};
-
-Stamp stampOf(const QString &path)
-{
-    struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return {};
-    return {st.st_atim, st.st_mtim};
-}
 
 void makeOld(const QString &path)
 {
@@ -265,7 +249,7 @@ void TstPreview::nameWayShowsEveryItemAndTouchGivesItExactly()
     const QStringList folders {sub, photos};
     std::map<QString, Stamp> before;
     for (const QString &path : files + folders)
-        before[path] = stampOf(path);
+        before[path] = StampOf(path);
 
     Settings::WriteInt(Key::How, 4);         // from the item's name
     Settings::WriteText(Key::Zone, QStringLiteral("UTC"));
@@ -302,9 +286,9 @@ void TstPreview::nameWayShowsEveryItemAndTouchGivesItExactly()
         // Nothing on the disk changed. A folder's access time moves when it
         // is read (relatime), as any listing does; its modification time not.
         for (const QString &path : files)
-            QVERIFY2(stampOf(path) == before[path], qPrintable(path));
+            QVERIFY2(StampOf(path) == before[path], qPrintable(path));
         for (const QString &path : folders)
-            QCOMPARE(stampOf(path).modified.tv_sec, before[path].modified.tv_sec);
+            QCOMPARE(StampOf(path).modified.tv_sec, before[path].modified.tv_sec);
         QCOMPARE(JournalFolder::Journals().size(), 0);
         QVERIFY(p->findChild<QPushButton *>(QStringLiteral("btnTouch"))->isDefault());
         p->findChild<QPushButton *>(QStringLiteral("btnTouch"))->click();
@@ -321,20 +305,20 @@ void TstPreview::nameWayShowsEveryItemAndTouchGivesItExactly()
     const qint64 januarySeconds = 1515222489; // 2018-01-06 07:08:09 UTC
     for (const auto &[path, seconds] : {std::pair {photo, julySeconds}, std::pair {inner, januarySeconds},
                                         std::pair {sub, januarySeconds}, std::pair {photos, julySeconds}}) {
-        const Stamp now = stampOf(path);
+        const Stamp now = StampOf(path);
         QCOMPARE(now.access.tv_sec, seconds);
         QCOMPARE(now.modified.tv_sec, seconds);
         QCOMPARE(now.modified.tv_nsec, 0L);
     }
-    QVERIFY(stampOf(notes) == before[notes]);
+    QVERIFY(StampOf(notes) == before[notes]);
 
     // Undo gives the old dates back.
     w->UndoTouch();
     QCOMPARE(questions().size(), 1);
     for (const QString &path : files)
-        QVERIFY2(stampOf(path) == before[path], qPrintable(path));
+        QVERIFY2(StampOf(path) == before[path], qPrintable(path));
     for (const QString &path : folders)
-        QCOMPARE(stampOf(path).modified.tv_sec, before[path].modified.tv_sec);
+        QCOMPARE(StampOf(path).modified.tv_sec, before[path].modified.tv_sec);
 }
 
 void TstPreview::runTakesThePreviewsInstantAndDraws_data()
@@ -380,7 +364,7 @@ void TstPreview::runTakesThePreviewsInstantAndDraws()
             QCOMPARE(seconds, std::make_pair(instant, instant));
     }
     for (const QString &path : items) {
-        const Stamp now = stampOf(path);
+        const Stamp now = StampOf(path);
         QCOMPARE(std::make_pair(qint64(now.access.tv_sec), qint64(now.modified.tv_sec)), previewed[path]);
     }
     // The clock the test set is back once the run is over.
@@ -416,8 +400,8 @@ void TstPreview::escapeClosesAndTouchesNothing()
     });
     QVERIFY(!shown); // gone with the command
     QCOMPARE(JournalFolder::Journals().size(), 0);
-    QCOMPARE(stampOf(a).modified.tv_sec, OldTime);
-    QCOMPARE(stampOf(b).modified.tv_sec, OldTime);
+    QCOMPARE(StampOf(a).modified.tv_sec, OldTime);
+    QCOMPARE(StampOf(b).modified.tv_sec, OldTime);
 }
 
 void TstPreview::largePreviewFillsWhileTheWindowAnswers()

@@ -3,6 +3,7 @@
 #include "tests/common/RunSettings.h"
 #include "tests/common/ScopedDialogs.h"
 #include "tests/common/ScopedSeams.h"
+#include "tests/common/Stamps.h"
 #include "tests/common/ScopedTouchSeams.h"
 #include "tests/common/ScopedWindowSeams.h"
 #include "tests/common/ViewHelpers.h"
@@ -46,23 +47,6 @@ using Settings::Key;
 
 namespace {
 
-struct Stamp {
-    struct timespec access {};
-    struct timespec modified {};
-    bool operator==(const Stamp &o) const
-    {
-        return access.tv_sec == o.access.tv_sec && access.tv_nsec == o.access.tv_nsec
-            && modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
-    }
-};
-
-Stamp stampOf(const QString &path)
-{
-    struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return {};
-    return {st.st_atim, st.st_mtim};
-}
 
 // Old times with nanoseconds of their own, different for each item, so a
 // restore that loses or mixes up a part shows.
@@ -71,7 +55,7 @@ Stamp setStamp(const QString &path, int n)
     struct timespec ts[2] = {{1000000000 + n, 123456789 + n}, {1000000500 + n, 987654321 - n}};
     if (::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), ts, AT_SYMLINK_NOFOLLOW) != 0)
         return {};
-    return stampOf(path);
+    return StampOf(path);
 }
 
 QString pressedText(const QAction *a)
@@ -218,7 +202,7 @@ void TstTouchHistory::ctrlZRestoresExactTimes()
     setStamp(items[3], 6);
     QHash<QString, Stamp> before;
     for (const QString &path : items)
-        before.insert(path, stampOf(path));
+        before.insert(path, StampOf(path));
 
     MainWindow *w = newWindow();
     w->AddItem(FolderItem(items[4]));
@@ -227,12 +211,12 @@ void TstTouchHistory::ctrlZRestoresExactTimes()
     w->TouchItems(false);
     QCOMPARE(m_answers->Take().size(), 0);
     for (const QString &path : items)
-        QVERIFY2(!(stampOf(path) == before[path]), qPrintable(path));
+        QVERIFY2(!(StampOf(path) == before[path]), qPrintable(path));
 
     m_answers->SetNextAnswers({true});
     QTest::keyClick(w->Listbox1(), Qt::Key_Z, Qt::ControlModifier);
     for (const QString &path : items)
-        QVERIFY2(stampOf(path) == before[path], qPrintable(path));
+        QVERIFY2(StampOf(path) == before[path], qPrintable(path));
     const QList<MessageDialogs::Message> messages = m_answers->Take();
     QCOMPARE(messages.size(), 2);
     QCOMPARE(messages[0].kind, MessageDialogs::Kind::Question);
@@ -245,7 +229,7 @@ void TstTouchHistory::ctrlZRestoresExactTimes()
 void TstTouchHistory::undoItemFollowsTheLastRun()
 {
     const QString a = makeFile("a", 1);
-    const Stamp old = stampOf(a);
+    const Stamp old = StampOf(a);
     MainWindow *w = newWindow();
     QAction *undo = w->MenuBar()->Item(QStringLiteral("EditUndo"));
     QVERIFY(undo);
@@ -273,12 +257,12 @@ void TstTouchHistory::undoItemFollowsTheLastRun()
     // Answered No: nothing changes and the run can still be undone.
     m_answers->SetNextAnswers({false});
     undo->trigger();
-    QVERIFY(!(stampOf(a) == old));
+    QVERIFY(!(StampOf(a) == old));
     QVERIFY(undo->isEnabled());
 
     m_answers->SetNextAnswers({true});
     undo->trigger();
-    QVERIFY(stampOf(a) == old);
+    QVERIFY(StampOf(a) == old);
     // Once restored, a run cannot be undone again, also once its new
     // summary has been read.
     const QByteArray newest = RunHistory::Runs().first();
@@ -299,8 +283,8 @@ void TstTouchHistory::undoWalksBackThroughTheRuns()
 {
     const QString a = makeFile("a", 1);
     const QString b = makeFile("b", 2);
-    const Stamp oldA = stampOf(a);
-    const Stamp oldB = stampOf(b);
+    const Stamp oldA = StampOf(a);
+    const Stamp oldB = StampOf(b);
     MainWindow *w = newWindow();
     QAction *undo = w->MenuBar()->Item(QStringLiteral("EditUndo"));
     QVERIFY(QTest::qWaitForWindowActive(w));
@@ -313,25 +297,25 @@ void TstTouchHistory::undoWalksBackThroughTheRuns()
     w->AddItem(FolderItem(makeFile("gone")));
     QVERIFY(QFile::remove(data("gone")));
     w->TouchItems(false);
-    QVERIFY(!(stampOf(a) == oldA) && !(stampOf(b) == oldB));
+    QVERIFY(!(StampOf(a) == oldA) && !(StampOf(b) == oldB));
     QTRY_VERIFY(undo->isEnabled());
 
     // Each Undo takes the newest run not restored yet, as an editor's undo.
     m_answers->SetNextAnswers({true});
     undo->trigger();
-    QVERIFY(stampOf(b) == oldB);
-    QVERIFY(!(stampOf(a) == oldA));
+    QVERIFY(StampOf(b) == oldB);
+    QVERIFY(!(StampOf(a) == oldA));
     QTRY_VERIFY(undo->isEnabled());
     m_answers->SetNextAnswers({true});
     undo->trigger();
-    QVERIFY(stampOf(a) == oldA);
+    QVERIFY(StampOf(a) == oldA);
     QTRY_VERIFY(!undo->isEnabled());
 }
 
 void TstTouchHistory::ctrlZInATextFieldIsTheFieldsUndo()
 {
     const QString a = makeFile("a", 1);
-    const Stamp old = stampOf(a);
+    const Stamp old = StampOf(a);
     MainWindow *w = newWindow();
     auto *field = new QLineEdit(w->centralWidget());
     w->centralWidget()->layout()->addWidget(field);
@@ -347,7 +331,7 @@ void TstTouchHistory::ctrlZInATextFieldIsTheFieldsUndo()
     QTest::keyClicks(field, QStringLiteral("abc"));
     QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(field->text(), QString());
-    QVERIFY(!(stampOf(a) == old));
+    QVERIFY(!(StampOf(a) == old));
     QCOMPARE(m_answers->Take().size(), 0);
 
     // Back in the list, the same key undoes the run.
@@ -357,7 +341,7 @@ void TstTouchHistory::ctrlZInATextFieldIsTheFieldsUndo()
     QVERIFY(undo->isEnabled());
     m_answers->SetNextAnswers({true});
     QTest::keyClick(w->Listbox1(), Qt::Key_Z, Qt::ControlModifier);
-    QVERIFY(stampOf(a) == old);
+    QVERIFY(StampOf(a) == old);
 }
 
 // ------------------------------------------------------------------ the history window
@@ -481,7 +465,7 @@ void TstTouchHistory::restoreDatesLeavesChangedItemsAlone()
     const QString kept = makeFile("kept", 1);
     const QString edited = makeFile("edited", 2);
     const QString gone = makeFile("gone", 3);
-    const Stamp keptBefore = stampOf(kept);
+    const Stamp keptBefore = StampOf(kept);
     MainWindow *w = newWindow();
     for (const QString &path : {kept, edited, gone})
         w->AddItem(FolderItem(path));
@@ -500,8 +484,8 @@ void TstTouchHistory::restoreDatesLeavesChangedItemsAlone()
     QCOMPARE(messages[0].text, RunHistoryTexts::RestoreQuestion(3));
     QCOMPARE(messages[1].text, report);
     QCOMPARE(h->StatusLine()->text(), report);
-    QVERIFY(stampOf(kept) == keptBefore);
-    QVERIFY(stampOf(edited) == editedSince);
+    QVERIFY(StampOf(kept) == keptBefore);
+    QVERIFY(StampOf(edited) == editedSince);
     QTRY_COMPARE(column(h, TouchHistoryWindow::State), QStringList {QStringLiteral("Restored")});
     QVERIFY(!h->RestoreButton()->isEnabled());
     // Undo Touch has nothing left to undo either.
@@ -514,7 +498,7 @@ void TstTouchHistory::stopDuringARestore()
     QHash<QString, Stamp> before;
     for (int i = 0; i < Files; ++i) {
         const QString f = makeFile(QStringLiteral("big/d%1/f%2").arg(i % 4).arg(i, 3, 10, QLatin1Char('0')), i);
-        before.insert(f, stampOf(f));
+        before.insert(f, StampOf(f));
     }
     MainWindow *w = newWindow();
     w->AddItem(FolderItem(data("big")));
@@ -546,7 +530,7 @@ void TstTouchHistory::stopDuringARestore()
     QVERIFY2(progress.startsWith(QStringLiteral("Restoring dates")), qPrintable(progress));
     int restored = 0;
     for (auto it = before.cbegin(); it != before.cend(); ++it)
-        restored += stampOf(it.key()) == it.value() ? 1 : 0;
+        restored += StampOf(it.key()) == it.value() ? 1 : 0;
     QVERIFY2(restored > 0 && restored < Files, qPrintable(QString::number(restored)));
     const QList<MessageDialogs::Message> messages = m_answers->Take();
     QCOMPARE(messages.size(), 2);
@@ -561,7 +545,7 @@ void TstTouchHistory::stopDuringARestore()
     m_answers->SetNextAnswers({true});
     h->RestoreButton()->click();
     for (auto it = before.cbegin(); it != before.cend(); ++it)
-        QVERIFY2(stampOf(it.key()) == it.value(), qPrintable(it.key()));
+        QVERIFY2(StampOf(it.key()) == it.value(), qPrintable(it.key()));
     QTRY_COMPARE(column(h, TouchHistoryWindow::State), QStringList {QStringLiteral("Restored")});
 }
 
@@ -577,11 +561,11 @@ void TstTouchHistory::journalThatCannotBeCreatedTouchesNothing()
     f.close();
     qputenv("XDG_STATE_HOME", QFile::encodeName(blocker));
     const QString a = makeFile("a", 1);
-    const Stamp old = stampOf(a);
+    const Stamp old = StampOf(a);
     MainWindow *w = newWindow();
     w->AddItem(FolderItem(a));
     w->TouchItems(false);
-    QVERIFY(stampOf(a) == old);
+    QVERIFY(StampOf(a) == old);
     const QList<MessageDialogs::Message> messages = m_answers->Take();
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages[0].kind, MessageDialogs::Kind::Notice);
@@ -600,7 +584,7 @@ void TstTouchHistory::journalFailingMidRunStopsTheRun()
     // touched before the disk fills up.
     for (int i = 0; i < 300; ++i) {
         const QString f = makeFile(QStringLiteral("tree/f%1").arg(i, 3, 10, QLatin1Char('0')), i);
-        before.insert(f, stampOf(f));
+        before.insert(f, StampOf(f));
     }
     makeFolder("tree", 20);
     MainWindow *w = newWindow();
@@ -615,7 +599,7 @@ void TstTouchHistory::journalFailingMidRunStopsTheRun()
     QVERIFY(w->LastTouchOutcome().stopped);
     int touched = 0;
     for (auto it = before.cbegin(); it != before.cend(); ++it)
-        touched += stampOf(it.key()) == it.value() ? 0 : 1;
+        touched += StampOf(it.key()) == it.value() ? 0 : 1;
     QVERIFY2(touched > 0 && touched < before.size(), qPrintable(QString::number(touched)));
     const QList<MessageDialogs::Message> messages = m_answers->Take();
     QCOMPARE(messages.size(), 1);
@@ -627,7 +611,7 @@ void TstTouchHistory::journalFailingMidRunStopsTheRun()
     m_answers->SetNextAnswers({true});
     w->UndoTouch();
     for (auto it = before.cbegin(); it != before.cend(); ++it)
-        QVERIFY2(stampOf(it.key()) == it.value(), qPrintable(it.key()));
+        QVERIFY2(StampOf(it.key()) == it.value(), qPrintable(it.key()));
 }
 
 void TstTouchHistory::runOptionsAreDescribed_data()
