@@ -67,9 +67,13 @@ int main(int argc, char **argv)
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
     QTemporaryDir dir;
     UniqueFd dirfd(::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    // A JPEG's start, then a few kilobytes.
-    QByteArray content("\xff\xd8\xff\xe1\x00\x10" "Exif\x00\x00", 12);
-    content.append(4096, 'x');
+    // A real photo's Exif: DateTimeOriginal with its offset and fraction.
+    QFile sample(QStringLiteral(STAMPWRIGHT_SAMPLE_PHOTO));
+    if (!sample.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "bench_reader_pool: no sample photo %s\n", STAMPWRIGHT_SAMPLE_PHOTO);
+        return 1;
+    }
+    const QByteArray content = sample.readAll();
     std::vector<Item> items;
     for (int i = 0; i < count; ++i) {
         Item item{QByteArray("photo-") + QByteArray::number(i) + ".jpg", {}};
