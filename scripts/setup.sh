@@ -20,6 +20,8 @@ STAMPWRIGHT_PACKAGES=(
   libmediainfo-dev libtag1-dev libpoppler-qt6-dev libquazip1-qt6-dev
   # scripts/fuzz.sh: clang and its libFuzzer
   clang libclang-rt-14-dev
+  # tests/latencyfs: a FUSE file system with a delay on every request
+  libfuse3-dev fuse3
 )
 
 stampwright_install_packages() {

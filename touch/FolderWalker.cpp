@@ -1,6 +1,7 @@
 #include "touch/FolderWalker.h"
 
 #include "platform/EventLoopYield.h"
+#include "platform/ParallelRequests.h"
 #include "platform/ProcPath.h"
 #include "touch/FolderChain.h"
 #include "touch/FileTimes.h"
@@ -258,7 +259,15 @@ void FolderWalker::touchBatch(Level &top, RunJournal &journal)
     // never stands for a handful of items.
     constexpr size_t Batch = 256;
     constexpr size_t LeastBatch = 32;
-    const size_t count = std::min(m_ahead.Count(), std::max(LeastBatch, m_ahead.Ready(Batch)));
+    size_t count = std::min(m_ahead.Count(), std::max(LeastBatch, m_ahead.Ready(Batch)));
+    // On a slow volume every look is a round trip: the whole batch is
+    // looked at with many looks in flight.
+    if (top.slow) {
+        count = std::min(m_ahead.Count(), Batch);
+        m_ahead.LookAtMany(count, [this](size_t n, const auto &look) {
+            ParallelRequests::Run(n, look, [this] { return m_engine.StopRequested(); });
+        });
+    }
     size_t taken = 0;
     bool folder = false;
     // Files whose dates come from their contents are read several at once.
@@ -299,9 +308,26 @@ void FolderWalker::touchBatch(Level &top, RunJournal &journal)
     top.next = m_ahead.Peek(taken - 1).index;
     if (!folder && !error)
         feed(top); // the look-ahead thread goes on while these are touched
+    // On a slow volume the files of the batch up to the next folder get
+    // their times with many requests in flight, each after its record; what
+    // a Stop leaves unstarted is left as it is, and reported below in order.
+    size_t started = taken;
+    if (top.slow && !error) {
+        const int dirfd = top.fd.get();
+        started = ParallelRequests::Run(
+            taken,
+            [this, dirfd](size_t k) {
+                AheadFile &file = m_ahead.Peek(k);
+                file.setError = file.error || file.skip || S_ISDIR(file.st.st_mode)
+                                    ? 0
+                                    : FileTimes::SetAt(dirfd, file.name, file.times, &file.st);
+            },
+            [this] { return m_engine.StopRequested(); });
+    }
     for (size_t k = 0; k < taken; ++k) {
-        YieldToEventLoop();
-        if (m_engine.StopRequested()) {
+        if (!top.slow)
+            YieldToEventLoop();
+        if (k >= started || (!top.slow && m_engine.StopRequested())) {
             m_stopped = true;
             break;
         }
@@ -320,7 +346,7 @@ void FolderWalker::touchBatch(Level &top, RunJournal &journal)
             continue;
         else if (error)
             fail(file.name, error, TouchStep::Journal);
-        else if (const int setError = FileTimes::SetAt(top.fd.get(), file.name, file.times, &file.st))
+        else if (const int setError = top.slow ? file.setError : FileTimes::SetAt(top.fd.get(), file.name, file.times, &file.st))
             fail(file.name, setError, TouchStep::SetTimes);
         else {
             if (m_engine.prefItemDates && m_engine.prefFolders != Settings::FolderDates::Keep)
@@ -426,6 +452,9 @@ void FolderWalker::enter(int parentFd, const char *name, const struct stat &st)
     level.widened = widened;
     level.fd = std::move(fd);
     level.st = st;
+    // A folder on the volume of its parent is as slow as the parent.
+    level.slow = !m_levels.empty() && m_levels.back().dev == st.st_dev ? m_levels.back().slow
+                                                                        : ParallelRequests::SlowVolume(level.fd.get());
     // The entries are read before the folder's own dates are set, so the
     // reading cannot change them afterwards.
     if (const int error = list(level))

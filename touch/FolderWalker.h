@@ -52,6 +52,7 @@ private:
         std::vector<unsigned> starts;
         size_t next = 0;        // children still to walk; the one being walked is at `next`
         unsigned long serial = 0; // which entered folder this is, for the looks made ahead
+        bool slow = false;      // on a network or FUSE volume: many requests in flight
         struct stat st {};      // as it was looked at before it was entered
         // The newest (oldest) date given to what it holds, when the folder
         // is to get it (TouchEngine::prefFolders); `dated` once there is one.
@@ -74,6 +75,7 @@ private:
         const char *name = nullptr;
         size_t index = 0;
         bool skip = false; // passed over: no date to set
+        int setError = 0;  // on a slow volume: what setting its times gave
         struct timespec times[2] {};
         // Filled in by the look ahead.
         int dirfd = -1;

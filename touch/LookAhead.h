@@ -106,6 +106,23 @@ public:
         }
         return slot.entry;
     }
+    // Looks at the `n` oldest entries not taken that nobody has looked at
+    // yet, through `run(n, look)`, which calls look(i) for i below n (on
+    // several threads, for a slow volume). Peek() then finds them looked at.
+    template<typename Run>
+    void LookAtMany(size_t n, Run run)
+    {
+        n = std::min(n, Count());
+        run(n, [this](size_t i) {
+            Slot &slot = m_slots[(m_taken + i) % Size];
+            int state = New;
+            if (slot.state.compare_exchange_strong(state, Claimed, std::memory_order_acquire)) {
+                lookAt(slot.entry.dirfd, slot.entry);
+                slot.state.store(Looked, std::memory_order_release);
+            }
+        });
+    }
+
     // Lets the `n` oldest entries go; each was Peek()ed.
     void Take(size_t n = 1)
     {

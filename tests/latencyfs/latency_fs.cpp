@@ -1,0 +1,291 @@
+// latency_fs: a FUSE file system that passes every request through to a
+// folder after a fixed delay, served on many threads, as a network share's
+// server would answer. For the tests and benchmarks of walks over slow
+// volumes.
+//
+//   latency_fs BACKING_FOLDER MOUNT_POINT [--delay-us=N] [FUSE options]
+//
+// The delay (1000 microseconds by default) comes before each request is
+// carried out. Nothing is cached by the kernel (every look is a request),
+// inode numbers are the backing folder's, and times go through to the
+// nanosecond. Unmount with `fusermount3 -u MOUNT_POINT`.
+
+#define FUSE_USE_VERSION 35
+#include <fuse3/fuse.h>
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+int backing = -1;
+long delayMicroseconds = 1000;
+
+// The backing path of a request's path ("/a/b" -> "a/b", "/" -> ".").
+std::string local(const char *path)
+{
+    while (*path == '/')
+        ++path;
+    return *path ? std::string(path) : std::string(".");
+}
+
+void wait() { std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds)); }
+
+int result(int rc) { return rc < 0 ? -errno : 0; }
+
+void *onInit(fuse_conn_info *, fuse_config *cfg)
+{
+    cfg->use_ino = 1;
+    cfg->readdir_ino = 1;
+    cfg->attr_timeout = 0;
+    cfg->entry_timeout = 0;
+    cfg->negative_timeout = 0;
+    cfg->kernel_cache = 0;
+    return nullptr;
+}
+
+int onGetattr(const char *path, struct stat *st, fuse_file_info *fi)
+{
+    wait();
+    if (fi && fi->fh != 0)
+        return result(::fstat(int(fi->fh), st));
+    return result(::fstatat(backing, local(path).c_str(), st, AT_SYMLINK_NOFOLLOW));
+}
+
+int onReadlink(const char *path, char *buffer, size_t size)
+{
+    wait();
+    const ssize_t n = ::readlinkat(backing, local(path).c_str(), buffer, size - 1);
+    if (n < 0)
+        return -errno;
+    buffer[n] = '\0';
+    return 0;
+}
+
+int onOpendir(const char *path, fuse_file_info *fi)
+{
+    wait();
+    // Listed without moving the access time when the caller asked so.
+    const int fd = ::openat(backing, local(path).c_str(),
+                            O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | (fi->flags & O_NOATIME));
+    if (fd < 0)
+        return -errno;
+    fi->fh = std::uint64_t(fd);
+    return 0;
+}
+
+int onReaddir(const char *, void *buffer, fuse_fill_dir_t fill, off_t, fuse_file_info *fi, fuse_readdir_flags)
+{
+    wait();
+    const int fd = ::dup(int(fi->fh));
+    if (fd < 0)
+        return -errno;
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return -errno;
+    }
+    ::rewinddir(dir);
+    while (const dirent *e = ::readdir(dir)) {
+        struct stat st {};
+        st.st_ino = e->d_ino;
+        st.st_mode = mode_t(e->d_type) << 12;
+        if (fill(buffer, e->d_name, &st, 0, fuse_fill_dir_flags(0)))
+            break;
+    }
+    ::closedir(dir);
+    return 0;
+}
+
+int onReleasedir(const char *, fuse_file_info *fi)
+{
+    ::close(int(fi->fh));
+    return 0;
+}
+
+int onOpen(const char *path, fuse_file_info *fi)
+{
+    wait();
+    const int fd = ::openat(backing, local(path).c_str(), (fi->flags & ~O_CREAT) | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -errno;
+    fi->fh = std::uint64_t(fd);
+    return 0;
+}
+
+int onCreate(const char *path, mode_t mode, fuse_file_info *fi)
+{
+    wait();
+    const int fd = ::openat(backing, local(path).c_str(), fi->flags | O_CREAT | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0)
+        return -errno;
+    fi->fh = std::uint64_t(fd);
+    return 0;
+}
+
+int onRead(const char *, char *buffer, size_t size, off_t offset, fuse_file_info *fi)
+{
+    wait();
+    const ssize_t n = ::pread(int(fi->fh), buffer, size, offset);
+    return n < 0 ? -errno : int(n);
+}
+
+int onWrite(const char *, const char *buffer, size_t size, off_t offset, fuse_file_info *fi)
+{
+    wait();
+    const ssize_t n = ::pwrite(int(fi->fh), buffer, size, offset);
+    return n < 0 ? -errno : int(n);
+}
+
+int onRelease(const char *, fuse_file_info *fi)
+{
+    ::close(int(fi->fh));
+    return 0;
+}
+
+int onUtimens(const char *path, const struct timespec times[2], fuse_file_info *fi)
+{
+    wait();
+    if (fi && fi->fh != 0)
+        return result(::futimens(int(fi->fh), times));
+    return result(::utimensat(backing, local(path).c_str(), times, AT_SYMLINK_NOFOLLOW));
+}
+
+int onChmod(const char *path, mode_t mode, fuse_file_info *fi)
+{
+    wait();
+    if (fi && fi->fh != 0)
+        return result(::fchmod(int(fi->fh), mode));
+    return result(::fchmodat(backing, local(path).c_str(), mode, 0));
+}
+
+int onChown(const char *path, uid_t uid, gid_t gid, fuse_file_info *)
+{
+    wait();
+    return result(::fchownat(backing, local(path).c_str(), uid, gid, AT_SYMLINK_NOFOLLOW));
+}
+
+int onTruncate(const char *path, off_t size, fuse_file_info *fi)
+{
+    wait();
+    if (fi && fi->fh != 0)
+        return result(::ftruncate(int(fi->fh), size));
+    const int fd = ::openat(backing, local(path).c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -errno;
+    const int rc = result(::ftruncate(fd, size));
+    ::close(fd);
+    return rc;
+}
+
+int onMkdir(const char *path, mode_t mode)
+{
+    wait();
+    return result(::mkdirat(backing, local(path).c_str(), mode));
+}
+
+int onUnlink(const char *path)
+{
+    wait();
+    return result(::unlinkat(backing, local(path).c_str(), 0));
+}
+
+int onRmdir(const char *path)
+{
+    wait();
+    return result(::unlinkat(backing, local(path).c_str(), AT_REMOVEDIR));
+}
+
+int onSymlink(const char *target, const char *path)
+{
+    wait();
+    return result(::symlinkat(target, backing, local(path).c_str()));
+}
+
+int onRename(const char *from, const char *to, unsigned int flags)
+{
+    wait();
+    return result(::renameat2(backing, local(from).c_str(), backing, local(to).c_str(), flags));
+}
+
+int onStatfs(const char *, struct statvfs *st)
+{
+    wait();
+    return result(::fstatvfs(backing, st));
+}
+
+int onAccess(const char *path, int mask)
+{
+    wait();
+    return result(::faccessat(backing, local(path).c_str(), mask, AT_SYMLINK_NOFOLLOW));
+}
+
+struct Options {
+    long delay = 1000;
+};
+
+const fuse_opt optionSpecs[] = {
+    {"--delay-us=%ld", offsetof(Options, delay), 0},
+    FUSE_OPT_END,
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 3 || argv[1][0] == '-') {
+        std::fprintf(stderr, "usage: latency_fs BACKING_FOLDER MOUNT_POINT [--delay-us=N] [FUSE options]\n");
+        return 2;
+    }
+    backing = ::open(argv[1], O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (backing < 0) {
+        std::fprintf(stderr, "latency_fs: %s: %s\n", argv[1], std::strerror(errno));
+        return 1;
+    }
+    // FUSE takes the rest: the mount point and its options.
+    argv[1] = argv[0];
+    fuse_args args = FUSE_ARGS_INIT(argc - 1, argv + 1);
+    Options options;
+    if (fuse_opt_parse(&args, &options, optionSpecs, nullptr) != 0)
+        return 2;
+    delayMicroseconds = options.delay < 0 ? 0 : options.delay;
+
+    fuse_operations ops {};
+    ops.init = onInit;
+    ops.getattr = onGetattr;
+    ops.readlink = onReadlink;
+    ops.opendir = onOpendir;
+    ops.readdir = onReaddir;
+    ops.releasedir = onReleasedir;
+    ops.open = onOpen;
+    ops.create = onCreate;
+    ops.read = onRead;
+    ops.write = onWrite;
+    ops.release = onRelease;
+    ops.utimens = onUtimens;
+    ops.chmod = onChmod;
+    ops.chown = onChown;
+    ops.truncate = onTruncate;
+    ops.mkdir = onMkdir;
+    ops.unlink = onUnlink;
+    ops.rmdir = onRmdir;
+    ops.symlink = onSymlink;
+    ops.rename = onRename;
+    ops.statfs = onStatfs;
+    ops.access = onAccess;
+    const int rc = fuse_main(args.argc, args.argv, &ops, nullptr);
+    fuse_opt_free_args(&args);
+    return rc;
+}

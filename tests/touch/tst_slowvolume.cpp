@@ -1,0 +1,401 @@
+// Walks over a slow volume: a FUSE file system that answers every request
+// after a delay (tests/latencyfs), where the walk keeps many requests in
+// flight. What a run promises holds there as on a local folder: the same
+// dates to the nanosecond, links never followed, every item written down
+// before it changes and given back by a restore, failures per item, Stop.
+
+#include "tests/touch/TouchTestSupport.h"
+
+#include "platform/ParallelRequests.h"
+#include "tests/common/ScopedSeams.h"
+#include "tests/common/ScopedTouchSeams.h"
+#include "touch/JournalFolder.h"
+#include "touch/RunJournal.h"
+#include "touch/RunRestore.h"
+#include "touch/TouchEngine.h"
+#include "touch/TouchOutcome.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <sys/mount.h>
+#include <sys/vfs.h>
+#include <thread>
+#include <vector>
+
+using namespace TouchTest;
+
+namespace {
+
+const DateTime NewDate = DateTime::FromParts(2020, 2, 3, 4, 5);
+
+// Every item below `root` (links not followed), by its path inside, with
+// its two times.
+using Times = std::map<QByteArray, std::pair<struct timespec, struct timespec>>;
+
+void collect(const QByteArray &root, const QByteArray &inside, Times &out)
+{
+    const QByteArray path = inside.isEmpty() ? root : root + '/' + inside;
+    const struct stat st = lstatOf(path);
+    out[inside] = {st.st_atim, st.st_mtim};
+    if (!S_ISDIR(st.st_mode))
+        return;
+    // Listed without moving the folder's access time (the run's own dates).
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NOATIME | O_CLOEXEC);
+    DIR *dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!dir) {
+        if (fd >= 0)
+            ::close(fd);
+        return;
+    }
+    std::vector<QByteArray> names;
+    while (const dirent *e = ::readdir(dir)) {
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            names.emplace_back(e->d_name);
+    }
+    ::closedir(dir);
+    for (const QByteArray &name : names)
+        collect(root, inside.isEmpty() ? name : inside + '/' + name, out);
+}
+
+Times timesBelow(const QByteArray &root)
+{
+    Times out;
+    collect(root, QByteArray(), out);
+    return out;
+}
+
+QString describe(const Times &a, const Times &b)
+{
+    QStringList lines;
+    for (const auto &[path, times] : a) {
+        const auto it = b.find(path);
+        if (it == b.end())
+            lines << QStringLiteral("%1: missing").arg(QString::fromUtf8(path));
+        else if (!sameTime(times.first, it->second.first) || !sameTime(times.second, it->second.second))
+            lines << QStringLiteral("%1: %2 %3 against %4 %5")
+                         .arg(QString::fromUtf8(path), showTime(times.first), showTime(times.second),
+                              showTime(it->second.first), showTime(it->second.second));
+    }
+    if (a.size() != b.size())
+        lines << QStringLiteral("%1 items against %2").arg(a.size()).arg(b.size());
+    return lines.join(u'\n');
+}
+
+// The tree of the run: files in several folders (more than one batch, more
+// than the requests in flight), odd names, links to a file and a folder
+// outside, a folder of mode 0, and the item whose times cannot be set.
+bool makeTree(const QByteArray &root, const QByteArray &outside)
+{
+    if (::mkdir(root.constData(), 0755) != 0)
+        return false;
+    for (int f = 0; f < 3; ++f) {
+        const QByteArray folder = root + "/folder " + QByteArray::number(f);
+        if (::mkdir(folder.constData(), 0755) != 0)
+            return false;
+        for (int i = 0; i < 300; ++i) {
+            if (!makeFile(folder + "/file" + QByteArray::number(i)))
+                return false;
+        }
+    }
+    for (const char *name : {"with space", "Stra\xc3\x9f" "e \xc3\xa9.jpg", "-dash", "new\nline", "latin1-\xe9"}) {
+        if (!makeFile(root + "/folder 1/" + name))
+            return false;
+    }
+    const QByteArray target = outside + "/target";
+    const QByteArray fileLink = root + "/link to a file";
+    const QByteArray folderLink = root + "/link to a folder";
+    if (::symlink(target.constData(), fileLink.constData()) != 0 || ::symlink(outside.constData(), folderLink.constData()) != 0)
+        return false;
+    const QByteArray closed = root + "/closed";
+    if (::mkdir(closed.constData(), 0755) != 0 || !makeFile(closed + "/inside") || !makeFile(root + "/failing"))
+        return false;
+    // Old times everywhere, then the closed folder closed.
+    Times all = timesBelow(root);
+    for (const auto &[inside, times] : all) {
+        if (!setOldTimes(inside.isEmpty() ? root : root + '/' + inside))
+            return false;
+    }
+    return ::chmod(closed.constData(), 0) == 0 && setOldTimes(closed);
+}
+
+void useSpecificDate(TouchEngine &e)
+{
+    e.prefCreation = true;
+    e.prefModified = true;
+    e.prefSpecific = true;
+    e.prefSpecificDate = NewDate;
+}
+
+struct Run {
+    QByteArray journal;
+    TouchOutcome outcome;
+    TouchEngine::RowResult result {};
+};
+
+// One journaled run over `row`, as the window makes it; `stop` may end it.
+Run touchJournaled(const QByteArray &row, const std::function<bool()> &stop = {})
+{
+    Run run;
+    RunJournal journal;
+    if (journal.Create() != 0 || journal.Start({row}, 3) != 0)
+        return run;
+    TouchEngine e;
+    useSpecificDate(e);
+    e.SetJournal(&journal);
+    e.SetFailureLog(&run.outcome);
+    if (stop)
+        e.SetStopCondition(stop);
+    run.result = e.TouchPath(QFile::decodeName(row));
+    e.ReleaseRowFolder();
+    (void)journal.End(stop && stop());
+    run.journal = journal.Path();
+    return run;
+}
+
+} // namespace
+
+class TstSlowVolume : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void runAndUndoAsOnALocalFolder_data();
+    void runAndUndoAsOnALocalFolder();
+    void stopDuringAPooledRun();
+    void requestsInFlightAreBounded();
+
+private:
+    bool mounted() const { return m_mounted; }
+    QByteArray slowRoot(const char *name) const { return m_mount + "/" + name; }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QProcess> m_fs;
+    QByteArray m_backing;
+    QByteArray m_mount;
+    QByteArray m_local;
+    bool m_mounted = false;
+    QString m_whyNot;
+};
+
+void TstSlowVolume::initTestCase()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_backing = enc(m_dir->path()) + "/backing";
+    m_mount = enc(m_dir->path()) + "/mount";
+    m_local = enc(m_dir->path()) + "/local";
+    QCOMPARE(::mkdir(m_backing.constData(), 0755), 0);
+    QCOMPARE(::mkdir(m_mount.constData(), 0755), 0);
+    QCOMPARE(::mkdir(m_local.constData(), 0755), 0);
+    qputenv("XDG_STATE_HOME", QFile::encodeName(m_dir->filePath(QStringLiteral("state"))));
+
+#ifdef STAMPWRIGHT_LATENCY_FS
+    if (::access("/dev/fuse", R_OK | W_OK) != 0) {
+        m_whyNot = QStringLiteral("/dev/fuse is missing here");
+        return;
+    }
+    const dev_t localDev = lstatOf(m_mount).st_dev;
+    m_fs = std::make_unique<QProcess>();
+    m_fs->setProcessChannelMode(QProcess::MergedChannels);
+    // 300 microseconds a request: slow enough to tell, quick enough to test.
+    m_fs->start(QStringLiteral(STAMPWRIGHT_LATENCY_FS),
+                {QFile::decodeName(m_backing), QFile::decodeName(m_mount), u"--delay-us=300"_qs, u"-f"_qs,
+                 u"-o"_qs, u"max_threads=64,max_idle_threads=64"_qs});
+    QVERIFY(m_fs->waitForStarted());
+    QElapsedTimer waited;
+    waited.start();
+    while (lstatOf(m_mount).st_dev == localDev && m_fs->state() == QProcess::Running && waited.elapsed() < 20000)
+        QTest::qWait(20);
+    m_mounted = lstatOf(m_mount).st_dev != localDev;
+    if (!m_mounted)
+        m_whyNot = QStringLiteral("the latency volume could not be mounted: ") + QString::fromLocal8Bit(m_fs->readAll());
+#else
+    m_whyNot = QStringLiteral("built without libfuse3");
+#endif
+}
+
+void TstSlowVolume::cleanupTestCase()
+{
+    if (m_mounted) {
+        if (::umount2(m_mount.constData(), 0) != 0)
+            ::umount2(m_mount.constData(), MNT_DETACH);
+        m_mounted = false;
+    }
+    if (m_fs && m_fs->state() != QProcess::NotRunning && !m_fs->waitForFinished(20000)) {
+        m_fs->kill();
+        m_fs->waitForFinished();
+    }
+    m_fs.reset();
+    m_dir.reset();
+}
+
+void TstSlowVolume::init() { ParallelRequests::SetSlowVolumes(-1); }
+
+void TstSlowVolume::cleanup()
+{
+    ParallelRequests::SetSlowVolumes(-1);
+    const QList<QByteArray> roots = {m_backing + "/slow", m_local + "/slow", m_local + "/reference", m_backing + "/stop"};
+    for (const QByteArray &root : roots) {
+        const QByteArray closed = root + "/closed";
+        ::chmod(closed.constData(), 0755);
+        // By bytes: some names are not UTF-8.
+        ::nftw(
+            root.constData(), [](const char *p, const struct stat *, int, struct FTW *) { return ::remove(p) == 0 ? 0 : 0; }, 16,
+            FTW_DEPTH | FTW_PHYS);
+    }
+}
+
+void TstSlowVolume::runAndUndoAsOnALocalFolder_data()
+{
+    QTest::addColumn<bool>("onTheVolume");
+    QTest::newRow("on the latency volume") << true;
+    QTest::newRow("a local folder walked as a slow one") << false;
+}
+
+void TstSlowVolume::runAndUndoAsOnALocalFolder()
+{
+    QFETCH(bool, onTheVolume);
+    if (onTheVolume && !mounted())
+        QSKIP(qPrintable(m_whyNot));
+    const QByteArray outside = m_local + "/outside";
+    QDir().mkpath(QFile::decodeName(outside));
+    if (!QFileInfo::exists(QFile::decodeName(outside + "/target")))
+        QVERIFY(makeFile(outside + "/target") && setOldTimes(outside + "/target") && setOldTimes(outside));
+
+    // The tree made on the backing folder, walked through the mount; the
+    // reference tree, the same, walked on the local disk the usual way.
+    const QByteArray made = onTheVolume ? m_backing + "/slow" : m_local + "/slow";
+    const QByteArray walked = onTheVolume ? m_mount + "/slow" : made;
+    const QByteArray reference = m_local + "/reference";
+    QVERIFY(makeTree(made, outside));
+    QVERIFY(makeTree(reference, outside));
+    if (!onTheVolume)
+        ParallelRequests::SetSlowVolumes(1);
+    else {
+        struct statfs fs {};
+        QVERIFY(::statfs(walked.constData(), &fs) == 0);
+        QCOMPARE(static_cast<unsigned long>(fs.f_type), 0x65735546UL);
+    }
+    const Times before = timesBelow(made);
+    const Times referenceBefore = timesBelow(reference);
+    QVERIFY2(describe(before, referenceBefore).isEmpty(), qPrintable(describe(before, referenceBefore)));
+
+    const ScopedClock clock(DateTime::FromParts(2026, 1, 2, 3, 4, 5));
+    ScopedFailures failures;
+    QVERIFY(failures.Inject(QFile::decodeName(walked + "/failing"), EPERM));
+    const Run slow = touchJournaled(walked);
+    ParallelRequests::SetSlowVolumes(-1);
+    QVERIFY(failures.Inject(QFile::decodeName(reference + "/failing"), EPERM));
+    const Run local = touchJournaled(reference);
+
+    // The same dates, item by item; the one failure on each side.
+    QCOMPARE(slow.outcome.failureCount, 1);
+    QCOMPARE(local.outcome.failureCount, 1);
+    QCOMPARE(slow.outcome.failures.first().inside, QStringLiteral("failing"));
+    const Times slowAfter = timesBelow(made);
+    const Times localAfter = timesBelow(reference);
+    QVERIFY2(describe(slowAfter, localAfter).isEmpty(), qPrintable(describe(slowAfter, localAfter)));
+    QVERIFY(!sameTime(slowAfter.at("folder 1/with space").second, before.at("folder 1/with space").second));
+    QVERIFY(sameTime(slowAfter.at("failing").second, before.at("failing").second));
+    // The links themselves changed, never what they lead to.
+    QVERIFY(sameTime(lstatOf(outside + "/target").st_mtim, {1100000000, 987654321}));
+    QVERIFY(sameTime(lstatOf(outside).st_mtim, {1100000000, 987654321}));
+    QCOMPARE(lstatOf(made + "/closed").st_mode & 07777, 0u);
+
+    // Undone, every item has its old times again, to the nanosecond.
+    if (!onTheVolume)
+        ParallelRequests::SetSlowVolumes(1);
+    const RunJournal::RestoreResult restored = RunRestore::Restore(slow.journal);
+    QCOMPARE(restored.failed, 0);
+    const Times undone = timesBelow(made);
+    QVERIFY2(describe(undone, before).isEmpty(), qPrintable(describe(undone, before)));
+}
+
+void TstSlowVolume::stopDuringAPooledRun()
+{
+    if (!mounted())
+        QSKIP(qPrintable(m_whyNot));
+    const QByteArray made = m_backing + "/stop";
+    QCOMPARE(::mkdir(made.constData(), 0755), 0);
+    const int files = 3000;
+    for (int i = 0; i < files; ++i)
+        QVERIFY(makeFile(made + "/f" + QByteArray::number(i)) && setOldTimes(made + "/f" + QByteArray::number(i)));
+    const Times before = timesBelow(made);
+
+    // Stop a little after the start, while requests are in flight.
+    QElapsedTimer clock;
+    clock.start();
+    const Run run = touchJournaled(m_mount + "/stop", [&clock] { return clock.elapsed() > 150; });
+    const Times after = timesBelow(made);
+    int changed = 0;
+    for (const auto &[path, times] : after) {
+        if (!path.isEmpty() && !sameTime(times.second, before.at(path).second))
+            ++changed;
+    }
+    // Stopped part-way: some touched, not all; no failure.
+    QVERIFY2(changed > 0 && changed < files, qPrintable(QString::number(changed)));
+    QCOMPARE(run.outcome.failureCount, 0);
+    // Every item that changed had been written down: the restore gives all back.
+    const RunJournal::RestoreResult restored = RunRestore::Restore(run.journal);
+    QCOMPARE(restored.failed, 0);
+    QVERIFY(restored.restored >= changed);
+    const Times undone = timesBelow(made);
+    QVERIFY2(describe(undone, before).isEmpty(), qPrintable(describe(undone, before)));
+}
+
+void TstSlowVolume::requestsInFlightAreBounded()
+{
+    // A folder's worth of requests: each called once, never more than
+    // InFlight at a time, whatever their number.
+    const std::size_t count = 100000;
+    std::vector<std::atomic<int>> calls(count);
+    std::atomic<int> now {0};
+    std::atomic<int> most {0};
+    const std::size_t started = ParallelRequests::Run(
+        count,
+        [&](std::size_t i) {
+            const int n = ++now;
+            int seen = most.load();
+            while (n > seen && !most.compare_exchange_weak(seen, n)) {
+            }
+            calls[i].fetch_add(1);
+            if (i % 1000 == 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            --now;
+        },
+        {});
+    QCOMPARE(started, count);
+    QVERIFY(most.load() >= 1 && most.load() <= ParallelRequests::InFlight());
+    for (std::size_t i = 0; i < count; ++i)
+        QCOMPARE(calls[i].load(), 1);
+
+    // Stopped: those started finished, none after them was called.
+    std::vector<std::atomic<int>> some(count);
+    std::atomic<int> stopAfter {0};
+    const std::size_t part = ParallelRequests::Run(
+        count,
+        [&](std::size_t i) {
+            some[i].fetch_add(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        },
+        [&] { return ++stopAfter > 2; });
+    QVERIFY(part < count);
+    for (std::size_t i = 0; i < count; ++i)
+        QCOMPARE(some[i].load(), i < part ? 1 : 0);
+}
+
+QTEST_GUILESS_MAIN(TstSlowVolume)
+#include "tst_slowvolume.moc"
