@@ -1,6 +1,7 @@
 #include "touch/JournalReplay.h"
 
 #include "platform/EventLoopYield.h"
+#include "platform/ParallelRequests.h"
 #include "platform/ProcPath.h"
 #include "touch/FolderChain.h"
 
@@ -125,6 +126,10 @@ void Replay::Enter(const std::string &name, dev_t dev, ino_t ino, mode_t mode, c
             level.fd.reset();
     }
     level.reached = bool(level.fd);
+    // A folder on the volume of its parent is as slow as the parent.
+    if (level.fd)
+        level.slow = !m_levels.empty() && m_levels.back().dev == dev ? m_levels.back().slow
+                                                                     : ParallelRequests::SlowVolume(level.fd.get());
     m_levels.push_back(std::move(level));
     keepWindow();
 }
@@ -194,8 +199,12 @@ void Replay::Item(const RecordedItem &item)
     }
     // The items of a folder are looked at a little ahead, on a thread
     // of their own, while these get their times back.
-    if (m_ahead.Full())
-        takeOldest();
+    if (m_ahead.Full()) {
+        if (m_levels.back().slow)
+            takeAll();
+        else
+            takeOldest();
+    }
     Pending &e = m_ahead.Next(parent, m_folderSerial);
     e.item = item;
     e.yields = YieldCount();
@@ -247,6 +256,8 @@ void Replay::Recovered()
 
 void Replay::Flush()
 {
+    if (!m_ahead.Empty() && !m_levels.empty() && m_levels.back().slow)
+        takeAll();
     while (!m_ahead.Empty() && !result.stopped)
         takeOldest();
     if (result.stopped)
@@ -294,6 +305,30 @@ void Replay::takeOldest()
     m_ahead.Take();
 }
 
+void Replay::takeAll()
+{
+    const size_t n = m_ahead.Count();
+    std::vector<Outcome> outcomes(n, Outcome::Stopped);
+    // Each decided on a look taken right before its times are set, as
+    // takeOldest() does after a yield: other code runs while these wait.
+    const size_t started = ParallelRequests::Run(
+        n,
+        [this, &outcomes](size_t k) {
+            const Pending &e = m_ahead.Added(k);
+            const RecordedItem &i = e.item;
+            struct stat st {};
+            outcomes[k] = ::fstatat(e.dirfd, i.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0
+                              ? missing(errno)
+                              : settle(e.dirfd, i.name.c_str(), -1, st, i.dev, i.ino, i.old, i.given, nullptr);
+        },
+        [this] { return !goOn(); });
+    for (size_t k = 0; k < started; ++k)
+        count(outcomes[k]);
+    if (started < n)
+        result.stopped = true;
+    m_ahead.Drop();
+}
+
 bool Replay::goOn()
 {
     if (!result.stopped && keepGoing && !keepGoing())
@@ -319,61 +354,71 @@ Replay::Outcome Replay::restore(int dirfd, const char *name, int held, dev_t dev
     return restoreLooked(dirfd, name, held, st, dev, ino, old, given, creation);
 }
 
+Replay::Outcome Replay::missing(int error)
+{
+    return error == ENOENT || error == ENOTDIR ? Outcome::Gone : Outcome::Failed;
+}
+
 Replay::Outcome Replay::notFound(int error)
 {
-    if (error == ENOENT || error == ENOTDIR) {
-        ++result.gone;
-        return Outcome::Gone;
+    const Outcome outcome = missing(error);
+    count(outcome);
+    return outcome;
+}
+
+void Replay::count(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::Restored: ++result.restored; break;
+    case Outcome::Changed: ++result.changed; break;
+    case Outcome::Gone: ++result.gone; break;
+    case Outcome::Failed: ++result.failed; break;
+    case Outcome::Untouched:
+    case Outcome::Stopped: break;
     }
-    ++result.failed;
-    return Outcome::Failed;
 }
 
 Replay::Outcome Replay::restoreLooked(int dirfd, const char *name, int held, const struct stat &st, dev_t dev,
                                       ino_t ino, const struct timespec old[2], const struct timespec given[2],
                                       const CreationDate::Change *creation)
 {
+    const Outcome outcome = settle(dirfd, name, held, st, dev, ino, old, given, creation);
+    count(outcome);
+    return outcome;
+}
+
+Replay::Outcome Replay::settle(int dirfd, const char *name, int held, const struct stat &st, dev_t dev, ino_t ino,
+                               const struct timespec old[2], const struct timespec given[2],
+                               const CreationDate::Change *creation)
+{
     const bool follow = held >= 0;
     const int flags = follow ? 0 : AT_SYMLINK_NOFOLLOW;
-    if (st.st_dev != dev || st.st_ino != ino) {
-        ++result.gone;
+    if (st.st_dev != dev || st.st_ino != ino)
         return Outcome::Gone;
-    }
     const struct timespec now[2] = {st.st_atim, st.st_mtim};
     // The creation date the volume's attribute holds now.
     quint64 nowTicks = 0;
     if (creation) {
         const int error = held >= 0 ? CreationDate::GetOnFd(creation->attribute, held, nowTicks)
                                     : CreationDate::GetAt(creation->attribute, dirfd, name, nowTicks);
-        if (error) {
-            ++result.failed;
+        if (error)
             return Outcome::Failed;
-        }
     }
     const RestoreDecision d = DecideRestore(old, given, now, creation, nowTicks);
     if (d.verdict == RestoreDecision::Untouched)
         return Outcome::Untouched;
-    if (d.verdict == RestoreDecision::Changed) {
-        ++result.changed;
+    if (d.verdict == RestoreDecision::Changed)
         return Outcome::Changed;
-    }
     if (d.creation) {
         const int error = held >= 0 ? CreationDate::SetOnFd(creation->attribute, held, creation->oldTicks)
                                     : CreationDate::SetAt(creation->attribute, dirfd, name, creation->oldTicks);
-        if (error) {
-            ++result.failed;
+        if (error)
             return Outcome::Failed;
-        }
-        if (d.back[0].tv_nsec == UTIME_OMIT && d.back[1].tv_nsec == UTIME_OMIT) {
-            ++result.restored;
+        if (d.back[0].tv_nsec == UTIME_OMIT && d.back[1].tv_nsec == UTIME_OMIT)
             return Outcome::Restored;
-        }
     }
-    if (::utimensat(dirfd, name, d.back, flags) != 0) {
-        ++result.failed;
+    if (::utimensat(dirfd, name, d.back, flags) != 0)
         return Outcome::Failed;
-    }
-    ++result.restored;
     return Outcome::Restored;
 }
 

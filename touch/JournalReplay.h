@@ -130,9 +130,13 @@ private:
         bool widened = false;
         bool searchable = false; // u+x added for the restore, `ownMode` to be put back
         mode_t ownMode = 0;
+        bool slow = false;       // on a network or FUSE volume: many requests in flight
     };
 
     void takeOldest();
+    // On a slow volume: every item looked at ahead gets its times back with
+    // many requests in flight, each decided on a look taken right before.
+    void takeAll();
     bool goOn();
     int parentFd() const;
     // `held` is the folder's own descriptor when `name` is its path in /proc,
@@ -142,6 +146,12 @@ private:
     Outcome restore(int dirfd, const char *name, int held, dev_t dev, ino_t ino, const struct timespec old[2],
                     const struct timespec given[2], const CreationDate::Change *creation);
     Outcome notFound(int error);
+    // What restoreLooked() does to the item, without counting it (any thread).
+    static Outcome settle(int dirfd, const char *name, int held, const struct stat &st, dev_t dev, ino_t ino,
+                          const struct timespec old[2], const struct timespec given[2],
+                          const CreationDate::Change *creation);
+    static Outcome missing(int error);
+    void count(Outcome outcome);
     void restoreLinked(int parent, const RecordedItem &item);
     // The same, for an item already looked at (`st`).
     Outcome restoreLooked(int dirfd, const char *name, int held, const struct stat &st, dev_t dev, ino_t ino,

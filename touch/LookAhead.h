@@ -123,6 +123,10 @@ public:
         });
     }
 
+    // The `i`-th entry not taken, as it was added, without looking at it:
+    // only the fields set before Add() may be read (a look may be under way).
+    const Entry &Added(size_t i) const { return m_slots[(m_taken + i) % Size].entry; }
+
     // Lets the `n` oldest entries go; each was Peek()ed.
     void Take(size_t n = 1)
     {

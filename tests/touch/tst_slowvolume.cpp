@@ -335,10 +335,16 @@ void TstSlowVolume::stopDuringAPooledRun()
         QVERIFY(makeFile(made + "/f" + QByteArray::number(i)) && setOldTimes(made + "/f" + QByteArray::number(i)));
     const Times before = timesBelow(made);
 
-    // Stop a little after the start, while requests are in flight.
-    QElapsedTimer clock;
-    clock.start();
-    const Run run = touchJournaled(m_mount + "/stop", [&clock] { return clock.elapsed() > 150; });
+    // Stop once the first files have their new times (seen on the backing
+    // folder), while requests are in flight.
+    const auto anyChanged = [&made, &before] {
+        for (const auto &[path, times] : before) {
+            if (!path.isEmpty() && !sameTime(lstatOf(made + '/' + path).st_mtim, times.second))
+                return true;
+        }
+        return false;
+    };
+    const Run run = touchJournaled(m_mount + "/stop", anyChanged);
     const Times after = timesBelow(made);
     int changed = 0;
     for (const auto &[path, times] : after) {
