@@ -60,7 +60,7 @@ done <<<"$contents"
 # The command line and the reader process in the package need no GUI library.
 mkdir -p "$WORK/x"
 dpkg-deb -x "$deb" "$WORK/x"
-for program in usr/bin/stampwright-cli usr/libexec/stampwright/stampwright-dates usr/libexec/stampwright/stampwright-dates-*.so; do
+for program in usr/bin/stampwright-cli usr/libexec/stampwright/stampwright-dates $(cd "$WORK/x" && echo usr/libexec/stampwright/stampwright-dates-*.so); do
   if readelf -d "$WORK/x/$program" | grep -E 'NEEDED.*libQt6(Gui|Widgets)'; then
     fail "the packaged $program needs the GUI libraries above"
   fi
