@@ -3,6 +3,11 @@
 #include "mainwindow/MainWindow.h"
 #include "desktop/SingleInstance.h"
 
+#include <QFile>
+
+#include <cstring>
+#include <vector>
+
 
 namespace {
 
@@ -19,14 +24,38 @@ void choosePlatform()
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
+// The arguments after the first "--": paths however they look. Qt reads its
+// own options (-style, -reverse, -session NAME ...) from everything before, so
+// the file manager's actions put "--" before the paths they pass; a file named
+// "-reverse" then arrives as a file, not as a switch.
+QStringList pathsAfterDashes(int argc, char **argv, int *qtArgc)
+{
+    QStringList paths;
+    *qtArgc = argc;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") != 0)
+            continue;
+        *qtArgc = i;
+        for (int j = i + 1; j < argc; ++j)
+            paths.append(QFile::decodeName(argv[j]));
+        break;
+    }
+    return paths;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     choosePlatform();
-    App app(argc, argv);
+    int qtArgc = argc;
+    const QStringList afterDashes = pathsAfterDashes(argc, argv, &qtArgc);
+    // Qt sees only what comes before "--" (argv ends with a null pointer, as it expects).
+    std::vector<char *> qtArgv(argv, argv + qtArgc);
+    qtArgv.push_back(nullptr);
+    App app(qtArgc, qtArgv.data());
 
-    const QStringList files = SingleInstance::AbsolutePaths(app.arguments().mid(1));
+    const QStringList files = SingleInstance::AbsolutePaths(app.arguments().mid(1) + afterDashes);
     // A program already running takes this launch's files and shows its window.
     SingleInstance instance;
     if (instance.ListenOrHandOver(files) == SingleInstance::Start::HandedOver)

@@ -40,7 +40,10 @@ for f in ./usr/bin/stampwright ./usr/bin/stampwright-cli ./usr/libexec/stampwrig
          ./usr/share/bash-completion/completions/stampwright-cli "./usr/share/applications/$APP_ID.desktop" \
          "./usr/share/metainfo/$APP_ID.metainfo.xml" ./usr/share/stampwright/help.pdf \
          ./usr/share/stampwright/48.png "./usr/share/icons/hicolor/256x256/apps/$APP_ID.png" \
-         "./usr/share/icons/hicolor/scalable/apps/$APP_ID.svg" ./usr/share/doc/stampwright/copyright; do
+         "./usr/share/icons/hicolor/scalable/apps/$APP_ID.svg" ./usr/share/doc/stampwright/copyright \
+         "./usr/share/kservices5/ServiceMenus/$APP_ID.desktop" "./usr/share/kio/servicemenus/$APP_ID.desktop" \
+         ./usr/share/nemo/actions/stampwright.nemo_action ./usr/share/nautilus-python/extensions/stampwright_menu.py \
+         ./usr/share/caja-python/extensions/stampwright_menu.py; do
   grep -qxF "$f" <<<"$contents" || fail "the package lacks $f"
 done
 while IFS= read -r f; do
@@ -54,6 +57,11 @@ while IFS= read -r f; do
     ./usr/share/bash-completion/completions/stampwright-cli) ;;
     ./usr/share/applications/* | ./usr/share/metainfo/* | ./usr/share/stampwright/* | ./usr/share/icons/*) ;;
     ./usr/share/doc/ | ./usr/share/doc/stampwright/ | ./usr/share/doc/stampwright/copyright) ;;
+    ./usr/share/kservices5/ | ./usr/share/kservices5/ServiceMenus/ | "./usr/share/kservices5/ServiceMenus/$APP_ID.desktop") ;;
+    ./usr/share/kio/ | ./usr/share/kio/servicemenus/ | "./usr/share/kio/servicemenus/$APP_ID.desktop") ;;
+    ./usr/share/nemo/ | ./usr/share/nemo/actions/ | ./usr/share/nemo/actions/stampwright.nemo_action) ;;
+    ./usr/share/nautilus-python/ | ./usr/share/nautilus-python/extensions/ | ./usr/share/nautilus-python/extensions/stampwright_menu.py) ;;
+    ./usr/share/caja-python/ | ./usr/share/caja-python/extensions/ | ./usr/share/caja-python/extensions/stampwright_menu.py) ;;
     *) fail "the package holds $f" ;;
   esac
 done <<<"$contents"
@@ -65,6 +73,9 @@ for program in usr/bin/stampwright-cli usr/libexec/stampwright/stampwright-dates
     fail "the packaged $program needs the GUI libraries above"
   fi
 done
+# KF6 loads a service menu only when it is executable.
+dpkg-deb -c "$deb" | awk -v f="./usr/share/kio/servicemenus/$APP_ID.desktop" '$6 == f { print $1 }' | grep -q '^-rwxr-xr-x$' \
+  || fail "the KF6 service menu is not executable in the package"
 # The program is stripped and its files are not writable by others.
 if dpkg-deb -c "$deb" | awk '{ print $1 }' | grep -q '^.\{8\}w'; then fail "a file writable by everyone"; fi
 

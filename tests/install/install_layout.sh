@@ -44,6 +44,11 @@ expected=(
   share/icons/hicolor/scalable/apps/$APP_ID.svg
   share/stampwright/help.pdf
   share/doc/stampwright/copyright
+  share/kservices5/ServiceMenus/$APP_ID.desktop
+  share/kio/servicemenus/$APP_ID.desktop
+  share/nemo/actions/stampwright.nemo_action
+  share/nautilus-python/extensions/stampwright_menu.py
+  share/caja-python/extensions/stampwright_menu.py
 )
 for n in 16 24 32 48 64 128 256; do
   expected+=("share/icons/hicolor/${n}x${n}/apps/$APP_ID.png")
@@ -63,6 +68,9 @@ while IFS= read -r f; do
     libexec/stampwright/stampwright-dates | libexec/stampwright/stampwright-dates-*.so) ;;
     bin/stampwright | share/applications/"$APP_ID".desktop | share/metainfo/"$APP_ID".metainfo.xml) ;;
     share/doc/stampwright/copyright) ;;
+    share/kservices5/ServiceMenus/"$APP_ID".desktop | share/kio/servicemenus/"$APP_ID".desktop) ;;
+    share/nemo/actions/stampwright.nemo_action) ;;
+    share/nautilus-python/extensions/stampwright_menu.py | share/caja-python/extensions/stampwright_menu.py) ;;
     share/stampwright/*.png | share/stampwright/help.pdf) ;;
     share/icons/hicolor/*/apps/"$APP_ID".png | share/icons/hicolor/scalable/apps/"$APP_ID".svg) ;;
     *) fail "unexpected file installed: $f" ;;
@@ -84,7 +92,8 @@ desktop="$P/share/applications/$APP_ID.desktop"
 metainfo="$P/share/metainfo/$APP_ID.metainfo.xml"
 out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
 if grep -Ei '(error|warning):' <<<"$out"; then fail "desktop-file-validate reported the lines above"; fi
-grep -qx 'Exec=stampwright %F' "$desktop" || fail "Exec line"
+grep -qx 'Exec=stampwright -- %F' "$desktop" || fail "Exec line"
+grep -qx 'MimeType=inode/directory;application/octet-stream;' "$desktop" || fail "MimeType line"
 grep -qx "Icon=$APP_ID" "$desktop" || fail "Icon line"
 out=$(appstreamcli validate --no-net --explain "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
 if grep -E '^[EW]: ' <<<"$out"; then fail "appstreamcli validate reported the lines above"; fi
@@ -94,6 +103,35 @@ grep -q "<id>$APP_ID</id>" "$metainfo" || fail "metainfo id"
 grep -q "<launchable type=\"desktop-id\">$APP_ID.desktop</launchable>" "$metainfo" || fail "metainfo launchable"
 grep -q "<release version=\"$VERSION\"" "$metainfo" || fail "metainfo release $VERSION"
 grep -q '<binary>stampwright</binary>' "$metainfo" || fail "metainfo binary"
+
+# The file managers' actions. Each runs "stampwright -- PATHS".
+# Dolphin's service menu is a desktop file of type Service: the validator
+# checks it as one, but knows MimeType and Actions only for applications, so
+# those two errors (and nothing else) are expected.
+for menu in "$P/share/kservices5/ServiceMenus/$APP_ID.desktop" "$P/share/kio/servicemenus/$APP_ID.desktop"; do
+  out=$(desktop-file-validate "$menu" 2>&1) || true
+  others=$(grep -Ei '(error|warning):' <<<"$out" \
+    | grep -Ev 'key "(MimeType|Actions)" is present in group "Desktop Entry", but the type is "Service"' || true)
+  [ -z "$others" ] || fail "desktop-file-validate on the service menu: $others"
+  grep -qx 'Type=Service' "$menu" || fail "service menu type"
+  grep -qx 'MimeType=inode/directory;application/octet-stream;' "$menu" || fail "service menu MimeType"
+  grep -qx 'Name=Change dates with Stampwright' "$menu" || fail "service menu action name"
+  grep -qx 'Exec=stampwright -- %F' "$menu" || fail "service menu Exec line"
+done
+cmp -s "$P/share/kservices5/ServiceMenus/$APP_ID.desktop" "$P/share/kio/servicemenus/$APP_ID.desktop" \
+  || fail "the KF5 and KF6 service menus differ"
+[ -x "$P/share/kio/servicemenus/$APP_ID.desktop" ] || fail "the KF6 service menu is not executable"
+# Nemo's action has no validator of its own: its keys are checked here.
+nemo="$P/share/nemo/actions/stampwright.nemo_action"
+[ "$(head -n 1 "$nemo")" = '[Nemo Action]' ] || fail "the Nemo action's group"
+for line in 'Name=Change dates with Stampwright' 'Exec=stampwright -- %F' 'Selection=notnone' 'Extensions=any;' \
+            'EscapeSpaces=true'; do
+  grep -qxF "$line" "$nemo" || fail "the Nemo action lacks $line"
+done
+# The Nautilus and Caja extension compiles (the file managers' Python).
+for ext in "$P"/share/nautilus-python/extensions/stampwright_menu.py "$P"/share/caja-python/extensions/stampwright_menu.py; do
+  python3 -c 'import ast, sys; ast.parse(open(sys.argv[1]).read(), sys.argv[1])' "$ext" || fail "$ext is not valid Python"
+done
 
 # Starts PROGRAM offscreen with a private home from the folder CWD, waits
 # until start-up wrote the first-run preferences (past the resources check),
