@@ -267,6 +267,14 @@ void FolderWalker::touchBatch(Level &top, RunJournal &journal)
         m_ahead.LookAtMany(count, [this](size_t n, const auto &look) {
             ParallelRequests::Run(n, look, [this] { return m_engine.StopRequested(); });
         });
+        // Stopped while looking: nothing of the batch is written down or
+        // changed yet.
+        if (m_engine.StopRequested()) {
+            m_stopped = true;
+            m_ahead.Drop();
+            m_aheadSerial = 0;
+            return;
+        }
     }
     size_t taken = 0;
     bool folder = false;
@@ -312,7 +320,9 @@ void FolderWalker::touchBatch(Level &top, RunJournal &journal)
     // their times with many requests in flight, each after its record; what
     // a Stop leaves unstarted is left as it is, and reported below in order.
     size_t started = taken;
-    if (top.slow && !error) {
+    if (top.slow && !error && m_engine.StopRequested())
+        started = 0;
+    else if (top.slow && !error) {
         const int dirfd = top.fd.get();
         started = ParallelRequests::Run(
             taken,
