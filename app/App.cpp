@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 App::App(int &argc, char **argv)
     : QApplication(argc, argv)
@@ -19,6 +21,8 @@ App::App(int &argc, char **argv)
     setApplicationVersion(QStringLiteral(STAMPWRIGHT_VERSION_TEXT));
     // Wayland finds the window's icon and name through the desktop entry.
     setDesktopFileName(Id());
+    // Before any window exists, so every text is made in the user's language.
+    InstallTranslations(QLocale::system());
     // Said once at start, so a broken install shows in the log.
     const QString problem = SpecialFolders::ResourcesProblem();
     if (!problem.isEmpty())
@@ -47,6 +51,37 @@ QIcon App::ApplicationIcon()
         }
     }
     return QIcon::fromTheme(Id(), fallback);
+}
+
+QString App::InstallTranslations(const QLocale &locale)
+{
+    for (QTranslator *old : {std::exchange(m_programTexts, nullptr), std::exchange(m_qtTexts, nullptr)}) {
+        if (old) {
+            removeTranslator(old);
+            delete old;
+        }
+    }
+    // QTranslator tries the locale's UI languages in order (LANGUAGE="fr:de"
+    // gives French, else German); the translations are built into the program.
+    auto *program = new QTranslator(this);
+    if (!program->load(locale, QStringLiteral("stampwright"), QStringLiteral("_"), QStringLiteral(":/i18n"))) {
+        delete program;
+        return {};
+    }
+    installTranslator(program);
+    m_programTexts = program;
+    // Qt's texts (the file dialog's buttons, the context menus of text fields)
+    // in the same language as the program's, so no window mixes two. Without
+    // Qt's translations installed they stay English.
+    const QString language = program->language().section(u'_', 0, 0);
+    auto *qt = new QTranslator(this);
+    if (qt->load(QStringLiteral("qtbase_") + language, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        installTranslator(qt);
+        m_qtTexts = qt;
+    } else {
+        delete qt;
+    }
+    return language;
 }
 
 void App::Event_Open()

@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLocale>
 #include <QPointer>
 
 class MainWindow;
+class QTranslator;
 
 // The application object: start-up, the main window, documents opened on
 // the program and launches handed over by a second start.
@@ -23,6 +25,12 @@ public:
     // The window icon of every window: the icon theme's picture for the id
     // (installed into hicolor), else the resources' 32 and 48 pixel pictures.
     static QIcon ApplicationIcon();
+
+    // The program's texts in the first of the user's languages (LANGUAGE,
+    // then LC_ALL, LC_MESSAGES, LANG) that it has, with Qt's own texts of
+    // the standard dialogs in that language. English (also C and POSIX)
+    // loads nothing. Returns the language loaded ("de"), empty for none.
+    QString InstallTranslations(const QLocale &locale);
 
     // The start-up handler: writes the settings' first-run defaults when no
     // preferences file exists, clears the two process-wide flags and puts
@@ -44,4 +52,6 @@ private:
     QPointer<MainWindow> m_mainWindow;
     bool m_opening = false;
     QList<QStringList> m_pending;
+    QTranslator *m_programTexts = nullptr;
+    QTranslator *m_qtTexts = nullptr;
 };

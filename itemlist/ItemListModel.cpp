@@ -313,7 +313,8 @@ QString ItemListModel::CountText(int n)
     const QString count = SupMisc::ToBytes(n, false);
     if (n == 1)
         return tr("%1 item in list (check Preferences prior to touching)").arg(count);
-    return tr("%1 items in list (check Preferences prior to touching)").arg(count);
+    // English says "1 item" apart; other languages take every count from the plural forms.
+    return tr("%1 items in list (check Preferences prior to touching)", nullptr, n).arg(count);
 }
 
 int ItemListModel::rowCount(const QModelIndex &parent) const

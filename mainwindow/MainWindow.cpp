@@ -512,15 +512,15 @@ void MainWindow::HandleMenuStatus()
 
 QString MainWindow::touchQuestion(bool selectedOnly) const
 {
-    const QString start = tr("Are you sure you want to touch ");
-    QString what;
+    // Whole sentences, so each language words them its own way.
     if (selectedOnly) {
-        const int s = selectedCount();
-        what = s == 1 ? tr("the item ") + SupMisc::QStr(m_model->Name(listIndex())) : tr("the selected items");
-    } else {
-        what = m_model->rowCount() == 1 ? tr("the item ") + SupMisc::QStr(m_model->Name(0)) : tr("ALL items");
+        if (selectedCount() == 1)
+            return tr("Are you sure you want to touch the item %1?").arg(SupMisc::QStr(m_model->Name(listIndex())));
+        return tr("Are you sure you want to touch the selected items?");
     }
-    return start + what + QStringLiteral("?");
+    if (m_model->rowCount() == 1)
+        return tr("Are you sure you want to touch the item %1?").arg(SupMisc::QStr(m_model->Name(0)));
+    return tr("Are you sure you want to touch ALL items?");
 }
 
 bool MainWindow::checkTouch(bool selectedOnly)

@@ -123,7 +123,8 @@ void PreviewWindow::showStatus()
 {
     const int items = m_model->rowCount();
     QString text;
-    const QString count = items == 1 ? tr("1 item") : tr("%1 items").arg(items);
+    // English says "1 item" apart; other languages take every count from the plural forms.
+    const QString count = items == 1 ? tr("1 item") : tr("%n items", nullptr, items);
     if (m_filling)
         text = tr("Looking at the items... %1 so far").arg(count);
     else if (m_stopped)

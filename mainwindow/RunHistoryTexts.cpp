@@ -11,6 +11,7 @@
 #include <QLocale>
 
 #include <cstring>
+#include <limits>
 
 std::optional<RunJournal::RestoreResult> AskAndRestore(RunHistory &history, const QByteArray &path,
                                                        const RunJournal::Summary &summary,
@@ -69,17 +70,20 @@ QString RunHistoryTexts::DatesText(quint32 options)
                       : options & RandomBackward ? tr("random, backward to 1970")
                                                  : tr("random time of day");
     QString text = tr("%1: %2").arg(which, how);
+    // Each further clause is added through one pattern, so a language
+    // chooses its own separator.
+    const auto add = [&text](const QString &clause) { text = tr("%1, %2", "a run's description, then one more clause").arg(text, clause); };
     switch (WhatOf(options)) {
-    case Settings::What::JustFiles: text += tr(", files only"); break;
-    case Settings::What::JustFolders: text += tr(", folders only"); break;
+    case Settings::What::JustFiles: add(tr("files only")); break;
+    case Settings::What::JustFolders: add(tr("folders only")); break;
     case Settings::What::FilesAndFolders: break;
     }
     if (options & FolderAlone)
-        text += tr(", folders without their contents");
+        add(tr("folders without their contents"));
     if (options & (FromContents | FromName)) {
         switch (FoldersOf(options)) {
-        case Settings::FolderDates::Newest: text += tr(", folders get the newest date inside"); break;
-        case Settings::FolderDates::Oldest: text += tr(", folders get the oldest date inside"); break;
+        case Settings::FolderDates::Newest: add(tr("folders get the newest date inside")); break;
+        case Settings::FolderDates::Oldest: add(tr("folders get the oldest date inside")); break;
         case Settings::FolderDates::Keep: break;
         }
     }
@@ -97,9 +101,9 @@ QString RunHistoryTexts::RowsText(const QList<QByteArray> &rows)
         const qsizetype slash = path.lastIndexOf('/');
         names.append(QFile::decodeName(path.size() > 1 && slash >= 0 ? path.mid(slash + 1) : path));
     }
-    QString text = names.join(QStringLiteral(", "));
+    const QString text = names.join(QStringLiteral(", "));
     if (rows.size() > Shown)
-        text += tr(" and %1 more").arg(rows.size() - Shown);
+        return tr("%1 and %n more", "the first rows' names, then how many more", int(rows.size() - Shown)).arg(text);
     return text;
 }
 
@@ -116,23 +120,45 @@ QString RunHistoryTexts::FailureText(const TouchFailure &failure)
             path += QLatin1Char('/');
         path += failure.inside;
     }
-    return tr("%1: %2 (could not %3)")
-        .arg(path, QString::fromLocal8Bit(std::strerror(failure.error)), QLatin1String(TouchStepText(failure.step)));
+    return tr("%1: %2 (%3)", "path: reason (the step that failed)")
+        .arg(path, QString::fromLocal8Bit(std::strerror(failure.error)), StepFailedText(failure.step));
+}
+
+QString RunHistoryTexts::StepFailedText(TouchStep step)
+{
+    // The window's own wording of TouchStepText, one whole phrase per step.
+    switch (step) {
+    case TouchStep::Look: return tr("could not look at the item");
+    case TouchStep::Open: return tr("could not open the folder");
+    case TouchStep::Widen: return tr("could not open the folder for its owner");
+    case TouchStep::List: return tr("could not read the folder");
+    case TouchStep::SetTimes: return tr("could not set the dates");
+    case TouchStep::RestoreMode: return tr("could not restore the folder's permissions");
+    case TouchStep::Reach: return tr("could not find the folder again");
+    case TouchStep::Journal: return tr("could not write the run's journal");
+    case TouchStep::SetCreation: return tr("could not set the creation date");
+    case TouchStep::ReadDate: return tr("could not find the item's date");
+    }
+    return tr("could not touch the item");
 }
 
 QString RunHistoryTexts::RestoreQuestion(qint64 items)
 {
+    // English says "1 item" apart; other languages take every count from the plural forms.
     return items == 1 ? tr("1 item will get back the dates it had before the run. Restore its dates?")
-                      : tr("%1 items will get back the dates they had before the run. Restore their dates?").arg(items);
+                      : tr("%1 items will get back the dates they had before the run. Restore their dates?", nullptr,
+                           int(qMin<qint64>(items, std::numeric_limits<int>::max())))
+                            .arg(items);
 }
 
 QString RunHistoryTexts::RestoreResultText(const RunJournal::RestoreResult &result)
 {
     if (result.busy)
         return tr("The run is still going on, or its dates are being restored already: nothing was restored.");
-    QString text = tr("%1 restored, %2 changed since, %3 gone").arg(result.restored).arg(result.changed).arg(result.gone);
-    if (result.failed > 0)
-        text += tr(", %1 failed").arg(result.failed);
+    QString text = result.failed > 0
+        ? tr("%1 restored, %2 changed since, %3 gone, %4 failed")
+              .arg(result.restored).arg(result.changed).arg(result.gone).arg(result.failed)
+        : tr("%1 restored, %2 changed since, %3 gone").arg(result.restored).arg(result.changed).arg(result.gone);
     if (result.stopped)
         text = tr("Stopped: %1. Restoring the run again gives back the rest.").arg(text);
     return text;

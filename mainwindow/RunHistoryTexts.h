@@ -23,6 +23,8 @@ public:
     static QString RowsText(const QList<QByteArray> &rows);
     static QString WhenText(qint64 nanoseconds);
     static QString FailureText(const TouchFailure &failure);
+    // What failed, as one phrase: "could not set the dates".
+    static QString StepFailedText(TouchStep step);
     static QString RestoreQuestion(qint64 items);
     static QString RestoreResultText(const RunJournal::RestoreResult &result);
     static QString LimitsText();

@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+
+#include <climits>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTreeWidget>
@@ -207,7 +209,7 @@ void TouchHistoryWindow::fill(QTreeWidgetItem *item)
     for (qsizetype i = 0; i < s->rows.size() && i < 20; ++i)
         rows.append(QFile::decodeName(s->rows[i]));
     if (s->rows.size() > 20)
-        rows.append(tr("and %1 more").arg(s->rows.size() - 20));
+        rows.append(tr("and %n more", nullptr, int(s->rows.size() - 20)));
     item->setToolTip(Rows, rows.join(QLatin1Char('\n')));
     item->setText(Dates, RunHistoryTexts::DatesText(s->options));
     item->setText(Items, QString::number(s->items));
@@ -228,7 +230,8 @@ void TouchHistoryWindow::showChosen()
         for (const TouchFailure &failure : s->failures)
             m_failures->addItem(RunHistoryTexts::FailureText(failure));
         if (s->failureCount > s->failures.size()) {
-            auto *more = new QListWidgetItem(tr("... and %1 more, not kept").arg(s->failureCount - s->failures.size()));
+            auto *more = new QListWidgetItem(tr("... and %1 more, not kept", nullptr, int(qMin<qint64>(s->failureCount - s->failures.size(), INT_MAX)))
+                                                     .arg(s->failureCount - s->failures.size()));
             more->setFlags(Qt::ItemIsEnabled);
             m_failures->addItem(more);
         }
@@ -258,7 +261,9 @@ void TouchHistoryWindow::RestoreChosen()
         return;
     const qint64 items = s->items;
     const std::optional<RunJournal::RestoreResult> result = AskAndRestore(m_history, path, *s, [this, items](qint64 done) {
-        m_status->setText(tr("Restoring dates: %1 of %2 items...").arg(qMin(done, items)).arg(items));
+        m_status->setText(tr("Restoring dates: %1 of %2 items...", nullptr, int(qMin<qint64>(items, INT_MAX)))
+                              .arg(qMin(done, items))
+                              .arg(items));
     });
     if (result)
         m_status->setText(RunHistoryTexts::RestoreResultText(*result));

@@ -91,7 +91,8 @@ void Calendar::buildControls()
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(3);
     grid->setVerticalSpacing(1);
-    const QStringList initials = {tr("S"), tr("M"), tr("T"), tr("W"), tr("T"), tr("F"), tr("S")};
+    const QStringList initials = {tr("S", "Sunday"), tr("M", "Monday"), tr("T", "Tuesday"), tr("W", "Wednesday"),
+                                  tr("T", "Thursday"), tr("F", "Friday"), tr("S", "Saturday")};
     for (int k = 0; k < 7; ++k) {
         auto *label = new QLabel(initials.at(k), this);
         label->setObjectName(QStringLiteral("StaticText1"));

@@ -344,7 +344,7 @@ void PrefsWindow::buildControls()
     connect(m_btnChoose, &QPushButton::clicked, this, &PrefsWindow::btnChoose_Action);
 }
 
-template<class Popup, class Button>
+template<typename Popup, typename Button>
 void PrefsWindow::buildItemDatesFields(Popup popup, Button button)
 {
     // Each field's tooltip says what it does; it is also its accessible description.

@@ -9,6 +9,9 @@ STAMPWRIGHT_PACKAGES=(
   xvfb xauth xdotool x11-utils openbox dbus e2fsprogs util-linux tzdata locales
   dpkg-dev file desktop-file-utils appstream man-db groff-base binutils gzip
   poppler-utils fonts-dejavu-core
+  # translations/: lupdate and lrelease (with their CMake package); Qt's own
+  # texts of the standard dialogs (qtbase_*.qm)
+  qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
   # the run journal's checksum
   zlib1g-dev
   # the Exif and HEIC readers of the reader process (dates/ExifReader, dates/HeifReader)
