@@ -17,7 +17,9 @@
 #include <fcntl.h>
 #include <ftw.h>
 #include <functional>
+#include <memory>
 #include <grp.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -163,6 +165,23 @@ inline void makeMutable(const QString &path)
     chattr.setStandardErrorFile(QProcess::nullDevice());
     chattr.start(u"chattr"_qs, {u"-i"_qs, path});
     chattr.waitForFinished();
+}
+
+// Ends a FUSE file system the test ran in the foreground on `mountPoint`:
+// always unmounted, whatever failed before (lazily if still busy), then its
+// process waited for, and killed if it does not end.
+inline void endMount(const QByteArray &mountPoint, bool &mounted, std::unique_ptr<QProcess> &process)
+{
+    if (mounted) {
+        if (::umount2(mountPoint.constData(), 0) != 0)
+            ::umount2(mountPoint.constData(), MNT_DETACH);
+        mounted = false;
+    }
+    if (process && process->state() != QProcess::NotRunning && !process->waitForFinished(30000)) {
+        process->kill();
+        process->waitForFinished();
+    }
+    process.reset();
 }
 
 } // namespace TouchTest

@@ -149,17 +149,7 @@ void TstNtfsCreation::initTestCase()
 
 void TstNtfsCreation::cleanupTestCase()
 {
-    if (m_mounted) {
-        // Always unmounted, whatever failed before; lazily if still busy.
-        if (::umount2(m_mount.constData(), 0) != 0)
-            ::umount2(m_mount.constData(), MNT_DETACH);
-        m_mounted = false;
-    }
-    if (m_ntfs3g && m_ntfs3g->state() != QProcess::NotRunning && !m_ntfs3g->waitForFinished(30000)) {
-        m_ntfs3g->kill();
-        m_ntfs3g->waitForFinished();
-    }
-    m_ntfs3g.reset();
+    endMount(m_mount, m_mounted, m_ntfs3g);
     m_dir.reset();
 }
 

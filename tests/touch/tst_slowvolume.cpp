@@ -229,16 +229,7 @@ void TstSlowVolume::initTestCase()
 
 void TstSlowVolume::cleanupTestCase()
 {
-    if (m_mounted) {
-        if (::umount2(m_mount.constData(), 0) != 0)
-            ::umount2(m_mount.constData(), MNT_DETACH);
-        m_mounted = false;
-    }
-    if (m_fs && m_fs->state() != QProcess::NotRunning && !m_fs->waitForFinished(20000)) {
-        m_fs->kill();
-        m_fs->waitForFinished();
-    }
-    m_fs.reset();
+    endMount(m_mount, m_mounted, m_fs);
     m_dir.reset();
 }
 
