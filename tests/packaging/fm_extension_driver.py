@@ -87,9 +87,9 @@ class FileInfo:
         return self.location
 
 
-spec = importlib.util.spec_from_file_location("stampwright_menu", extension)
-module = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(module)
+found = importlib.util.spec_from_file_location("stampwright_menu", extension)
+module = importlib.util.module_from_spec(found)
+found.loader.exec_module(module)
 provider = module.StampwrightMenu()
 
 
