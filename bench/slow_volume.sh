@@ -50,6 +50,9 @@ for delay in $delays; do
   "$fs" "$work/back" "$work/mnt" --delay-us="$delay" -o max_threads=128,max_idle_threads=128
   mounted=1
   until [ "$(stat -f -c %t "$work/mnt")" = 65735546 ]; do sleep 0.1; done
+  # The file system starts its threads as requests come: one run, not
+  # counted, brings it to speed, as a server that has been up would be.
+  XDG_STATE_HOME="$work/state" "$cli" --date "2019-01-02 03:04:05" "$work/mnt/tree"
   t0=$(now_ns)
   XDG_STATE_HOME="$work/state" "$cli" --date "2020-01-02 03:04:05" "$work/mnt/tree"
   t1=$(now_ns)
