@@ -52,9 +52,9 @@ public:
         // its place and its answer.
         if (!m_zoneNamed || !S_ISREG(st.st_mode) || m_ahead.size() >= MostAhead)
             return;
-        if (std::any_of(m_ahead.begin(), m_ahead.end(), [&](const Pending &p) { return p.dev == st.st_dev && p.ino == st.st_ino; }))
+        if (std::any_of(m_ahead.begin(), m_ahead.end(), [&](const Pending &p) { return p.is(st); }))
             return;
-        m_ahead.push_back({{}, false, dirfd, name, st, st.st_dev, st.st_ino});
+        m_ahead.push_back({{}, false, dirfd, name, st});
         fill();
     }
 
@@ -69,7 +69,7 @@ public:
         while (!m_ahead.empty()) {
             const Pending p = m_ahead.front();
             m_ahead.pop_front();
-            if (p.dev != st.st_dev || p.ino != st.st_ino) {
+            if (!p.is(st)) {
                 if (p.asked) {
                     --m_asked;
                     (void)m_pool.Take(p.ticket);
@@ -98,8 +98,7 @@ private:
         int dirfd;
         const char *name;
         struct stat st;
-        dev_t dev;
-        ino_t ino;
+        bool is(const struct stat &other) const { return st.st_dev == other.st_dev && st.st_ino == other.st_ino; }
     };
 
     // Hands items given ahead to the pool, in order, as far as it takes them

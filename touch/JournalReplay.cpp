@@ -316,10 +316,7 @@ void Replay::takeAll()
         [this, &outcomes](size_t k) {
             const Pending &e = m_ahead.Added(k);
             const RecordedItem &i = e.item;
-            struct stat st {};
-            outcomes[k] = ::fstatat(e.dirfd, i.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0
-                              ? missing(errno)
-                              : settle(e.dirfd, i.name.c_str(), -1, st, i.dev, i.ino, i.old, i.given, nullptr);
+            outcomes[k] = lookAndSettle(e.dirfd, i.name.c_str(), -1, i.dev, i.ino, i.old, i.given, nullptr);
         },
         [this] { return !goOn(); });
     for (size_t k = 0; k < started; ++k)
@@ -347,11 +344,20 @@ Replay::Outcome Replay::restore(int dirfd, const char *name, int held, dev_t dev
                                 const struct timespec old[2], const struct timespec given[2],
                                 const CreationDate::Change *creation)
 {
+    const Outcome outcome = lookAndSettle(dirfd, name, held, dev, ino, old, given, creation);
+    count(outcome);
+    return outcome;
+}
+
+Replay::Outcome Replay::lookAndSettle(int dirfd, const char *name, int held, dev_t dev, ino_t ino,
+                                      const struct timespec old[2], const struct timespec given[2],
+                                      const CreationDate::Change *creation)
+{
     const bool follow = held >= 0;
     struct stat st {};
     if (::fstatat(dirfd, name, &st, follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
-        return notFound(errno);
-    return restoreLooked(dirfd, name, held, st, dev, ino, old, given, creation);
+        return missing(errno);
+    return settle(dirfd, name, held, st, dev, ino, old, given, creation);
 }
 
 Replay::Outcome Replay::missing(int error)

@@ -151,6 +151,10 @@ private:
                           const struct timespec old[2], const struct timespec given[2],
                           const CreationDate::Change *creation);
     static Outcome missing(int error);
+    // What restore() does, without counting it (any thread).
+    static Outcome lookAndSettle(int dirfd, const char *name, int held, dev_t dev, ino_t ino,
+                                 const struct timespec old[2], const struct timespec given[2],
+                                 const CreationDate::Change *creation);
     void count(Outcome outcome);
     void restoreLinked(int parent, const RecordedItem &item);
     // The same, for an item already looked at (`st`).
