@@ -7,19 +7,24 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 #include <QtEndian>
 
-#include <memory>
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -101,55 +106,118 @@ bool lockHeldByOther(const QString &socketPath)
     return ::flock(fd.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
 }
 
+// The address of the socket file at `path`; false when the name does not fit.
+bool socketAddress(const QByteArray &path, sockaddr_un &addr)
+{
+    addr = {};
+    addr.sun_family = AF_UNIX;
+    if (path.isEmpty() || size_t(path.size()) >= sizeof addr.sun_path || path.contains('\0'))
+        return false;
+    std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+    return true;
+}
+
+// Waits until `fd` is ready for `events` (or hung up) before the deadline.
+bool waitFor(int fd, short events, const QDeadlineTimer &deadline)
+{
+    for (;;) {
+        pollfd p {fd, events, 0};
+        const qint64 left = deadline.remainingTime();
+        const int r = ::poll(&p, 1, left < 0 ? -1 : int(std::min<qint64>(left, INT_MAX)));
+        if (r > 0)
+            return true;
+        if (r == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+// A socket listening at `path` whose file only its owner may use. It is made
+// in a new private folder beside `path`, narrowed there and then moved into
+// place (over a socket a crashed instance left), so no one can reach it
+// while its permissions are still those of the umask.
+UniqueFd listenAt(const QByteArray &path, int backlog)
+{
+    QByteArray scratch = path.left(path.lastIndexOf('/') + 1) + ".XXXXXX";
+    if (::mkdtemp(scratch.data()) == nullptr)
+        return {};
+    const QByteArray temporary = scratch + "/s";
+    // Launches reach it by its final name, which must fit an address too.
+    sockaddr_un addr;
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    const bool ok = fd && socketAddress(path, addr) && socketAddress(temporary, addr)
+        && ::bind(fd.get(), reinterpret_cast<const sockaddr *>(&addr), sizeof addr) == 0
+        && ::chmod(temporary.constData(), 0600) == 0 && ::listen(fd.get(), backlog) == 0
+        && ::rename(temporary.constData(), path.constData()) == 0;
+    if (!ok) {
+        ::unlink(temporary.constData());
+        fd.reset();
+    }
+    ::rmdir(scratch.constData());
+    return fd;
+}
+
 enum class SendResult { Sent, NoneRunning, Failed };
 
 SendResult trySend(const QString &socketPath, const QByteArray &message, const QDeadlineTimer &deadline)
 {
-    QLocalSocket socket;
+    sockaddr_un addr;
+    if (!socketAddress(QFile::encodeName(socketPath), addr))
+        return SendResult::Failed;
+    UniqueFd fd;
     for (;;) {
-        socket.connectToServer(socketPath);
-        if (socket.waitForConnected(int(deadline.remainingTime())))
+        fd.reset(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+        if (!fd)
+            return SendResult::Failed;
+        if (::connect(fd.get(), reinterpret_cast<const sockaddr *>(&addr), sizeof addr) == 0)
             break;
-        socket.abort();
-        // Nobody listens: either no instance runs, or one has taken the lock
-        // and is about to listen.
-        if (!lockHeldByOther(socketPath))
+        const int error = errno;
+        fd.reset();
+        // EAGAIN: the instance is there, with its queue of launches full.
+        // Otherwise nobody listens: either no instance runs, or one has
+        // taken the lock and is about to listen.
+        if (error != EAGAIN && error != EINTR && !lockHeldByOther(socketPath))
             return SendResult::NoneRunning;
         if (deadline.hasExpired())
             return SendResult::Failed;
         QThread::msleep(20);
     }
-    socket.write(message);
-    while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
+    for (qsizetype sent = 0; sent < message.size();) {
+        const ssize_t n = ::send(fd.get(), message.constData() + sent, size_t(message.size() - sent), MSG_NOSIGNAL);
+        if (n > 0)
+            sent += n;
+        else if (n == 0 || (errno != EINTR && !(errno == EAGAIN && waitFor(fd.get(), POLLOUT, deadline))))
             return SendResult::Failed;
     }
-    while (socket.bytesAvailable() < Ack.size()) {
-        if (!socket.waitForReadyRead(int(deadline.remainingTime())))
+    char answer[2];
+    for (size_t got = 0; got < sizeof answer;) {
+        const ssize_t n = ::recv(fd.get(), answer + got, sizeof answer - got, 0);
+        if (n > 0)
+            got += size_t(n);
+        // Closed without an answer: the instance dropped the message.
+        else if (n == 0 || (errno != EINTR && !(errno == EAGAIN && waitFor(fd.get(), POLLIN, deadline))))
             return SendResult::Failed;
     }
-    return socket.read(Ack.size()) == Ack ? SendResult::Sent : SendResult::Failed;
+    return QByteArrayView(answer, sizeof answer) == Ack ? SendResult::Sent : SendResult::Failed;
 }
 
-// Refuses a connection from another user before a socket object is made for it.
-class GuardedServer : public QLocalServer
+} // namespace
+
+// A later launch's connection while its message comes in. The notifier goes
+// before the descriptor it watches.
+class SingleInstance::Peer : public QObject
 {
 public:
-    using QLocalServer::QLocalServer;
-
-protected:
-    void incomingConnection(quintptr socketDescriptor) override
+    Peer(UniqueFd socket, QObject *parent)
+        : QObject(parent)
+        , fd(std::move(socket))
+        , notifier(fd.get(), QSocketNotifier::Read, this)
     {
-        if (!SingleInstance::PeerIsSameUser(qintptr(socketDescriptor))) {
-            qCDebug(lcDesktop) << "refused a hand-over from another user";
-            ::close(int(socketDescriptor));
-            return;
-        }
-        QLocalServer::incomingConnection(socketDescriptor);
     }
-};
 
-} // namespace
+    UniqueFd fd;
+    QSocketNotifier notifier;
+    QByteArray buffer;
+};
 
 SingleInstance::SingleInstance(QObject *parent)
     : QObject(parent)
@@ -158,8 +226,12 @@ SingleInstance::SingleInstance(QObject *parent)
 
 SingleInstance::~SingleInstance()
 {
-    if (m_server)
-        m_server->close();
+    if (m_serverFd) {
+        delete std::exchange(m_serverNotifier, nullptr);
+        m_serverFd.reset();
+        // Still holding the lock, the socket file is ours to take away.
+        ::unlink(QFile::encodeName(m_serverPath).constData());
+    }
     releaseLock();
 }
 
@@ -167,7 +239,7 @@ bool SingleInstance::Listen() { return listenOnce() == Claim::Listening; }
 
 SingleInstance::Claim SingleInstance::listenOnce()
 {
-    if (m_server)
+    if (m_serverFd)
         return Claim::Listening;
     const QString path = SocketPath();
     if (path.isEmpty())
@@ -185,22 +257,20 @@ SingleInstance::Claim SingleInstance::listenOnce()
         return busy ? Claim::Busy : Claim::Broken;
     }
     // We hold the lock, so a socket found here was left by an instance that
-    // ended without cleaning up.
-    QLocalServer::removeServer(path);
-    auto *server = new GuardedServer(this);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    server->setMaxPendingConnections(MaxPeers);
-    if (!server->listen(path)) {
-        delete server;
+    // ended without cleaning up: the new one takes its place.
+    UniqueFd fd = listenAt(QFile::encodeName(path), MaxPeers);
+    if (!fd) {
         releaseLock();
         return Claim::Broken;
     }
-    m_server = server;
-    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptPeers);
+    m_serverFd = std::move(fd);
+    m_serverPath = path;
+    m_serverNotifier = new QSocketNotifier(m_serverFd.get(), QSocketNotifier::Read, this);
+    connect(m_serverNotifier, &QSocketNotifier::activated, this, &SingleInstance::acceptPeers);
     return Claim::Listening;
 }
 
-bool SingleInstance::IsListening() const { return m_server && m_server->isListening(); }
+bool SingleInstance::IsListening() const { return bool(m_serverFd); }
 
 SingleInstance::Start SingleInstance::ListenOrHandOver(const QStringList &absPaths, int timeoutMs)
 {
@@ -314,53 +384,81 @@ bool SingleInstance::PeerIsSameUser(qintptr socketDescriptor)
 
 void SingleInstance::acceptPeers()
 {
-    while (QLocalSocket *peer = m_server->nextPendingConnection()) {
+    for (;;) {
+        UniqueFd fd(::accept4(m_serverFd.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+        if (!fd) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                // Out of descriptors, say: a moment's rest, not a busy loop
+                // on a connection that stays pending.
+                m_serverNotifier->setEnabled(false);
+                QTimer::singleShot(100, this, [this] {
+                    if (m_serverNotifier)
+                        m_serverNotifier->setEnabled(true);
+                });
+            }
+            return;
+        }
+        // Refused before anything of it is read (the descriptor closes here).
+        if (!PeerIsSameUser(fd.get())) {
+            qCDebug(lcDesktop) << "refused a hand-over from another user";
+            continue;
+        }
         if (m_peers >= MaxPeers) {
             qCDebug(lcDesktop) << "too many launches at once; one dropped";
-            peer->abort();
-            peer->deleteLater();
             continue;
         }
         ++m_peers;
+        auto *peer = new Peer(std::move(fd), this);
         connect(peer, &QObject::destroyed, this, [this] { --m_peers; });
-        connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+        connect(&peer->notifier, &QSocketNotifier::activated, this, [this, peer] { readPeer(peer); });
         // A peer that stalls is dropped, so it cannot hold the window up.
-        QTimer::singleShot(PeerTimeoutMs, peer, [peer] {
-            peer->abort();
-            peer->deleteLater();
-        });
-        auto buffer = std::make_shared<QByteArray>();
-        connect(peer, &QLocalSocket::readyRead, this, [this, peer, buffer] { readPeer(peer, *buffer); });
-        if (peer->bytesAvailable() > 0)
-            readPeer(peer, *buffer);
+        QTimer::singleShot(PeerTimeoutMs, peer, [this, peer] { dropPeer(peer); });
+        readPeer(peer);
     }
 }
 
-void SingleInstance::readPeer(QLocalSocket *peer, QByteArray &buffer)
+void SingleInstance::dropPeer(Peer *peer)
 {
-    const auto drop = [peer] {
-        qCDebug(lcDesktop) << "dropped a malformed hand-over";
-        peer->abort();
-        peer->deleteLater();
-    };
+    // Closed at once, so the launch at the other end learns it now.
+    peer->notifier.setEnabled(false);
+    peer->fd.reset();
+    peer->deleteLater();
+}
+
+void SingleInstance::readPeer(Peer *peer)
+{
+    if (!peer->fd)
+        return;
     // Read no more than the message still needs, so that whatever follows it
     // stays in the socket and shows up below.
-    Decoded message = DecodeMessage(buffer);
+    Decoded message = DecodeMessage(peer->buffer);
     while (message.status == Decoded::Status::Partial) {
-        const QByteArray more = peer->read(message.missing);
-        if (more.isEmpty())
-            return; // the rest comes with a later readyRead
-        buffer.append(more);
-        message = DecodeMessage(buffer);
+        char chunk[16 * 1024];
+        const ssize_t n = ::recv(peer->fd.get(), chunk, size_t(std::min<qsizetype>(message.missing, sizeof chunk)), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return; // the rest comes with a later notification
+        if (n <= 0) {
+            qCDebug(lcDesktop) << "a launch went away before its message was whole";
+            return dropPeer(peer);
+        }
+        peer->buffer.append(chunk, n);
+        message = DecodeMessage(peer->buffer);
     }
     // One message per connection: anything after it is not ours to read.
-    if (message.status == Decoded::Status::Invalid || peer->bytesAvailable() > 0)
-        return drop();
-    buffer.clear();
-    disconnect(peer, &QLocalSocket::readyRead, this, nullptr);
-    peer->write(Ack);
-    peer->flush();
-    peer->disconnectFromServer();
+    char extra;
+    if (message.status == Decoded::Status::Invalid
+        || ::recv(peer->fd.get(), &extra, 1, MSG_PEEK | MSG_DONTWAIT) > 0) {
+        qCDebug(lcDesktop) << "dropped a malformed hand-over";
+        return dropPeer(peer);
+    }
+    // Two bytes into a connection nothing was written to yet: the socket's
+    // buffer takes them whole.
+    (void)::send(peer->fd.get(), Ack.constData(), size_t(Ack.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+    dropPeer(peer);
     qCDebug(lcDesktop) << "a later launch handed over" << message.paths.size() << "files";
     // Delivered from the event loop, so a receiver that opens a window does not
     // run inside this socket's handler.

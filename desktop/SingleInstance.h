@@ -6,12 +6,14 @@
 
 #include "platform/UniqueFd.h"
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 // One running instance per user. The first launch listens on a private local
 // socket; a later launch hands its files (or a bare reopen, when it has none)
 // to the running one and exits. Only the same user can reach the socket.
+//
+// Plain AF_UNIX stream sockets under the event loop's notifiers: a start
+// that only has to listen loads no network library.
 //
 // Wire format, one message per connection: "SWI1", the payload length, then per
 // path its length and its native file-name bytes (lengths are 32-bit, big-endian).
@@ -84,13 +86,17 @@ Q_SIGNALS:
     void MessageReceived(const QStringList &paths);
 
 private:
+    class Peer;
     enum class Claim { Listening, Busy, Broken };
     Claim listenOnce();
     void acceptPeers();
-    void readPeer(QLocalSocket *peer, QByteArray &buffer);
+    void readPeer(Peer *peer);
+    void dropPeer(Peer *peer);
     void releaseLock();
 
-    QLocalServer *m_server = nullptr;
+    UniqueFd m_serverFd;
+    QSocketNotifier *m_serverNotifier = nullptr;
+    QString m_serverPath; // the socket file this instance made
     UniqueFd m_lockFd;
     int m_peers = 0;
 };

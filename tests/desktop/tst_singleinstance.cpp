@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <vector>
 #include <optional>
 
 #include <fcntl.h>
@@ -77,6 +78,7 @@ private Q_SLOTS:
     void peerCredentials();
     void badPeersAreDropped_data();
     void badPeersAreDropped();
+    void tooManyPeersAtOnce();
     void decodeMessage_data();
     void decodeMessage();
     void socketFolder_data();
@@ -231,8 +233,13 @@ void TstSingleInstance::onlyOneListensAndTheNextTakesOver()
     QCOMPARE(::stat(QFile::encodeName(m_socket).constData(), &st), 0);
     QVERIFY(S_ISSOCK(st.st_mode));
     QCOMPARE(st.st_mode & 077, 0u);
+    // Nothing is left beside it of the way it was made.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             (QStringList{u"stampwright.socket"_qs, u"stampwright.socket.lock"_qs}));
 
+    // An instance that ends takes its socket away; the lock file stays.
     first.reset();
+    QVERIFY(!QFileInfo::exists(m_socket));
     QVERIFY(second.Listen());
     QSignalSpy received(&second, &SingleInstance::MessageReceived);
     auto launch = startHelper({u"send"_qs, m_socket, u"/next"_qs});
@@ -415,6 +422,50 @@ void TstSingleInstance::badPeersAreDropped()
     QCOMPARE(good.readAll(), QByteArray("OK"));
     QTRY_COMPARE(received.count(), 1);
     QCOMPARE(received.at(0).at(0).toStringList(), QStringList{u"/still/here"_qs});
+}
+
+void TstSingleInstance::tooManyPeersAtOnce()
+{
+    SingleInstance running;
+    QVERIFY(running.Listen());
+    QSignalSpy received(&running, &SingleInstance::MessageReceived);
+    const auto send = [this](QLocalSocket &socket) {
+        socket.connectToServer(m_socket);
+        if (!socket.waitForConnected(1000))
+            return false;
+        socket.write(SingleInstance::EncodeMessage({u"/one/more"_qs}));
+        socket.flush();
+        return true;
+    };
+
+    // Launches that say nothing take every place.
+    std::vector<std::unique_ptr<QLocalSocket>> silent;
+    for (int i = 0; i < SingleInstance::MaxPeers; ++i) {
+        silent.push_back(std::make_unique<QLocalSocket>());
+        silent.back()->connectToServer(m_socket);
+        QVERIFY(silent.back()->waitForConnected(1000));
+    }
+    // One more is closed unanswered, though its message is whole.
+    QLocalSocket refused;
+    QVERIFY(send(refused));
+    QTRY_COMPARE_WITH_TIMEOUT(refused.state(), QLocalSocket::UnconnectedState, SingleInstance::PeerTimeoutMs + 3000);
+    QCOMPARE(refused.readAll(), QByteArray());
+    QCOMPARE(received.count(), 0);
+
+    // Once they have gone, their places are free again. Their ends reach the
+    // instance through its event loop: until then a launch may still find
+    // every place taken, and is tried again.
+    silent.clear();
+    bool answered = false;
+    for (int attempt = 0; attempt < 50 && !answered; ++attempt) {
+        QLocalSocket taken;
+        QVERIFY(send(taken));
+        QTRY_VERIFY(taken.bytesAvailable() >= 2 || taken.state() == QLocalSocket::UnconnectedState);
+        answered = taken.readAll() == "OK";
+    }
+    QVERIFY(answered);
+    QTRY_COMPARE(received.count(), 1);
+    QCOMPARE(received.at(0).at(0).toStringList(), QStringList{u"/one/more"_qs});
 }
 
 void TstSingleInstance::socketFolder_data()
