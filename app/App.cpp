@@ -5,7 +5,7 @@
 #include "mainwindow/MainWindow.h"
 #include "settings/Settings.h"
 #include "platform/SpecialFolders.h"
-#include "touch/RunJournal.h"
+#include "touch/RunHistory.h"
 #include "touch/RunRestore.h"
 
 #include <QDir>
@@ -27,8 +27,6 @@ App::App(int &argc, char **argv)
     const QString problem = SpecialFolders::ResourcesProblem();
     if (!problem.isEmpty())
         qWarning("%s", qPrintable(problem));
-    // Windows and dialogs without an icon of their own take this one (X11).
-    setWindowIcon(ApplicationIcon());
     // The program ends through its Quit command only: a hidden main window
     // keeps it running.
     setQuitOnLastWindowClosed(false);
@@ -51,6 +49,12 @@ QIcon App::ApplicationIcon()
         }
     }
     return QIcon::fromTheme(Id(), fallback);
+}
+
+void App::InstallWindowIcon()
+{
+    // Windows and dialogs without an icon of their own take this one (X11).
+    setWindowIcon(ApplicationIcon());
 }
 
 QString App::InstallTranslations(const QLocale &locale)
@@ -90,9 +94,8 @@ void App::Event_Open()
     Globals::Touching = false;
     Globals::Aborted = false;
     // A run that died inside a folder it had opened for its owner left the
-    // folder open: its recorded mode goes back before anything else happens.
-    if (const qint64 modes = RunRestore::RecoverModes())
-        qInfo("put back the permissions of %lld folders an interrupted touch run had opened", static_cast<long long>(modes));
+    // folder open: its recorded mode goes back before any run starts.
+    RunRestore::PutOffRecovery();
 }
 
 MainWindow *App::MainWindowInstance()
@@ -100,18 +103,39 @@ MainWindow *App::MainWindowInstance()
     if (!m_mainWindow) {
         m_opening = true;
         m_mainWindow = new MainWindow();
-        m_mainWindow->Event_Open();
-        m_opening = false;
-        const QList<QStringList> pending = std::exchange(m_pending, {});
-        for (const QStringList &paths : pending)
-            HandleLaunch(paths);
+        m_mainWindow->OpenWindow();
+        QMetaObject::invokeMethod(this, &App::finishOpening, Qt::QueuedConnection);
     }
     return m_mainWindow;
 }
 
+void App::finishOpening()
+{
+    if (!m_opening)
+        return;
+    RunRestore::RecoverPutOff();
+    InstallWindowIcon();
+    if (m_mainWindow) {
+        // What the history left unread until now is read.
+        m_mainWindow->History()->NotifyChanged();
+        m_mainWindow->OpenList();
+    }
+    m_opening = false;
+    for (const QString &path : std::exchange(m_pendingDocuments, {}))
+        OpenDocument(path);
+    const QList<QStringList> pending = std::exchange(m_pending, {});
+    for (const QStringList &paths : pending)
+        HandleLaunch(paths);
+}
+
 void App::OpenDocument(const QString &path)
 {
-    MainWindowInstance()->OpenDocument(path);
+    MainWindow *window = MainWindowInstance();
+    if (m_opening) {
+        m_pendingDocuments.append(path);
+        return;
+    }
+    window->OpenDocument(path);
 }
 
 void App::HandleLaunch(const QStringList &paths)

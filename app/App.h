@@ -25,6 +25,10 @@ public:
     // The window icon of every window: the icon theme's picture for the id
     // (installed into hicolor), else the resources' 32 and 48 pixel pictures.
     static QIcon ApplicationIcon();
+    // Gives every window (those there already and those to come) that icon.
+    // Looking it up loads the icon theme and the image plug-ins, so a start
+    // does it once its main window is on the screen.
+    void InstallWindowIcon();
 
     // The program's texts in the first of the user's languages (LANGUAGE,
     // then LC_ALL, LC_MESSAGES, LANG) that it has, with Qt's own texts of
@@ -33,14 +37,22 @@ public:
     QString InstallTranslations(const QLocale &locale);
 
     // The start-up handler: writes the settings' first-run defaults when no
-    // preferences file exists, clears the two process-wide flags and puts
-    // back the folder modes a touch run that died left widened.
+    // preferences file exists and clears the two process-wide flags. The
+    // folder modes a touch run that died left widened go back once the main
+    // window shows, and before any run or restore can start
+    // (RunRestore::PutOffRecovery).
     void Event_Open();
 
-    // The main window, created and opened (placed, saved list loaded) on first use.
+    // The main window, created and shown on first use. The rest of its
+    // opening follows from the event loop, once it is on the screen: the
+    // recovery of a run that died, the window icon, the saved list, then the
+    // files and launches that came meanwhile.
     MainWindow *MainWindowInstance();
+    // Whether the main window's opening is still to be finished.
+    bool IsOpening() const { return m_opening; }
 
-    // A file or folder opened on the program: added to the list.
+    // A file or folder opened on the program: added to the list (after the
+    // saved list, while the window is still opening).
     void OpenDocument(const QString &path);
 
     // What a later launch hands over: its files (none for a bare launch).
@@ -49,8 +61,11 @@ public:
     void HandleLaunch(const QStringList &paths);
 
 private:
+    void finishOpening();
+
     QPointer<MainWindow> m_mainWindow;
     bool m_opening = false;
+    QStringList m_pendingDocuments;
     QList<QStringList> m_pending;
     QTranslator *m_programTexts = nullptr;
     QTranslator *m_qtTexts = nullptr;

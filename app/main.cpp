@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "app/StartupWarmUp.h"
 #include "mainwindow/GuiYield.h"
 #include "mainwindow/MainWindow.h"
 #include "desktop/SingleInstance.h"
@@ -47,6 +48,8 @@ QStringList pathsAfterDashes(int argc, char **argv, int *qtArgc)
 
 int main(int argc, char *argv[])
 {
+    // Its thread works while the application connects to the display.
+    StartupWarmUp warmUp;
     choosePlatform();
     int qtArgc = argc;
     const QStringList afterDashes = pathsAfterDashes(argc, argv, &qtArgc);
@@ -60,12 +63,18 @@ int main(int argc, char *argv[])
     SingleInstance instance;
     if (instance.ListenOrHandOver(files) == SingleInstance::Start::HandedOver)
         return 0;
+    warmUp.ApplicationStays();
     QObject::connect(&instance, &SingleInstance::MessageReceived, &app, &App::HandleLaunch);
 
     InstallGuiYieldHook();
     app.Event_Open();
+    warmUp.FontsRead();
+    // The window goes on the screen now; its saved list, the recovery of a
+    // run that died and the files given here follow from the event loop.
     app.MainWindowInstance();
     for (const QString &path : files)
         app.OpenDocument(path);
-    return app.exec();
+    const int status = app.exec();
+    warmUp.Finish();
+    return status;
 }

@@ -216,9 +216,21 @@ void MainWindow::createShortcuts()
 
 void MainWindow::Event_Open()
 {
+    OpenWindow();
+    OpenList();
+}
+
+void MainWindow::OpenWindow()
+{
     DoTitle();
     SetWindowPos();
+    // Quitting before the saved list is read would save an empty one over it.
+    m_loadingList = true;
     show();
+}
+
+void MainWindow::OpenList()
+{
     LoadList(0);
     m_list->setFocus(Qt::OtherFocusReason);
 }

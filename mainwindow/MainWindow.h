@@ -34,6 +34,11 @@ public:
     // The opening sequence: title, placement from the settings, the saved
     // list with its first row selected, the keyboard focus in the list.
     void Event_Open();
+    // Event_Open in two halves, for a start that puts the window on the
+    // screen before it reads the list: the window titled, placed and shown
+    // (it does not close until the list is read), then the list and the focus.
+    void OpenWindow();
+    void OpenList();
 
     // What a new launch of the program does: the window is shown, hidden
     // (Ctrl+W) or minimised (Ctrl+M) as it may be, in the state it had

@@ -14,6 +14,9 @@ STAMPWRIGHT_PACKAGES=(
   qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
   # the run journal's checksum
   zlib1g-dev
+  # app/StartupWarmUp: fontconfig reads its fonts on a thread while the
+  # window program starts
+  libfontconfig-dev
   # the Exif and HEIC readers of the reader process (dates/ExifReader, dates/HeifReader)
   libexiv2-dev libheif-dev
   # tests/touch/tst_ntfscreation: a real NTFS volume (mkntfs, ntfs-3g over FUSE)

@@ -47,6 +47,10 @@ RunHistory::FileKey RunHistory::keyOf(const QByteArray &path)
 
 const RunJournal::Summary *RunHistory::Summary(const QByteArray &path)
 {
+    // Until the start's recovery has run, the journals are not read: it
+    // may be changing the one read (Changed follows it).
+    if (RunRestore::IsRecoveryPutOff())
+        return nullptr;
     const auto it = m_cache.constFind(path);
     if (it != m_cache.cend() && it->key == keyOf(path))
         return &it->summary;
@@ -64,6 +68,7 @@ const RunJournal::Summary *RunHistory::Summary(const QByteArray &path)
 
 const RunJournal::Summary &RunHistory::ReadNow(const QByteArray &path)
 {
+    RunRestore::RecoverPutOff();
     const FileKey key = keyOf(path);
     Entry &entry = m_cache[path];
     entry.key = key;
@@ -134,6 +139,8 @@ RunJournal::RestoreResult RunHistory::Restore(const QByteArray &path, const std:
         busy.busy = true;
         return busy;
     }
+    // Folders a run that died left opened get their modes back first.
+    RunRestore::RecoverPutOff();
     m_restoring = true;
     m_stopRestore = false;
     Globals::Touching = true;
@@ -165,6 +172,9 @@ RunJournal::RestoreResult RunHistory::Restore(const QByteArray &path, const std:
 
 QByteArray RunHistory::UndoTarget(bool readNow)
 {
+    // Nothing is known before the start's recovery, not even which journals there are.
+    if (!readNow && RunRestore::IsRecoveryPutOff())
+        return {};
     return RunRestore::UndoTarget([this, readNow](const QByteArray &run) {
         const RunJournal::Summary *known = Summary(run);
         return known || !readNow ? known : &ReadNow(run);

@@ -34,9 +34,11 @@ public:
     static QList<QByteArray> Runs();
 
     // The summary of the journal when it has been read and the file has not
-    // changed since; null otherwise, and a read is queued (SummaryRead follows).
+    // changed since; null otherwise, and a read is queued (SummaryRead
+    // follows). While the start's recovery is put off, null and no read
+    // (RunRestore::PutOffRecovery).
     const RunJournal::Summary *Summary(const QByteArray &path);
-    // The summary read now, on this thread.
+    // The summary read now, on this thread (after the start's recovery).
     const RunJournal::Summary &ReadNow(const QByteArray &path);
     // Takes the summary a journal kept of itself while it was written (the
     // run just ended), instead of reading it back.

@@ -12,6 +12,7 @@
 #include <sys/file.h>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using namespace JournalFormat;
@@ -158,6 +159,25 @@ QByteArray UndoTarget(const std::function<const RunSummary *(const QByteArray &p
             return journals[i];
     }
     return {};
+}
+
+namespace {
+bool recoveryPutOff = false;
+} // namespace
+
+void PutOffRecovery() { recoveryPutOff = true; }
+
+bool IsRecoveryPutOff() { return recoveryPutOff; }
+
+qint64 RecoverPutOff()
+{
+    if (!std::exchange(recoveryPutOff, false))
+        return 0;
+    const qint64 modes = RecoverModes();
+    if (modes)
+        qInfo("put back the permissions of %lld folders an interrupted touch run had opened",
+              static_cast<long long>(modes));
+    return modes;
 }
 
 qint64 RecoverModes()

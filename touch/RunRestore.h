@@ -39,4 +39,16 @@ QByteArray UndoTarget(const std::function<const RunSummary *(const QByteArray &p
 // opened and did not close back. Returns the modes put back.
 qint64 RecoverModes();
 
+// The same recovery for a program that shows its window first: after
+// PutOffRecovery(), the first RecoverPutOff() runs RecoverModes() and later
+// ones do nothing. The program calls it once its window is up; a touch run
+// (TouchRun::Run) and a restore (RunHistory::Restore) call it before they
+// change anything, so neither can start before the recovery is done, and
+// the run history reads no journal meanwhile (it would read one the
+// recovery is changing). Returns the modes put back; 0 when nothing was
+// put off. GUI thread only.
+void PutOffRecovery();
+bool IsRecoveryPutOff();
+qint64 RecoverPutOff();
+
 } // namespace RunRestore

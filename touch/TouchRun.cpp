@@ -7,6 +7,7 @@
 #include "settings/Settings.h"
 #include "settings/TouchOptions.h"
 #include "touch/JournaledRun.h"
+#include "touch/RunRestore.h"
 #include "touch/TouchPreview.h"
 #include "platform/Clock.h"
 #include "platform/RandomSource.h"
@@ -164,6 +165,8 @@ TouchOutcome TouchRun::Run(bool selectedOnly, const QItemSelectionModel *selecti
     const std::optional<Replay> replay = std::exchange(m_replay, std::nullopt);
     if (Globals::Touching || m_running)
         return outcome;
+    // Folders a run that died left opened get their modes back first.
+    RunRestore::RecoverPutOff();
     std::optional<FixedDraws> fixed;
     if (replay)
         fixed.emplace(replay->now, replay->seed);

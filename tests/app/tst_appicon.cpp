@@ -107,6 +107,22 @@ private Q_SLOTS:
         }
     }
 
+    // The start puts the main window on the screen before it looks the icon
+    // up (the icon theme, the image plug-ins); then the window takes it.
+    void mainWindowFirstThenItsIcon()
+    {
+        auto *app = static_cast<App *>(qApp);
+        QVERIFY(QApplication::windowIcon().isNull());
+        app->Event_Open();
+        const std::unique_ptr<MainWindow> window(app->MainWindowInstance());
+        QVERIFY(window->isVisible());
+        QVERIFY(app->IsOpening());
+        QTRY_VERIFY(!app->IsOpening());
+        const QIcon appIcon = QApplication::windowIcon();
+        QVERIFY(!appIcon.isNull());
+        QCOMPARE(window->windowIcon().cacheKey(), appIcon.cacheKey());
+    }
+
     // Each window and dialog shows the application's icon (none sets another).
     void everyWindowShowsTheApplicationIcon_data()
     {

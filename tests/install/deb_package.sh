@@ -28,9 +28,12 @@ if field Description | awk 'length > 80 { found = 1 } END { exit !found }'; then
 depends=$(field Depends)
 depended=$(tr ',' '\n' <<<"$depends" | awk '{ print $1 }')
 # libexiv2-27 and libheif1 come from the reader process (the content readers).
-for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 libqt6network6 libexiv2-27 libheif1; do
+for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 libexiv2-27 libheif1; do
   grep -qxF "$lib" <<<"$depended" || fail "Depends lacks $lib: $depends"
 done
+# The single instance speaks over plain local sockets: no program of the
+# package loads Qt Network (and its Kerberos and proxy libraries) at start.
+if grep -qxF libqt6network6 <<<"$depended"; then fail "Depends names libqt6network6: $depends"; fi
 
 contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
 for f in ./usr/bin/stampwright ./usr/bin/stampwright-cli ./usr/libexec/stampwright/stampwright-dates \
