@@ -74,7 +74,8 @@ exec xvfb-run -a -n $((200 + $$ % 700)) -s "-screen 0 1280x1024x24" bash -c '
   window_cycle() {
     fresh_home
     HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_STATE_HOME="$work/home/state" \
-      XDG_RUNTIME_DIR="$work/home/run" "$build/bin/stampwright" -- "$1" >"$work/app.log" 2>&1 &
+      XDG_RUNTIME_DIR="$work/home/run" QT_LOGGING_RULES="stampwright.desktop.debug=true" \
+      "$build/bin/stampwright" -- "$1" >"$work/app.log" 2>&1 &
     local app=$!
     local win
     win=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app" --name "^Stampwright\$" | head -1) || true
@@ -98,6 +99,9 @@ exec xvfb-run -a -n $((200 + $$ % 700)) -s "-screen 0 1280x1024x24" bash -c '
     t1=$(now_ns)
     kill "$keys" 2>/dev/null || true
     wait "$keys" 2>/dev/null || true
+    # Stopped between a press and its release, it would leave Ctrl+Q held
+    # down, and the key repeat of the server would quit the next start at once.
+    xdotool keyup ctrl+q 2>/dev/null || true
     # Every run leaves its journal: without one, the Ctrl+T went elsewhere
     # (the window manager had not given the window the keyboard yet).
     ls "$work"/home/state/Brackenfold/Stampwright/run-*.journal >/dev/null 2>&1 || return 3
