@@ -11,21 +11,23 @@
 # in turns (window, one file, find, command line), R rounds after one that
 # warms the caches; the ratios are taken round by round, and their medians
 # and ranges printed. Every start has fresh settings (Specific date, no
-# question before touching) and an empty run history; each run is journaled
-# as the program always does.
+# question before touching) and an empty run history, or with --history the
+# runs of the starts before it, as a user has them; each run is journaled as
+# the program always does.
 #
-#   bench/window_run_x11.sh BUILD_DIR [--files N] [--folders F] [--rounds R] [--base DIR]
+#   bench/window_run_x11.sh BUILD_DIR [--files N] [--folders F] [--rounds R] [--base DIR] [--history]
 set -euo pipefail
 
-build=$(readlink -f "${1:?usage: window_run_x11.sh BUILD_DIR [--files N] [--folders F] [--rounds R] [--base DIR]}")
+build=$(readlink -f "${1:?usage: window_run_x11.sh BUILD_DIR [--files N] [--folders F] [--rounds R] [--base DIR] [--history]}")
 shift
-files=100000 folders=100 rounds=7 base=${TMPDIR:-/tmp}
+files=100000 folders=100 rounds=7 base=${TMPDIR:-/tmp} history=0
 while [ $# -gt 0 ]; do
   case $1 in
     --files) files=$2; shift 2 ;;
     --folders) folders=$2; shift 2 ;;
     --rounds) rounds=$2; shift 2 ;;
     --base) base=$2; shift 2 ;;
+    --history) history=1; shift ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
@@ -50,7 +52,7 @@ touch "$work/one"
 # programs that start their own Xvfb at the same moment take 99 and up.
 exec xvfb-run -a -n $((200 + $$ % 700)) -s "-screen 0 1280x1024x24" bash -c '
   set -euo pipefail
-  build=$1 rounds=$2 work=$3 tree=$4 files=$5 folders=$6
+  build=$1 rounds=$2 work=$3 tree=$4 files=$5 folders=$6 history=$7
   openbox >/dev/null 2>&1 &
   wm=$!
   sleep 1
@@ -59,10 +61,11 @@ exec xvfb-run -a -n $((200 + $$ % 700)) -s "-screen 0 1280x1024x24" bash -c '
   now_ns() { date +%s%N; }
 
   # A fresh home for each start: settings for a touch without a question,
-  # no saved list, no run history, a socket folder of its own.
+  # no saved list, a socket folder of its own; no run history unless kept.
   fresh_home() {
     rm -rf "$work/home"
-    mkdir -p "$work/home/config/Brackenfold" "$work/home/state" "$work/home/run"
+    [ "$history" = 1 ] || rm -rf "$work/state"
+    mkdir -p "$work/home/config/Brackenfold" "$work/state" "$work/home/run"
     chmod 700 "$work/home/run"
     printf "%s\n" X=-1 Y=-1 W=460 H=320 "ColWidths=55%,25%,*" ConfirmTouch=False Remove=False Save=False \
       What=0 How=1 RandomHow=0 Date=02-01-2020 Time=03:04 Creation=True Modified=True \
@@ -73,7 +76,9 @@ exec xvfb-run -a -n $((200 + $$ % 700)) -s "-screen 0 1280x1024x24" bash -c '
   # end of the process.
   window_cycle() {
     fresh_home
-    HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_STATE_HOME="$work/home/state" \
+    local runs
+    runs=$(ls "$work"/state/Brackenfold/Stampwright/run-*.journal 2>/dev/null | wc -l)
+    HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_STATE_HOME="$work/state" \
       XDG_RUNTIME_DIR="$work/home/run" QT_LOGGING_RULES="stampwright.desktop.debug=true" \
       "$build/bin/stampwright" -- "$1" >"$work/app.log" 2>&1 &
     local app=$!
@@ -104,7 +109,7 @@ exec xvfb-run -a -n $((200 + $$ % 700)) -s "-screen 0 1280x1024x24" bash -c '
     xdotool keyup ctrl+q 2>/dev/null || true
     # Every run leaves its journal: without one, the Ctrl+T went elsewhere
     # (the window manager had not given the window the keyboard yet).
-    ls "$work"/home/state/Brackenfold/Stampwright/run-*.journal >/dev/null 2>&1 || return 3
+    [ "$(ls "$work"/state/Brackenfold/Stampwright/run-*.journal 2>/dev/null | wc -l)" -gt "$runs" ] || return 3
     echo $((t1 - t0))
   }
   # A window cycle, again when its Ctrl+T was lost.
@@ -141,11 +146,11 @@ exec xvfb-run -a -n $((200 + $$ % 700)) -s "-screen 0 1280x1024x24" bash -c '
   median() { printf "%s\n" "$@" | sort -n | awk "{ v[NR] = \$1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }"; }
   range() { printf "%s-%s" "$(printf "%s\n" "$@" | sort -n | head -1)" "$(printf "%s\n" "$@" | sort -n | tail -1)"; }
   secs() { awk -v n="$1" "BEGIN { printf \"%.3f\", n / 1e9 }"; }
-  echo "tree: $files files in $folders folders; $rounds rounds after one warm-up"
+  echo "tree: $files files in $folders folders; $rounds rounds after one warm-up; run history $([ "$history" = 1 ] && echo kept || echo empty)"
   echo "window, Ctrl+T to quit, tree:      median $(secs "$(median "${w[@]}")") s"
   echo "window, Ctrl+T to quit, one file:  median $(secs "$(median "${o[@]}")") s"
   echo "find -exec touch -h -d:            median $(secs "$(median "${f[@]}")") s"
   echo "stampwright-cli --date:            median $(secs "$(median "${c[@]}")") s"
   echo "ratio (window tree - one file) / find: median $(median "${rw[@]}"), range $(range "${rw[@]}") (goal <= 0.7)"
   echo "ratio cli / find:                      median $(median "${rc[@]}"), range $(range "${rc[@]}")"
-' _ "$build" "$rounds" "$work" "$tree" "$files" "$folders"
+' _ "$build" "$rounds" "$work" "$tree" "$files" "$folders" "$history"
