@@ -21,14 +21,17 @@ void RunBeforeEventsHook()
         h();
 }
 
-void InstallGuiYieldHook(int intervalMs)
+void InstallGuiYieldHook(int intervalMs, int viewIntervalMs)
 {
-    SetYieldHook([intervalMs, timer = QElapsedTimer()]() mutable {
+    SetYieldHook([intervalMs, viewIntervalMs, timer = QElapsedTimer(), view = QElapsedTimer()]() mutable {
         if (timer.isValid() && timer.elapsed() < intervalMs) {
             YieldLetNothingRun();
             return;
         }
-        RunBeforeEventsHook();
+        if (!view.isValid() || view.elapsed() >= viewIntervalMs) {
+            RunBeforeEventsHook();
+            view.start();
+        }
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         timer.start();
     });

@@ -11,8 +11,9 @@ class MainWindow;
 //
 // A run may go through tens of thousands of rows a second, far more than a
 // window can show. Scrolling and the model's change signals are held back
-// and done right before each turn of the event loop (SetBeforeEventsHook)
-// and at the end, so the list looks as if it had followed every row.
+// and done right before a turn of the event loop, at most 25 times a second
+// (SetBeforeEventsHook, InstallGuiYieldHook), and at the end, so the list
+// looks as if it had followed every row without repainting on every turn.
 class TouchRunProgress : public TouchRunView
 {
 public:

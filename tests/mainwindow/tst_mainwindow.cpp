@@ -129,6 +129,7 @@ private Q_SLOTS:
     void touchAllWithRemove();
     void stopAfterNthYield();
     void runShowsItsProgressAtEachTurn();
+    void viewWorkAtItsOwnPace();
     void escapeStopsARun();
     void setWindowPos_data();
     void setWindowPos();
@@ -520,6 +521,29 @@ void TstMainWindow::runShowsItsProgressAtEachTurn()
     QVERIFY(!w->stFile()->isVisible() && w->stCount()->isVisible());
     QCOMPARE(w->LastTouchOutcome().rowsTouched, 60);
     QCOMPARE(w->LastTouchOutcome().rowsRemoved, 60);
+}
+
+// The program's yield: events at its own pace, the view's held-back work
+// (scrolling, repainting changed rows) at a slower one.
+void TstMainWindow::viewWorkAtItsOwnPace()
+{
+    const ScopedYieldHook restore({});
+    int viewWork = 0;
+    SetBeforeEventsHook([&viewWork] { ++viewWork; });
+    // Events at every yield; the view's work at the first, and not again
+    // within the (hour-long) view interval.
+    InstallGuiYieldHook(0, 60 * 60 * 1000);
+    const unsigned long before = YieldCount();
+    for (int i = 0; i < 10; ++i)
+        YieldToEventLoop();
+    QCOMPARE(YieldCount() - before, 10ul);
+    QCOMPARE(viewWork, 1);
+    // Without a view interval, before every turn.
+    InstallGuiYieldHook(0, 0);
+    for (int i = 0; i < 10; ++i)
+        YieldToEventLoop();
+    QCOMPARE(viewWork, 11);
+    SetBeforeEventsHook({});
 }
 
 void TstMainWindow::escapeStopsARun()

@@ -422,7 +422,7 @@ void TstPreview::largePreviewFillsWhileTheWindowAnswers()
 
     // The window's own yield: events are handled, and the rows found shown,
     // at every yield.
-    InstallGuiYieldHook(0);
+    InstallGuiYieldHook(0, 0);
     QList<int> seen;
     bool stopClicked = false;
     preview(w, [&](PreviewWindow *p) {
