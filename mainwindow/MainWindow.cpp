@@ -299,13 +299,13 @@ void MainWindow::Event_Close()
 {
     if (Globals::Touching)
         return;
+    // One replacement of the preferences file, not one a key.
     const QRect g = geometry();
-    Settings::WriteInt(Key::X, g.x());
-    Settings::WriteInt(Key::Y, g.y());
-    Settings::WriteInt(Key::W, g.width());
-    Settings::WriteInt(Key::H, g.height());
-    Settings::WriteText(Key::ColWidths,
-                        QStringLiteral("%1,%2").arg(m_list->columnWidth(0)).arg(m_list->columnWidth(1)));
+    Settings::WriteTexts({{Key::X, QString::number(g.x())},
+                          {Key::Y, QString::number(g.y())},
+                          {Key::W, QString::number(g.width())},
+                          {Key::H, QString::number(g.height())},
+                          {Key::ColWidths, QStringLiteral("%1,%2").arg(m_list->columnWidth(0)).arg(m_list->columnWidth(1))}});
     m_closed = true;
     DoQuit();
 }

@@ -109,6 +109,15 @@ void Settings::WriteText(Key key, const QString &value) { SupPrefs::PutPref(Name
 void Settings::WriteInt(Key key, qint64 value) { WriteText(key, QString::number(value)); }
 void Settings::WriteBool(Key key, bool value) { WriteText(key, value ? TrueText() : FalseText()); }
 
+void Settings::WriteTexts(const QList<std::pair<Key, QString>> &values)
+{
+    QList<std::pair<QString, QString>> entries;
+    entries.reserve(values.size());
+    for (const auto &[key, value] : values)
+        entries.append({Name(key), value});
+    SupPrefs::PutPrefs(entries);
+}
+
 bool Settings::WriteDefaultsIfMissing(const DateTime &now)
 {
     // Only the file's existence counts: an empty file, or one missing some

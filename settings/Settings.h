@@ -37,6 +37,9 @@ bool ReadBool(Key key);
 void WriteText(Key key, const QString &value);
 void WriteInt(Key key, qint64 value);
 void WriteBool(Key key, bool value);
+// Several keys as WriteText would write them one after the other, in one
+// replacement of the file (one sync to the disk, and all of them or none).
+void WriteTexts(const QList<std::pair<Key, QString>> &values);
 
 // The two fixed words of the Boolean form.
 QString TrueText();

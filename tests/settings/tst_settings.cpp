@@ -33,6 +33,7 @@ private Q_SLOTS:
     void readIntOfStoredText_data();
     void readIntOfStoredText();
     void writesUseTheForms();
+    void severalKeysInOneWrite();
 
 private:
     QString prefsFile() const { return m_tmp->path() + QStringLiteral("/Brackenfold/tst_settings.prefs"); }
@@ -267,6 +268,20 @@ void TstSettings::writesUseTheForms()
     QCOMPARE(Settings::ReadBool(Key::Remove), false);
     QCOMPARE(Settings::TrueText(), QStringLiteral("True"));
     QCOMPARE(Settings::FalseText(), QStringLiteral("False"));
+}
+
+void TstSettings::severalKeysInOneWrite()
+{
+    Settings::WriteText(Key::Save, Settings::TrueText());
+    Settings::WriteInt(Key::W, 460);
+    // As one write after the other would leave it: known keys in place, new
+    // ones appended in order.
+    Settings::WriteTexts({{Key::W, QStringLiteral("300")}, {Key::X, QStringLiteral("12")}, {Key::H, QStringLiteral("200")}});
+    QCOMPARE(readRaw(), QByteArray("Save=True\nW=300\nX=12\nH=200\n"));
+    // All of them or none: a value no key may hold (a line break) leaves
+    // every key as it was, the ones before it too.
+    Settings::WriteTexts({{Key::W, QStringLiteral("1")}, {Key::ColWidths, QStringLiteral("1\n2")}});
+    QCOMPARE(readRaw(), QByteArray("Save=True\nW=300\nX=12\nH=200\n"));
 }
 
 QTEST_GUILESS_MAIN(TstSettings)
