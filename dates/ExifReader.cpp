@@ -1,5 +1,7 @@
 #include "dates/ContentReaders.h"
 #include "dates/ExifBlock.h"
+#include "dates/ExifFields.h"
+#include "dates/JpegSegments.h"
 #include "dates/Zone.h"
 
 #include <QDate>
@@ -210,27 +212,43 @@ std::optional<QByteArray> exifText(const Exiv2::ExifData &exif, uint16_t tag)
 }
 
 // An Exif date with the fields that go with it: its offset (that field, else
-// OffsetTime) and its fraction of a second.
-std::optional<Answer> exifDate(const Exiv2::ExifData &exif, uint16_t dateTag, uint16_t offsetTag, uint16_t fractionTag,
+// OffsetTime) and its fraction of a second. `text` gives a field's text by
+// its tag.
+template<typename Text>
+std::optional<Answer> exifDate(const Text &text, uint16_t dateTag, uint16_t offsetTag, uint16_t fractionTag,
                                const QString &field, const QTimeZone &zone)
 {
     constexpr uint16_t OffsetTime = 0x9010;
-    const std::optional<QByteArray> text = exifText(exif, dateTag);
-    if (!text)
+    const std::optional<QByteArray> date = text(dateTag);
+    if (!date)
         return std::nullopt;
-    std::optional<Written> written = parseDateTime(*text, false);
+    std::optional<Written> written = parseDateTime(*date, false);
     if (!written)
         return std::nullopt;
     for (const uint16_t tag : {offsetTag, OffsetTime}) {
-        if (const std::optional<QByteArray> offset = exifText(exif, tag)) {
+        if (const std::optional<QByteArray> offset = text(tag)) {
             written->offset = parseOffset(*offset);
             if (written->offset)
                 break;
         }
     }
-    if (const std::optional<QByteArray> fraction = exifText(exif, fractionTag))
+    if (const std::optional<QByteArray> fraction = text(fractionTag))
         written->nanoseconds = parseFraction(*fraction);
     return answerFor(*written, field, zone);
+}
+
+// The first of the two Exif dates.
+template<typename Text>
+std::optional<Answer> exifDates(const Text &text, const QTimeZone &zone)
+{
+    constexpr uint16_t DateTimeOriginal = 0x9003, DateTimeDigitized = 0x9004;
+    constexpr uint16_t OffsetTimeOriginal = 0x9011, OffsetTimeDigitized = 0x9012;
+    constexpr uint16_t SubSecTimeOriginal = 0x9291, SubSecTimeDigitized = 0x9292;
+    if (auto a = exifDate(text, DateTimeOriginal, OffsetTimeOriginal, SubSecTimeOriginal,
+                          QStringLiteral("Exif DateTimeOriginal"), zone))
+        return a;
+    return exifDate(text, DateTimeDigitized, OffsetTimeDigitized, SubSecTimeDigitized,
+                    QStringLiteral("Exif CreateDate"), zone);
 }
 
 std::optional<Answer> xmpDate(const Exiv2::XmpData &xmp, const char *key, const QString &field,
@@ -245,22 +263,21 @@ std::optional<Answer> xmpDate(const Exiv2::XmpData &xmp, const char *key, const 
     return answerFor(*written, field, zone);
 }
 
-Answer dateIn(const Exiv2::ExifData &exif, const Exiv2::XmpData &xmp, const QTimeZone &zone)
+// The XMP dates, when the Exif block had none.
+Answer xmpDates(const Exiv2::XmpData &xmp, const QTimeZone &zone)
 {
-    constexpr uint16_t DateTimeOriginal = 0x9003, DateTimeDigitized = 0x9004;
-    constexpr uint16_t OffsetTimeOriginal = 0x9011, OffsetTimeDigitized = 0x9012;
-    constexpr uint16_t SubSecTimeOriginal = 0x9291, SubSecTimeDigitized = 0x9292;
-    if (auto a = exifDate(exif, DateTimeOriginal, OffsetTimeOriginal, SubSecTimeOriginal,
-                          QStringLiteral("Exif DateTimeOriginal"), zone))
-        return *a;
-    if (auto a = exifDate(exif, DateTimeDigitized, OffsetTimeDigitized, SubSecTimeDigitized,
-                          QStringLiteral("Exif CreateDate"), zone))
-        return *a;
     if (auto a = xmpDate(xmp, "Xmp.exif.DateTimeOriginal", QStringLiteral("XMP DateTimeOriginal"), zone))
         return *a;
     if (auto a = xmpDate(xmp, "Xmp.xmp.CreateDate", QStringLiteral("XMP CreateDate"), zone))
         return *a;
     return Answer::None(QStringLiteral("no date in the file"));
+}
+
+Answer dateIn(const Exiv2::ExifData &exif, const Exiv2::XmpData &xmp, const QTimeZone &zone)
+{
+    if (auto a = exifDates([&](uint16_t tag) { return exifText(exif, tag); }, zone))
+        return *a;
+    return xmpDates(xmp, zone);
 }
 
 Answer damaged(const char *what)
@@ -289,7 +306,8 @@ Answer guarded(Read read)
 
 } // namespace
 
-Answer ReadExifBlock(const unsigned char *tiff, std::size_t size, const QByteArray &xmpPacket, const QTimeZone &zone)
+Answer ReadExifBlockWithExiv2(const unsigned char *tiff, std::size_t size, const QByteArray &xmpPacket,
+                              const QTimeZone &zone)
 {
     prepareExiv2();
     return guarded([&] {
@@ -307,7 +325,28 @@ Answer ReadExifBlock(const unsigned char *tiff, std::size_t size, const QByteArr
     });
 }
 
-Answer ReadExif(const unsigned char *data, std::size_t size, const QTimeZone &zone)
+Answer ReadExifBlock(const unsigned char *tiff, std::size_t size, const QByteArray &xmpPacket, const QTimeZone &zone)
+{
+    // A plainly well-formed block is read here, without exiv2's model of the
+    // whole block (every field, the maker's notes); the XMP packet only when
+    // the Exif block has no date.
+    const std::optional<ExifFieldTexts> fields = ReadExifFields(tiff, size);
+    if (!fields)
+        return ReadExifBlockWithExiv2(tiff, size, xmpPacket, zone);
+    if (std::optional<Answer> a = exifDates([&](uint16_t tag) { return fields->of(tag); }, zone))
+        return *a;
+    if (xmpPacket.isEmpty())
+        return Answer::None(QStringLiteral("no date in the file"));
+    prepareExiv2();
+    return guarded([&] {
+        Exiv2::XmpData xmp;
+        if (Exiv2::XmpParser::decode(xmp, xmpPacket.toStdString()) != 0)
+            xmp.clear();
+        return xmpDates(xmp, zone);
+    });
+}
+
+Answer ReadExifWithExiv2(const unsigned char *data, std::size_t size, const QTimeZone &zone)
 {
     prepareExiv2();
     if (size > std::size_t(LONG_MAX))
@@ -320,6 +359,17 @@ Answer ReadExif(const unsigned char *data, std::size_t size, const QTimeZone &zo
         image->readMetadata();
         return dateIn(image->exifData(), image->xmpData(), zone);
     });
+}
+
+Answer ReadExif(const unsigned char *data, std::size_t size, const QTimeZone &zone)
+{
+    // A JPEG's two segments are found here and handed over as they are:
+    // exiv2's own walk copies every segment it reads and looks into each.
+    if (const std::optional<JpegMetadata> jpeg = FindJpegMetadata(data, size)) {
+        return ReadExifBlock(jpeg->exif, jpeg->exifSize,
+                             QByteArray(reinterpret_cast<const char *>(jpeg->xmp), qsizetype(jpeg->xmpSize)), zone);
+    }
+    return ReadExifWithExiv2(data, size, zone);
 }
 
 } // namespace Dates

@@ -1,14 +1,28 @@
 // The Exif reader (exiv2: JPEG, TIFF, PNG, WebP, AVIF and the rest) on any
 // bytes: it answers, never crashes, never reads outside them, and its answers
-// hold the properties of FuzzDates.h.
+// hold the properties of FuzzDates.h. Its own walks of JPEG markers and Exif
+// directories agree with exiv2 reading the same bytes alone, wherever exiv2
+// can read them (where exiv2 gives up on a part the date does not live in,
+// the walk may still answer).
 
 #include "fuzz/FuzzDates.h"
 
 #include "dates/ContentReaders.h"
+#include "dates/ExifBlock.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzDates::CheckReader(
         [](const uint8_t *d, size_t n, const QTimeZone &zone) { return Dates::ReadExif(d, n, zone); }, data, size);
+    static const QTimeZone zone(3600);
+    const Dates::Answer library = Dates::ReadExifWithExiv2(data, size, zone);
+    if (library.kind != Dates::Answer::Kind::Failed)
+        FUZZ_CHECK(FuzzDates::Same(Dates::ReadExif(data, size, zone), library));
+    // The same bytes as an Exif block on their own, as HEIC hands them over.
+    const Dates::Answer block = Dates::ReadExifBlockWithExiv2(data, size, {}, zone);
+    const Dates::Answer walked = Dates::ReadExifBlock(data, size, {}, zone);
+    FuzzDates::CheckShape(walked);
+    if (block.kind != Dates::Answer::Kind::Failed)
+        FUZZ_CHECK(FuzzDates::Same(walked, block));
     return 0;
 }
