@@ -1,6 +1,7 @@
 #include "dates/ReaderPool.h"
 
 #include "dates/ReaderProtocol.h"
+#include "platform/ParallelRequests.h"
 #include "platform/UniqueFd.h"
 
 #include <QDir>
@@ -24,6 +25,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unordered_map>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -252,6 +254,8 @@ struct ReaderPool::Impl {
     std::chrono::milliseconds limit{10'000};
     QByteArray zone;
     std::uint64_t nextId = 1;
+    // Which devices are slow volumes, as far as seen.
+    std::unordered_map<dev_t, bool> slowDevices;
 
     std::size_t capacity() const { return processes.size() * Depth; }
     std::size_t outstanding() const
@@ -269,6 +273,21 @@ struct ReaderPool::Impl {
                            [&](const Process &p) { return std::any_of(p.inFlight.begin(), p.inFlight.end(), is); });
     }
     void finish(std::uint64_t id, Answer answer) { done.emplace_back(id, std::move(answer)); }
+    // A new request for the item of status `st`: `file` opened, else the
+    // open's `failure` (a regular file) or no date (anything else).
+    Ticket add(const struct stat &st, UniqueFd file, Answer failure)
+    {
+        const std::uint64_t id = nextId++;
+        if (!S_ISREG(st.st_mode))
+            finish(id, Answer::None(QStringLiteral("not a regular file")));
+        else if (!file)
+            finish(id, std::move(failure));
+        else
+            // SetZone() checked the zone's name fits.
+            queue.push_back({id, std::move(file),
+                             *Protocol::MakeRequest(id, zone, std::uint64_t(st.st_dev), std::uint64_t(st.st_ino))});
+        return Ticket{id};
+    }
 
     // Kills the process and reaps it; its wait status.
     static int stop(Process &p)
@@ -556,24 +575,49 @@ ReaderPool::Ticket ReaderPool::Ask(int dirfd, const char *name, const struct sta
 {
     if (d->outstanding() >= d->capacity())
         return Ticket{};
-    const std::uint64_t id = d->nextId++;
-    if (!S_ISREG(st.st_mode)) {
-        // A FIFO, a device or a link is never opened: opening a FIFO waits
-        // for a writer, a device may act on an open, a link leads elsewhere.
-        d->finish(id, Answer::None(QStringLiteral("not a regular file")));
-        return Ticket{id};
-    }
+    // A FIFO, a device or a link is never opened: opening a FIFO waits for a
+    // writer, a device may act on an open, a link leads elsewhere.
     Answer failure;
-    UniqueFd file = openItem(dirfd, name, &failure);
-    if (!file) {
-        d->finish(id, std::move(failure));
-        return Ticket{id};
-    }
-    // SetZone() checked the zone's name fits.
-    d->queue.push_back({id, std::move(file),
-                        *Protocol::MakeRequest(id, d->zone, std::uint64_t(st.st_dev), std::uint64_t(st.st_ino))});
+    UniqueFd file = S_ISREG(st.st_mode) ? openItem(dirfd, name, &failure) : UniqueFd();
+    const Ticket ticket = d->add(st, std::move(file), std::move(failure));
     d->dispatch(false);
-    return Ticket{id};
+    return ticket;
+}
+
+std::vector<ReaderPool::Ticket> ReaderPool::AskMany(const std::vector<Item> &items)
+{
+    std::vector<Ticket> tickets;
+    tickets.reserve(items.size());
+    bool slow = false;
+    if (items.size() > 1) {
+        const auto [known, added] = d->slowDevices.try_emplace(items.front().st.st_dev, false);
+        if (added)
+            known->second = ParallelRequests::SlowVolume(items.front().dirfd);
+        slow = known->second;
+    }
+    if (!slow) {
+        for (const Item &item : items)
+            tickets.push_back(Ask(item.dirfd, item.name, item.st));
+        return tickets;
+    }
+    // Opened many at a time, each open touching only its own slot; then
+    // queued in order, as Ask() does one by one. Those past the room left
+    // are refused as Ask() refuses them.
+    const std::size_t room = d->capacity() > d->outstanding() ? d->capacity() - d->outstanding() : 0;
+    const std::size_t count = std::min(room, items.size());
+    std::vector<UniqueFd> files(count);
+    std::vector<Answer> failures(count);
+    ParallelRequests::Run(
+        count,
+        [&](std::size_t i) {
+            if (S_ISREG(items[i].st.st_mode))
+                files[i] = openItem(items[i].dirfd, items[i].name, &failures[i]);
+        },
+        [] { return false; });
+    for (std::size_t i = 0; i < items.size(); ++i)
+        tickets.push_back(i < count ? d->add(items[i].st, std::move(files[i]), std::move(failures[i])) : Ticket{});
+    d->dispatch(false);
+    return tickets;
 }
 
 Answer ReaderPool::Take(Ticket ticket)
