@@ -1,5 +1,6 @@
 #include "dates/ReaderPool.h"
 
+#include "dates/ExifDates.h"
 #include "dates/ReaderProtocol.h"
 #include "platform/ParallelRequests.h"
 #include "platform/UniqueFd.h"
@@ -256,6 +257,9 @@ struct ReaderPool::Impl {
     std::uint64_t nextId = 1;
     // Which devices are slow volumes, as far as seen.
     std::unordered_map<dev_t, bool> slowDevices;
+    // The zone as a reader takes `zone`, for the quick path; and its buffer.
+    std::optional<QTimeZone> quickZone = QTimeZone::systemTimeZone();
+    std::vector<unsigned char> prefix;
 
     std::size_t capacity() const { return processes.size() * Depth; }
     std::size_t outstanding() const
@@ -273,6 +277,46 @@ struct ReaderPool::Impl {
                            [&](const Process &p) { return std::any_of(p.inFlight.begin(), p.inFlight.end(), is); });
     }
     void finish(std::uint64_t id, Answer answer) { done.emplace_back(id, std::move(answer)); }
+    Ticket answered(Answer answer)
+    {
+        const std::uint64_t id = nextId++;
+        finish(id, std::move(answer));
+        return Ticket{id};
+    }
+    // The answer for a plain JPEG (ExifDates.h: QuickJpegDate) from its first
+    // bytes, read here: handing such a file to a reader costs more than
+    // reading it, and the walks need no format library. Only the regular
+    // file the caller listed, and only where reading it is no round trip;
+    // anything else is for a reader.
+    std::optional<Answer> quick(int fd, const struct stat &listed)
+    {
+        constexpr std::size_t Prefix = 64 * 1024;
+        if (!quickZone || listed.st_size < 4)
+            return std::nullopt;
+        const auto [known, added] = slowDevices.try_emplace(listed.st_dev, false);
+        if (added)
+            known->second = ParallelRequests::SlowVolume(fd);
+        if (known->second)
+            return std::nullopt;
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != listed.st_dev || st.st_ino != listed.st_ino)
+            return std::nullopt;
+        prefix.resize(Prefix);
+        const std::size_t want = std::min(Prefix, std::size_t(std::max<off_t>(st.st_size, 0)));
+        std::size_t got = 0;
+        while (got < want) {
+            const ssize_t n = ::pread(fd, prefix.data() + got, want - got, off_t(got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += std::size_t(n);
+        }
+        // A read that failed or fell short is the reader's to report.
+        if (got != want)
+            return std::nullopt;
+        return QuickJpegDate(prefix.data(), got, *quickZone);
+    }
     // A new request for the item of status `st`: `file` opened, else the
     // open's `failure` (a regular file) or no date (anything else).
     Ticket add(const struct stat &st, UniqueFd file, Answer failure)
@@ -560,6 +604,7 @@ bool ReaderPool::SetZone(const QTimeZone &zone)
             return false;
     }
     d->zone = name;
+    d->quickZone = Protocol::ZoneNamed(name);
     return true;
 }
 
@@ -579,6 +624,10 @@ ReaderPool::Ticket ReaderPool::Ask(int dirfd, const char *name, const struct sta
     // writer, a device may act on an open, a link leads elsewhere.
     Answer failure;
     UniqueFd file = S_ISREG(st.st_mode) ? openItem(dirfd, name, &failure) : UniqueFd();
+    if (file) {
+        if (std::optional<Answer> quick = d->quick(file.get(), st))
+            return d->answered(std::move(*quick));
+    }
     const Ticket ticket = d->add(st, std::move(file), std::move(failure));
     d->dispatch(false);
     return ticket;

@@ -3,12 +3,17 @@
 // hold the properties of FuzzDates.h. Its own walks of JPEG markers and Exif
 // directories agree with exiv2 reading the same bytes alone, wherever exiv2
 // can read them (where exiv2 gives up on a part the date does not live in,
-// the walk may still answer).
+// the walk may still answer); so does the reader pool's quick answer.
 
 #include "fuzz/FuzzDates.h"
 
+#include "dates/ContentDates.h"
 #include "dates/ContentReaders.h"
 #include "dates/ExifBlock.h"
+#include "dates/ExifDates.h"
+
+#include <algorithm>
+#include <optional>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -24,5 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuzzDates::CheckShape(walked);
     if (block.kind != Dates::Answer::Kind::Failed)
         FUZZ_CHECK(FuzzDates::Same(walked, block));
+    // The reader pool's quick answer from the first 64 KB, where it gives
+    // one, is the reader's for the whole file.
+    const std::size_t prefix = std::min<std::size_t>(size, 64 * 1024);
+    if (const std::optional<Dates::Answer> quick = Dates::QuickJpegDate(data, prefix, zone))
+        FUZZ_CHECK(FuzzDates::Same(*quick, Dates::ReadContents(data, size, zone)));
     return 0;
 }

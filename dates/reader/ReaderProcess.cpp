@@ -69,33 +69,6 @@ void confine()
 
 QString errorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-std::optional<QTimeZone> zoneNamed(const QByteArray &name)
-{
-    if (name.isEmpty())
-        return QTimeZone::systemTimeZone();
-    if (name == "UTC")
-        return QTimeZone::utc();
-    for (char c : name) {
-        if (c <= ' ' || c > '~')
-            return std::nullopt;
-    }
-    // "UTC+hh:mm" or "UTC-hh:mm:ss": a fixed offset.
-    if (name.startsWith("UTC") && (name.size() == 9 || name.size() == 12)) {
-        const auto digits = [&](int at) {
-            const char a = name[at], b = name[at + 1];
-            return a >= '0' && a <= '9' && b >= '0' && b <= '9' ? (a - '0') * 10 + (b - '0') : -1;
-        };
-        const int hours = digits(4), minutes = digits(7), seconds = name.size() == 12 ? digits(10) : 0;
-        const bool shaped = (name[3] == '+' || name[3] == '-') && name[6] == ':' && (name.size() == 9 || name[9] == ':');
-        if (!shaped || hours < 0 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59)
-            return std::nullopt;
-        const QTimeZone offset((name[3] == '-' ? -1 : 1) * (hours * 3600 + minutes * 60 + seconds));
-        return offset.isValid() ? std::optional(offset) : std::nullopt;
-    }
-    const QTimeZone zone(name);
-    return zone.isValid() ? std::optional(zone) : std::nullopt;
-}
-
 Answer readBytes(ContentReader read, const unsigned char *data, std::size_t size, const QTimeZone &zone)
 {
     // The format libraries may throw; their exceptions end here, as an
@@ -210,7 +183,7 @@ int RunReaderProcess(ContentReader read)
     confine();
 
     QByteArray zoneName;
-    std::optional<QTimeZone> zone = zoneNamed(zoneName);
+    std::optional<QTimeZone> zone = Protocol::ZoneNamed(zoneName);
     for (;;) {
         Protocol::Request requests[Protocol::MostInMessage];
         // Room for one byte more than the most a message may carry, so that a
@@ -267,7 +240,7 @@ int RunReaderProcess(ContentReader read)
         for (std::size_t i = 0; i < count; ++i) {
             if (*names[i] != zoneName) {
                 zoneName = *names[i];
-                zone = zoneNamed(zoneName);
+                zone = Protocol::ZoneNamed(zoneName);
             }
             Fetched &f = fetched[ahead ? i : 0];
             if (!ahead)

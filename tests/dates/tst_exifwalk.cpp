@@ -2,9 +2,12 @@
 // and the two directories of an Exif block that hold the date fields. Each
 // block and file here is read twice, by the walk and by exiv2 alone, and the
 // answers must be the same; irregular blocks and files must be left to
-// exiv2 (whose rules for damaged ones stand), plain ones must not.
+// exiv2 (whose rules for damaged ones stand), plain ones must not. The
+// reader pool's quick answer from a JPEG's first bytes is the reader's.
 
+#include "dates/ContentDates.h"
 #include "dates/ContentReaders.h"
+#include "dates/ExifDates.h"
 #include "dates/ExifBlock.h"
 #include "dates/ExifFields.h"
 #include "dates/JpegSegments.h"
@@ -339,6 +342,44 @@ private Q_SLOTS:
         }
     }
 
+    void quickAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("quick");
+
+        const QByteArray tiff = photo().bytes();
+        Block none;
+        none.ifd0 = {text(0x010F, "Camera maker")};
+        Block twice = photo();
+        twice.exif.append(text(DateTimeOriginal, "2001:01:01 01:01:01"));
+        QTest::newRow("plain photo") << jpeg({{0xE1, exifSegment(tiff)}}) << true;
+        QTest::newRow("no metadata") << jpeg({}) << true;
+        QTest::newRow("Exif without a date") << jpeg({{0xE1, exifSegment(none.bytes())}}) << true;
+        QTest::newRow("Exif date and XMP") << jpeg({{0xE1, exifSegment(tiff)}, {0xE1, xmpSegment(Xmp)}}) << true;
+        QTest::newRow("XMP to read") << jpeg({{0xE1, exifSegment(none.bytes())}, {0xE1, xmpSegment(Xmp)}}) << false;
+        QTest::newRow("irregular Exif block") << jpeg({{0xE1, exifSegment(twice.bytes())}}) << false;
+        // Two colour profiles of 60 KB before the Exif block: the markers run
+        // past what is read first, and the whole file is the reader's.
+        const QByteArray profile(60000, 'p');
+        QTest::newRow("markers past the first 64 KB")
+            << jpeg({{0xE2, profile}, {0xE2, profile}, {0xE1, exifSegment(tiff)}}) << false;
+        QTest::newRow("a TIFF") << tiff << false;
+    }
+
+    // The quick answer from a file's first 64 KB is the reader's answer for
+    // the whole file, where it is given at all.
+    void quickAnswers()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, quick);
+        const QTimeZone zone("Asia/Kolkata");
+        const QByteArray prefix = file.left(64 * 1024);
+        const std::optional<Answer> a = Dates::QuickJpegDate(bytes(prefix), std::size_t(prefix.size()), zone);
+        QCOMPARE(a.has_value(), quick);
+        if (a)
+            QCOMPARE(describe(*a), describe(Dates::ReadContents(bytes(file), std::size_t(file.size()), zone)));
+    }
+
     // The sample files made by the formats' own tools, each read both ways.
     void samplesAgreeWithExiv2()
     {
@@ -352,6 +393,10 @@ private Q_SLOTS:
             QCOMPARE(describe(Dates::ReadExif(bytes(data), std::size_t(data.size()), QTimeZone(3600))) + u' ' + name,
                      describe(Dates::ReadExifWithExiv2(bytes(data), std::size_t(data.size()), QTimeZone(3600))) + u' '
                          + name);
+            if (const auto quick = Dates::QuickJpegDate(bytes(data), std::size_t(data.size()), QTimeZone(3600)))
+                QCOMPARE(describe(*quick) + u' ' + name,
+                         describe(Dates::ReadContents(bytes(data), std::size_t(data.size()), QTimeZone(3600))) + u' '
+                             + name);
         }
     }
 };
