@@ -17,12 +17,17 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    FuzzDates::CheckReader(
-        [](const uint8_t *d, size_t n, const QTimeZone &zone) { return Dates::ReadExif(d, n, zone); }, data, size);
     static const QTimeZone zone(3600);
-    const Dates::Answer library = Dates::ReadExifWithExiv2(data, size, zone);
-    if (library.kind != Dates::Answer::Kind::Failed)
-        FUZZ_CHECK(FuzzDates::Same(Dates::ReadExif(data, size, zone), library));
+    // exiv2 is handed only what the program hands it: files whose first
+    // bytes call for the Exif reader (its video readers abort on some
+    // Matroska files, which go to the media reader instead).
+    if (Dates::KindOf(data, size) == Dates::Kind::Exif) {
+        FuzzDates::CheckReader(
+            [](const uint8_t *d, size_t n, const QTimeZone &z) { return Dates::ReadExif(d, n, z); }, data, size);
+        const Dates::Answer library = Dates::ReadExifWithExiv2(data, size, zone);
+        if (library.kind != Dates::Answer::Kind::Failed)
+            FUZZ_CHECK(FuzzDates::Same(Dates::ReadExif(data, size, zone), library));
+    }
     // The same bytes as an Exif block on their own, as HEIC hands them over.
     const Dates::Answer block = Dates::ReadExifBlockWithExiv2(data, size, {}, zone);
     const Dates::Answer walked = Dates::ReadExifBlock(data, size, {}, zone);
