@@ -1,5 +1,8 @@
 #include "dialogs/LinkLabel.h"
 
+#include "dialogs/Contrast.h"
+#include "dialogs/PaletteFollower.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -7,9 +10,13 @@ LinkLabel::LinkLabel(QWidget *parent)
     : QLabel(parent)
 {
     setTextFormat(Qt::PlainText);
-    QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    setPalette(pal);
+    // Blue on a light window; on a dark one the palette's own link colour,
+    // either made light enough to read.
+    PaletteFollower::TextColour(this, [](const QPalette &palette) {
+        const QColor window = palette.color(QPalette::Window);
+        const QColor link = Contrast::IsDark(palette) ? palette.color(QPalette::Link) : QColor(0, 0, 255);
+        return Contrast::Readable(link, window, Contrast::Text);
+    });
     QFont f = font();
     f.setUnderline(true);
     setFont(f);

@@ -36,7 +36,7 @@ NotifyWindow::NotifyWindow(QWidget *parent)
 
 void NotifyWindow::SetIcon(bool alert)
 {
-    m_Canvas1->setPixmap(alert ? Pictures::alert_48() : Pictures::info_48());
+    Pictures::Show(m_Canvas1, alert ? &Pictures::alert_48 : &Pictures::info_48);
 }
 
 void NotifyWindow::SetMessage(const QString &message) { m_stMsg->setText(message); }

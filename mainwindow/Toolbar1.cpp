@@ -1,5 +1,6 @@
 #include "mainwindow/Toolbar1.h"
 
+#include "dialogs/PaletteFollower.h"
 #include "dialogs/Pictures.h"
 
 #include <QMenu>
@@ -52,8 +53,11 @@ Toolbar1::Toolbar1(QWidget *parent)
 
 QAction *Toolbar1::addButton(const QString &name, const QString &caption, const QString &helpTag, const QString &iconFile)
 {
-    QAction *a = addAction(Pictures::Load(iconFile), caption);
+    QAction *a = addAction(caption);
     a->setObjectName(name);
+    // The picture drawn for the palette's window colour, taken anew when the
+    // palette changes between light and dark.
+    PaletteFollower::Follow(this, [a, iconFile] { a->setIcon(Pictures::Load(iconFile)); });
     a->setToolTip(helpTag.isEmpty() ? caption : helpTag);
     if (QWidget *w = widgetForAction(a)) {
         w->setObjectName(name);

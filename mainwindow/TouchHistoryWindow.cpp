@@ -1,5 +1,7 @@
 #include "mainwindow/TouchHistoryWindow.h"
 
+#include "dialogs/Contrast.h"
+#include "dialogs/PaletteFollower.h"
 #include "mainwindow/RunHistoryTexts.h"
 #include "touch/RunHistory.h"
 #include "settings/Globals.h"
@@ -81,7 +83,15 @@ TouchHistoryWindow::TouchHistoryWindow(RunHistory &history, QWidget *parent)
     auto *limits = new QLabel(RunHistoryTexts::LimitsText(), this);
     limits->setObjectName(QStringLiteral("stLimits"));
     limits->setWordWrap(true);
-    limits->setEnabled(false); // the palette's quieter text: a note, not a control
+    // A note, not a control: quieter than the texts around it, still as
+    // readable as they must be.
+    PaletteFollower::TextColour(limits, [](const QPalette &palette) {
+        const QColor text = palette.color(QPalette::WindowText);
+        const QColor window = palette.color(QPalette::Window);
+        const QColor quiet = QColor::fromRgbF((text.redF() + window.redF()) / 2, (text.greenF() + window.greenF()) / 2,
+                                              (text.blueF() + window.blueF()) / 2);
+        return Contrast::Readable(quiet, window, Contrast::Text);
+    });
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("stStatus"));
