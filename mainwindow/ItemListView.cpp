@@ -14,6 +14,7 @@ ItemListView::ItemListView(QWidget *parent)
     : QTreeView(parent)
 {
     setObjectName(QStringLiteral("Listbox1"));
+    setAccessibleName(tr("Item list"));
     setRootIsDecorated(false);
     setItemsExpandable(false);
     // Every row has the same height, which keeps scrolling smooth with

@@ -279,6 +279,13 @@
     </message>
 </context>
 <context>
+    <name>ItemListView</name>
+    <message>
+        <source>Item list</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Filename</source>
@@ -413,6 +420,10 @@
     </message>
     <message>
         <source>Undo Touch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -665,6 +676,38 @@
         <source>Folders:</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Increase hour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Decrease hour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Increase minutes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Decrease minutes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Increase day</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Decrease day</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Increase year</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Decrease year</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PreviewWindow</name>
@@ -720,6 +763,10 @@
     </message>
     <message>
         <source>Stopped: %1 shown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Items and their dates</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1002,6 +1049,10 @@
         <source>Touch selected</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>More tools</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TouchHistoryWindow</name>
@@ -1091,6 +1142,14 @@
             <numerusform></numerusform>
         </translation>
     </message>
+    <message>
+        <source>Runs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Items the chosen run could not touch</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TouchPreview</name>
@@ -1155,17 +1214,6 @@
     </message>
     <message>
         <source>random</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>UpDownArrows</name>
-    <message>
-        <source>Up</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Down</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
