@@ -1,6 +1,6 @@
 #include "dialogs/NotifyWindow.h"
 
-#include "dialogs/DefaultButton.h"
+#include "dialogs/FocusMark.h"
 #include "dialogs/DialogFrame.h"
 #include "dialogs/Pictures.h"
 
@@ -17,9 +17,11 @@ NotifyWindow::NotifyWindow(QWidget *parent)
 
     m_Canvas1 = DialogFrame::MakeCanvas(this);
     m_stMsg = DialogFrame::MakeMessage(this, QSize(287, 80));
-    m_btnOk = new DefaultButton(tr("OK"), this);
+    m_btnOk = new QPushButton(tr("OK"), this);
     m_btnOk->setObjectName(QStringLiteral("btnOk"));
     m_btnOk->setMinimumWidth(80);
+    m_btnOk->setDefault(true);
+    FocusMark::AddTo(m_btnOk);
     connect(m_btnOk, &QPushButton::clicked, this, &NotifyWindow::btnOk_Action);
 
     auto *top = new QHBoxLayout;

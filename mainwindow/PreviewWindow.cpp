@@ -1,6 +1,6 @@
 #include "mainwindow/PreviewWindow.h"
 
-#include "dialogs/DefaultButton.h"
+#include "dialogs/FocusMark.h"
 #include "mainwindow/GuiYield.h"
 #include "touch/TouchPreview.h"
 
@@ -43,6 +43,7 @@ PreviewWindow::PreviewWindow(TouchRun &run, bool selectedOnly, const QItemSelect
     m_tblPreview->setWordWrap(false);
     // Tab leaves the table for the buttons; the arrow keys move among its cells.
     m_tblPreview->setTabKeyNavigation(false);
+    FocusMark::AddTo(m_tblPreview);
     m_tblPreview->setTextElideMode(Qt::ElideMiddle);
     m_tblPreview->setAlternatingRowColors(true);
     // Rows of one height, so a list of any length costs nothing to lay out.
@@ -70,10 +71,12 @@ PreviewWindow::PreviewWindow(TouchRun &run, bool selectedOnly, const QItemSelect
     m_btnCancel = new QPushButton(tr("Cancel"), this);
     m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
     m_btnCancel->setAutoDefault(false);
-    m_btnTouch = new DefaultButton(tr("Touch"), this);
+    m_btnTouch = new QPushButton(tr("Touch"), this);
     m_btnTouch->setObjectName(QStringLiteral("btnTouch"));
     m_btnTouch->setToolTip(tr("Close the preview and touch these rows, giving them the dates shown"));
     m_btnTouch->setAccessibleDescription(m_btnTouch->toolTip());
+    m_btnTouch->setDefault(true);
+    FocusMark::AddTo(m_btnTouch);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_btnStop);
