@@ -93,20 +93,30 @@ QStringList WindowWalk::CheckNamesAndRoles()
     return problems;
 }
 
-QStringList WindowWalk::tabCycle(const QString &key, QList<AtspiNode> *stops, QList<QPointer<QWidget>> *widgets)
+QStringList WindowWalk::tabCycle(const QString &key, QList<AtspiNode> *stops, QList<Looks> *looks)
 {
     if (Read() < 0)
         return {QStringLiteral("window '%1' is not in the accessibility tree %2").arg(m_title, m_error)};
     const int first = m_tree.FocusedControl(m_window);
     if (first < 0)
         return {QStringLiteral("no control of '%1' has the keyboard focus").arg(m_title)};
-    stops->append(m_tree.At(first));
-    widgets->append(QApplication::focusWidget());
+    // Each stop's widget is pictured with the focus, and again right after
+    // the key took the focus away, before anything else can change it.
+    QPointer<QWidget> widget = QApplication::focusWidget();
+    auto arrive = [&](const AtspiNode &node) {
+        stops->append(node);
+        widget = QApplication::focusWidget();
+        if (looks)
+            looks->append({node.role + QStringLiteral(" '") + node.name + u'\'', picture(widget), QImage()});
+    };
+    arrive(m_tree.At(first));
     // Enough presses to go round every control twice.
     const int limit = 2 * int(Controls().size()) + 4;
     for (int press = 0; press < limit; ++press) {
         if (!m_keys.Press(key))
             return {QStringLiteral("%1 did not reach the window").arg(key)};
+        if (looks)
+            looks->last().unfocused = picture(widget);
         if (Read() < 0)
             return {QStringLiteral("after %1 the window '%2' is gone %3").arg(key, m_title, m_error)};
         const int focused = m_tree.FocusedControl(m_window);
@@ -119,19 +129,29 @@ QStringList WindowWalk::tabCycle(const QString &key, QList<AtspiNode> *stops, QL
             const bool alone = stops->size() == 1 && std::none_of(controls.cbegin(), controls.cend(), [&](int i) {
                 return i != focused && m_tree.At(i).Has("focusable") && m_tree.At(i).Has("sensitive");
             });
+            if (looks)
+                looks->clear(); // a control alone shows nothing by losing the focus
             if (alone)
                 return {};
             return {QStringLiteral("%1 does not take the focus out of %2").arg(key, m_tree.Describe(focused))};
         }
-        if (m_tree.At(focused).id == stops->first().id)
+        if (m_tree.At(focused).id == stops->first().id) {
+            // The first stop had the focus from the window's opening, which
+            // the style may show only once the keyboard moves it.
+            if (looks && !looks->isEmpty())
+                looks->first().focused = picture(QApplication::focusWidget());
             return {};
-        for (const AtspiNode &seen : std::as_const(*stops)) {
-            if (seen.id == m_tree.At(focused).id)
-                return {QStringLiteral("%1 goes round without coming back to the first control: %2 again")
-                            .arg(key, m_tree.Describe(focused))};
         }
-        stops->append(m_tree.At(focused));
-        widgets->append(QApplication::focusWidget());
+        for (const AtspiNode &seen : std::as_const(*stops)) {
+            if (seen.id == m_tree.At(focused).id) {
+                QStringList order;
+                for (const AtspiNode &n : std::as_const(*stops))
+                    order << n.role + QStringLiteral(" '") + n.name + u'\'';
+                return {QStringLiteral("%1 goes round without coming back to the first control: %2 again after %3")
+                            .arg(key, m_tree.Describe(focused), order.join(QStringLiteral(", ")))};
+            }
+        }
+        arrive(m_tree.At(focused));
     }
     return {QStringLiteral("%1 never brought the focus back to the first control").arg(key)};
 }
@@ -140,26 +160,13 @@ QStringList WindowWalk::CheckKeyboard(const Route &route)
 {
     QStringList problems;
     m_stops.clear();
-    QList<QPointer<QWidget>> widgets;
-    problems << tabCycle(QStringLiteral("Tab"), &m_stops, &widgets);
+    QList<Looks> looks;
+    problems << tabCycle(QStringLiteral("Tab"), &m_stops, &looks);
     if (!problems.isEmpty())
         return problems;
-    // Round again, this time with pictures: each widget with the focus, and
-    // again right after the focus left it.
-    QList<QImage> focused(widgets.size());
-    QList<QImage> unfocused(widgets.size());
-    for (int i = 0; i < widgets.size(); ++i) {
-        focused[i] = picture(widgets.at(i));
-        if (widgets.size() > 1 && !m_keys.Press(QStringLiteral("Tab")))
-            return {QStringLiteral("Tab did not reach the window")};
-        unfocused[i] = picture(widgets.at(i));
-    }
-    for (int i = 0; i < widgets.size() && widgets.size() > 1; ++i) {
-        if (!widgets.at(i))
-            problems << QStringLiteral("the widget of %1 went away").arg(m_stops.at(i).name);
-        else if (focused.at(i) == unfocused.at(i))
-            problems << QStringLiteral("%1 '%2' looks the same with and without the keyboard focus")
-                            .arg(m_stops.at(i).role, m_stops.at(i).name);
+    for (const Looks &l : std::as_const(looks)) {
+        if (l.focused == l.unfocused)
+            problems << QStringLiteral("%1 looks the same with and without the keyboard focus").arg(l.control);
     }
 
     // The order reads the window: going round, only the step from the last
@@ -186,8 +193,7 @@ QStringList WindowWalk::CheckKeyboard(const Route &route)
 
     // Shift+Tab goes the same way back.
     QList<AtspiNode> back;
-    QList<QPointer<QWidget>> backWidgets;
-    problems << tabCycle(QStringLiteral("shift+Tab"), &back, &backWidgets);
+    problems << tabCycle(QStringLiteral("shift+Tab"), &back, nullptr);
     QStringList forwardIds, backIds;
     for (const AtspiNode &n : std::as_const(m_stops))
         forwardIds << n.id;
@@ -196,10 +202,16 @@ QStringList WindowWalk::CheckKeyboard(const Route &route)
     QStringList expectedBack = forwardIds.mid(0, 1);
     for (qsizetype i = forwardIds.size() - 1; i > 0; --i)
         expectedBack << forwardIds.at(i);
-    if (problems.isEmpty() && backIds != expectedBack)
-        problems << QStringLiteral("Shift+Tab does not go back the way Tab came (%1 stops forward, %2 back)")
-                        .arg(forwardIds.size())
-                        .arg(backIds.size());
+    if (problems.isEmpty() && backIds != expectedBack) {
+        auto names = [](const QList<AtspiNode> &nodes) {
+            QStringList out;
+            for (const AtspiNode &n : nodes)
+                out << n.role + QStringLiteral(" '") + n.name + u'\'';
+            return out.join(QStringLiteral(", "));
+        };
+        problems << QStringLiteral("Shift+Tab does not go back the way Tab came: forward %1; back %2")
+                        .arg(names(m_stops), names(back));
+    }
 
     // Every control is a stop, or the keyboard has another way to it.
     if (Read() < 0)

@@ -3,6 +3,7 @@
 #include "tests/a11y/AtspiTree.h"
 #include "tests/a11y/XKeyboard.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -47,8 +48,15 @@ public:
     QList<int> Controls() const;
 
 private:
-    // Presses the key until the focus is back on the first stop; the stops in order.
-    QStringList tabCycle(const QString &key, QList<AtspiNode> *stops, QList<QPointer<QWidget>> *widgets);
+    // A stop's widget pictured with the keyboard focus and without it.
+    struct Looks {
+        QString control;
+        QImage focused;
+        QImage unfocused;
+    };
+    // Presses the key until the focus is back on the first stop; the stops in
+    // order and, when asked, how each looks.
+    QStringList tabCycle(const QString &key, QList<AtspiNode> *stops, QList<Looks> *looks);
 
     XKeyboard &m_keys;
     QPointer<QWidget> m_widget;

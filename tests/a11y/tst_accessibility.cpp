@@ -11,12 +11,14 @@
 #include "dialogs/AboutWindow.h"
 #include "dialogs/MessageDialogs.h"
 #include "itemlist/ItemListModel.h"
+#include "mainwindow/AddItemsDialog.h"
 #include "mainwindow/ItemListView.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/PreviewWindow.h"
 #include "mainwindow/TouchHistoryWindow.h"
 #include "platform/FolderItem.h"
 #include "prefsdialog/Calendar.h"
+#include "prefsdialog/ChooseItemDialog.h"
 #include "prefsdialog/PrefsWindow.h"
 #include "prefsdialog/UpDownArrows.h"
 #include "settings/Globals.h"
@@ -92,6 +94,8 @@ private Q_SLOTS:
     void calendarDaysByArrowKeys();
     void touchHistory();
     void preview();
+    void fileDialogs_data();
+    void fileDialogs();
     void questionsAndNotices_data();
     void questionsAndNotices();
     void about();
@@ -534,6 +538,48 @@ void TstAccessibility::preview()
         d->reject();
     });
     w->ShowPreview();
+    QVERIFY(shown);
+    QVERIFY2(problems.isEmpty(), qPrintable(problemText(problems)));
+}
+
+void TstAccessibility::fileDialogs_data()
+{
+    QTest::addColumn<bool>("add");
+    QTest::newRow("Add") << true;
+    QTest::newRow("Same as: Choose") << false;
+}
+
+void TstAccessibility::fileDialogs()
+{
+    QFETCH(bool, add);
+    // Add opens in a folder; Choose in the folder of the item chosen before.
+    const QString item = makeFile(QStringLiteral("a.txt"));
+    const QString folder = m_dir->filePath(QStringLiteral("data"));
+    QStringList problems;
+    bool shown = false;
+    auto walkDialog = [&](QFileDialog *d) {
+        shown = true;
+        if (!QTest::qWaitForWindowActive(d)) {
+            problems << QStringLiteral("the dialog did not become active");
+        } else {
+            XKeyboard keys;
+            WindowWalk walk(keys, d);
+            problems << walk.CheckAll({});
+            // Going round with the keyboard opened nothing.
+            if (QFileInfo(d->directory().path()) != QFileInfo(folder))
+                problems << QStringLiteral("the dialog went to %1").arg(d->directory().path());
+        }
+        d->reject();
+    };
+    if (add) {
+        AddItemsDialog::SetDriver(walkDialog);
+        const auto reset = qScopeGuard([] { AddItemsDialog::SetDriver({}); });
+        AddItemsDialog::GetItems(nullptr, folder);
+    } else {
+        ChooseItemDialog::SetDriver(walkDialog);
+        const auto reset = qScopeGuard([] { ChooseItemDialog::SetDriver({}); });
+        ChooseItemDialog::GetItem(nullptr, item);
+    }
     QVERIFY(shown);
     QVERIFY2(problems.isEmpty(), qPrintable(problemText(problems)));
 }
