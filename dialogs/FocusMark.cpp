@@ -1,6 +1,7 @@
 #include "dialogs/FocusMark.h"
 
 #include <QEvent>
+#include <QPen>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
@@ -50,19 +51,27 @@ protected:
     {
         if (!m_control->hasFocus())
             return;
-        QStyleOptionFocusRect focus;
-        focus.initFrom(m_control);
-        if (auto *button = qobject_cast<QPushButton *>(m_control)) {
-            QStyleOptionButton option;
-            option.initFrom(button);
-            focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, button);
-            focus.backgroundColor = button->palette().color(QPalette::Button);
-        } else {
-            // Just inside the control's own frame.
-            focus.rect = m_control->rect().adjusted(1, 1, -1, -1);
-            focus.backgroundColor = m_control->palette().color(QPalette::Base);
-        }
         QStylePainter painter(this);
+        auto *button = qobject_cast<QPushButton *>(m_control);
+        if (!button) {
+            // A list: a line of the selection's colour just inside its own
+            // frame (the style's focus frame would tint the whole list).
+            QPen pen(m_control->palette().color(QPalette::Active, QPalette::Highlight), 2);
+            pen.setJoinStyle(Qt::MiterJoin);
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
+            return;
+        }
+        QStyleOptionButton option;
+        option.initFrom(button);
+        QStyleOptionFocusRect focus;
+        focus.initFrom(button);
+        focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, button);
+        focus.backgroundColor = button->palette().color(QPalette::Button);
+        // Drawn also before the keyboard has moved the focus in the window,
+        // when the style itself does not show it yet.
+        focus.state |= QStyle::State_KeyboardFocusChange;
         painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
     }
 

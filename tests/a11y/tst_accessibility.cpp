@@ -308,9 +308,13 @@ void TstAccessibility::mainWindow()
         return {};
     });
     QVERIFY2(problems.isEmpty(), qPrintable(problemText(problems)));
-    // The list is the window's one stop.
+    // The list is the window's one stop, and shows that it has the focus.
     QCOMPARE(walk.Stops().size(), 1);
     QCOMPARE(walk.Stops().first().role, QStringLiteral("tree"));
+    const QImage focused = w->Listbox1()->grab().toImage();
+    w->Listbox1()->clearFocus();
+    QTRY_VERIFY(!w->Listbox1()->hasFocus());
+    QVERIFY(w->Listbox1()->grab().toImage() != focused);
 }
 
 void TstAccessibility::preferences_data()
