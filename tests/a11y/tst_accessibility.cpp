@@ -487,6 +487,10 @@ void TstAccessibility::calendarDaysByArrowKeys()
                                 .arg(walk.Tree().Describe(focused));
                 return;
             }
+            // Each day says its whole date.
+            const QString date = QStringLiteral("%1 April 2010").arg(press + 1);
+            if (walk.Tree().At(focused).name != date)
+                problems << QStringLiteral("%1 is named '%2'").arg(date, walk.Tree().At(focused).name);
             reached.insert(walk.Tree().At(focused).id);
             keys.Press(QStringLiteral("Right"));
         }
