@@ -47,6 +47,9 @@ Toolbar1::Toolbar1(QWidget *parent)
     m_touchSelected = m_touchMenu->addAction(tr("Touch selected"));
     m_touchSelected->setObjectName(QStringLiteral("TouchMenuSelected"));
     btnTouch->setMenu(m_touchMenu);
+    // The button that shows the buttons a narrow window has no room for.
+    if (auto *more = findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(tr("More tools"));
     if (auto *button = qobject_cast<QToolButton *>(widgetForAction(btnTouch)))
         button->setPopupMode(QToolButton::InstantPopup);
 }

@@ -37,6 +37,7 @@ TouchHistoryWindow::TouchHistoryWindow(RunHistory &history, QWidget *parent)
 
     m_runs = new QTreeWidget(this);
     m_runs->setObjectName(QStringLiteral("lbRuns"));
+    m_runs->setAccessibleName(tr("Runs"));
     m_runs->setColumnCount(Columns);
     m_runs->setHeaderLabels({tr("When"), tr("Rows"), tr("Dates"), tr("Items"), tr("Failed"), tr("State")});
     m_runs->setRootIsDecorated(false);
@@ -70,6 +71,7 @@ TouchHistoryWindow::TouchHistoryWindow(RunHistory &history, QWidget *parent)
     selectAll->setShortcutContext(Qt::WidgetShortcut);
     m_failures->addAction(selectAll);
     m_failuresTitle->setBuddy(m_failures);
+    m_failures->setAccessibleName(tr("Items the chosen run could not touch"));
     failuresLayout->addWidget(m_failuresTitle);
     failuresLayout->addWidget(m_failures);
 

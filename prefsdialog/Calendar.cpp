@@ -231,6 +231,11 @@ void Calendar::Update()
         const int day = i + 2 - firstWeekday;
         if (day >= 1 && day <= days) {
             button->setText(QString::number(day));
+            // A screen reader says the whole date, not the number alone.
+            button->setAccessibleName(tr("%1 %2 %3", "day, name of the month, year")
+                                          .arg(day)
+                                          .arg(MonthNames().at(m_whichDate.Month() - 1))
+                                          .arg(m_whichDate.Year()));
             button->setVisible(true);
             if (todaysMonth && day == today.Day())
                 button->setFont(dayFont(font(), true));
