@@ -27,7 +27,9 @@ namespace Dates {
 // "Exif DateTimeOriginal +02:00", "Exif DateTimeOriginal",
 // "Exif CreateDate -05:00", "XMP DateTimeOriginal +00:00", "XMP CreateDate".
 // No such date: "no date in the file"; a file exiv2 cannot parse: a failure
-// "the file is damaged: <exiv2's words>" (EIO).
+// "the file is damaged: <exiv2's words>" (EIO). A JPEG's markers and a
+// plainly well-formed Exif block are walked by the reader itself
+// (dates/JpegSegments.h, dates/ExifFields.h), with exiv2's answers.
 Answer ReadExif(const unsigned char *data, std::size_t size, const QTimeZone &zone);
 // HEIC/HEIF through libheif: the primary image's Exif block and XMP packet,
 // read as above, with the same sources.

@@ -1,5 +1,8 @@
 #include "dates/ContentReaders.h"
 #include "dates/ExifBlock.h"
+#include "dates/ExifDates.h"
+#include "dates/ExifFields.h"
+#include "dates/JpegSegments.h"
 #include "dates/Zone.h"
 
 #include <QDate>
@@ -37,200 +40,21 @@ void prepareExiv2()
     });
 }
 
-// A date and time of day as a file wrote it, before any zone applies.
-struct Written {
-    QDate date;
-    QTime time;
-    qint32 nanoseconds = 0;
-    std::optional<int> offset;  // seconds east of UTC, when the text carries one
-};
-
-// Field text as written: a value may be padded with blanks or NULs.
-QByteArray trimmed(QByteArray text)
+// The date fields' texts, each from the Exif IFD or, where some writers put
+// it, IFD0.
+ExifFieldTexts fieldsOf(const Exiv2::ExifData &exif)
 {
-    while (!text.isEmpty() && (text.back() == '\0' || text.back() == ' '))
-        text.chop(1);
-    while (!text.isEmpty() && (text.front() == '\0' || text.front() == ' '))
-        text.remove(0, 1);
-    return text;
-}
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// `count` digits at `at`, or -1.
-int digits(const QByteArray &text, qsizetype at, int count)
-{
-    if (at < 0 || at + count > text.size())
-        return -1;
-    int value = 0;
-    for (int i = 0; i < count; ++i) {
-        const char c = text[at + i];
-        if (!isDigit(c))
-            return -1;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
-// "+02:00", "-05:00", and as some cameras write them "-5:00", "+2:00",
-// "+0200", "+02". Anything else (a blank "   :  " included) is no offset.
-std::optional<int> parseOffset(const QByteArray &raw)
-{
-    const QByteArray text = trimmed(raw);
-    if (text == "Z")
-        return 0;
-    if (text.size() < 2 || (text[0] != '+' && text[0] != '-'))
-        return std::nullopt;
-    const int sign = text[0] == '-' ? -1 : 1;
-    qsizetype at = 1;
-    const int hourDigits = text.size() > 2 && isDigit(text[2]) ? 2 : 1;
-    const int hours = digits(text, at, hourDigits);
-    at += hourDigits;
-    int minutes = 0;
-    if (at < text.size()) {
-        if (text[at] == ':')
-            ++at;
-        minutes = digits(text, at, 2);
-        at += 2;
-    }
-    if (hours < 0 || minutes < 0 || minutes > 59 || at != text.size())
-        return std::nullopt;
-    const int seconds = hours * 3600 + minutes * 60;
-    // The zones in use run from -12:00 to +14:00.
-    if (seconds > 14 * 3600)
-        return std::nullopt;
-    return sign * seconds;
-}
-
-// A decimal fraction of a second: "5" is .5 s, "05" is .05 s, "123456789"
-// one nanosecond more than .123456788 s. Digits past the ninth are dropped;
-// a value with anything but digits (and padding) in it is no fraction.
-qint32 parseFraction(const QByteArray &raw)
-{
-    const QByteArray text = trimmed(raw);
-    qint32 nanoseconds = 0;
-    qint32 scale = 100000000;
-    for (const char c : text) {
-        if (!isDigit(c))
-            return 0;
-        nanoseconds += (c - '0') * scale;
-        scale /= 10;
-    }
-    return nanoseconds;
-}
-
-// "YYYY:MM:DD HH:MM:SS" as Exif writes it; for XMP also "YYYY-MM-DDTHH:MM",
-// seconds and their fraction optional, and a zone ("Z", "+02:00") after it.
-// A zero date ("0000:00:00 00:00:00"), a blank one ("    :  :     :  :  ")
-// or any date that is not on the calendar is no date. XMP dates without a
-// time of day are no date either: the file does not say when that day.
-std::optional<Written> parseDateTime(const QByteArray &raw, bool xmp)
-{
-    const QByteArray text = trimmed(raw);
-    // Every date either way is at least "YYYY:MM:DD HH:MM".
-    if (text.size() < 16 || text.size() > 64)
-        return std::nullopt;
-    const auto dateSeparator = [](char c) { return c == ':' || c == '-'; };
-    if (!dateSeparator(text[4]) || !dateSeparator(text[7]) || (text[10] != ' ' && text[10] != 'T') || text[13] != ':')
-        return std::nullopt;
-    const int year = digits(text, 0, 4), month = digits(text, 5, 2), day = digits(text, 8, 2);
-    const int hour = digits(text, 11, 2), minute = digits(text, 14, 2);
-    int second = 0;
-    qsizetype at = 16;
-    Written written;
-    if (at < text.size() && text[at] == ':') {
-        second = digits(text, at + 1, 2);
-        at += 3;
-        if (at < text.size() && text[at] == '.') {
-            qsizetype end = ++at;
-            while (end < text.size() && isDigit(text[end]))
-                ++end;
-            if (end == at)
-                return std::nullopt;
-            written.nanoseconds = parseFraction(text.mid(at, end - at));
-            at = end;
-        }
-    } else if (!xmp) {
-        return std::nullopt;
-    }
-    if (at < text.size()) {
-        if (!xmp)
-            return std::nullopt;
-        written.offset = parseOffset(text.mid(at));
-        if (!written.offset)
-            return std::nullopt;
-    }
-    if (year < 1 || month < 1 || day < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0
-        || second > 59)
-        return std::nullopt;
-    written.date = QDate(year, month, day);
-    written.time = QTime(hour, minute, second);
-    if (!written.date.isValid() || !written.time.isValid())
-        return std::nullopt;
-    return written;
-}
-
-QString offsetText(int offset)
-{
-    const int minutes = (offset < 0 ? -offset : offset) / 60;
-    return QStringLiteral("%1%2:%3")
-        .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
-        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
-        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
-}
-
-// The answer for a written date: its zone (its own offset, else `zone`, with
-// the rule for summer time of dates/Zone.h) and the source text
-// "<Exif|XMP> <field>[ <offset>]". A date the program cannot set is none.
-std::optional<Answer> answerFor(const Written &written, const QString &field, const QTimeZone &zone)
-{
-    if (written.offset) {
-        const std::optional<struct timespec> when =
-            OffsetToInstant(written.date, written.time, written.nanoseconds, *written.offset);
-        if (!when)
-            return std::nullopt;
-        return Answer::Date(*when, field + QLatin1Char(' ') + offsetText(*written.offset));
-    }
-    const std::optional<struct timespec> when = LocalToInstant(written.date, written.time, written.nanoseconds,
-                                                               zone.isValid() ? zone : QTimeZone::systemTimeZone());
-    if (!when)
-        return std::nullopt;
-    return Answer::Date(*when, field);
-}
-
-// A field's text, from the Exif IFD or, where some writers put it, IFD0.
-std::optional<QByteArray> exifText(const Exiv2::ExifData &exif, uint16_t tag)
-{
-    for (const char *group : {"Photo", "Image"}) {
-        const auto found = exif.findKey(Exiv2::ExifKey(tag, group));
-        if (found != exif.end() && found->typeId() == Exiv2::asciiString && found->count() <= 256)
-            return QByteArray::fromStdString(found->toString());
-    }
-    return std::nullopt;
-}
-
-// An Exif date with the fields that go with it: its offset (that field, else
-// OffsetTime) and its fraction of a second.
-std::optional<Answer> exifDate(const Exiv2::ExifData &exif, uint16_t dateTag, uint16_t offsetTag, uint16_t fractionTag,
-                               const QString &field, const QTimeZone &zone)
-{
-    constexpr uint16_t OffsetTime = 0x9010;
-    const std::optional<QByteArray> text = exifText(exif, dateTag);
-    if (!text)
-        return std::nullopt;
-    std::optional<Written> written = parseDateTime(*text, false);
-    if (!written)
-        return std::nullopt;
-    for (const uint16_t tag : {offsetTag, OffsetTime}) {
-        if (const std::optional<QByteArray> offset = exifText(exif, tag)) {
-            written->offset = parseOffset(*offset);
-            if (written->offset)
+    ExifFieldTexts fields;
+    for (std::size_t i = 0; i < ExifDateTags.size(); ++i) {
+        for (const char *group : {"Photo", "Image"}) {
+            const auto found = exif.findKey(Exiv2::ExifKey(ExifDateTags[i], group));
+            if (found != exif.end() && found->typeId() == Exiv2::asciiString && found->count() <= 256) {
+                fields.text[i] = QByteArray::fromStdString(found->toString());
                 break;
+            }
         }
     }
-    if (const std::optional<QByteArray> fraction = exifText(exif, fractionTag))
-        written->nanoseconds = parseFraction(*fraction);
-    return answerFor(*written, field, zone);
+    return fields;
 }
 
 std::optional<Answer> xmpDate(const Exiv2::XmpData &xmp, const char *key, const QString &field,
@@ -239,28 +63,24 @@ std::optional<Answer> xmpDate(const Exiv2::XmpData &xmp, const char *key, const 
     const auto found = xmp.findKey(Exiv2::XmpKey(key));
     if (found == xmp.end() || found->typeId() != Exiv2::xmpText)
         return std::nullopt;
-    const std::optional<Written> written = parseDateTime(QByteArray::fromStdString(found->toString()), true);
-    if (!written)
-        return std::nullopt;
-    return answerFor(*written, field, zone);
+    return XmpTextDate(QByteArray::fromStdString(found->toString()), field, zone);
 }
 
-Answer dateIn(const Exiv2::ExifData &exif, const Exiv2::XmpData &xmp, const QTimeZone &zone)
+// The XMP dates, when the Exif block had none.
+Answer xmpDates(const Exiv2::XmpData &xmp, const QTimeZone &zone)
 {
-    constexpr uint16_t DateTimeOriginal = 0x9003, DateTimeDigitized = 0x9004;
-    constexpr uint16_t OffsetTimeOriginal = 0x9011, OffsetTimeDigitized = 0x9012;
-    constexpr uint16_t SubSecTimeOriginal = 0x9291, SubSecTimeDigitized = 0x9292;
-    if (auto a = exifDate(exif, DateTimeOriginal, OffsetTimeOriginal, SubSecTimeOriginal,
-                          QStringLiteral("Exif DateTimeOriginal"), zone))
-        return *a;
-    if (auto a = exifDate(exif, DateTimeDigitized, OffsetTimeDigitized, SubSecTimeDigitized,
-                          QStringLiteral("Exif CreateDate"), zone))
-        return *a;
     if (auto a = xmpDate(xmp, "Xmp.exif.DateTimeOriginal", QStringLiteral("XMP DateTimeOriginal"), zone))
         return *a;
     if (auto a = xmpDate(xmp, "Xmp.xmp.CreateDate", QStringLiteral("XMP CreateDate"), zone))
         return *a;
     return Answer::None(QStringLiteral("no date in the file"));
+}
+
+Answer dateIn(const Exiv2::ExifData &exif, const Exiv2::XmpData &xmp, const QTimeZone &zone)
+{
+    if (auto a = ExifFieldsDate(fieldsOf(exif), zone))
+        return *a;
+    return xmpDates(xmp, zone);
 }
 
 Answer damaged(const char *what)
@@ -289,7 +109,8 @@ Answer guarded(Read read)
 
 } // namespace
 
-Answer ReadExifBlock(const unsigned char *tiff, std::size_t size, const QByteArray &xmpPacket, const QTimeZone &zone)
+Answer ReadExifBlockWithExiv2(const unsigned char *tiff, std::size_t size, const QByteArray &xmpPacket,
+                              const QTimeZone &zone)
 {
     prepareExiv2();
     return guarded([&] {
@@ -307,7 +128,28 @@ Answer ReadExifBlock(const unsigned char *tiff, std::size_t size, const QByteArr
     });
 }
 
-Answer ReadExif(const unsigned char *data, std::size_t size, const QTimeZone &zone)
+Answer ReadExifBlock(const unsigned char *tiff, std::size_t size, const QByteArray &xmpPacket, const QTimeZone &zone)
+{
+    // A plainly well-formed block is read here, without exiv2's model of the
+    // whole block (every field, the maker's notes); the XMP packet only when
+    // the Exif block has no date.
+    const std::optional<ExifFieldTexts> fields = ReadExifFields(tiff, size);
+    if (!fields)
+        return ReadExifBlockWithExiv2(tiff, size, xmpPacket, zone);
+    if (std::optional<Answer> a = ExifFieldsDate(*fields, zone))
+        return *a;
+    if (xmpPacket.isEmpty())
+        return Answer::None(QStringLiteral("no date in the file"));
+    prepareExiv2();
+    return guarded([&] {
+        Exiv2::XmpData xmp;
+        if (Exiv2::XmpParser::decode(xmp, xmpPacket.toStdString()) != 0)
+            xmp.clear();
+        return xmpDates(xmp, zone);
+    });
+}
+
+Answer ReadExifWithExiv2(const unsigned char *data, std::size_t size, const QTimeZone &zone)
 {
     prepareExiv2();
     if (size > std::size_t(LONG_MAX))
@@ -320,6 +162,17 @@ Answer ReadExif(const unsigned char *data, std::size_t size, const QTimeZone &zo
         image->readMetadata();
         return dateIn(image->exifData(), image->xmpData(), zone);
     });
+}
+
+Answer ReadExif(const unsigned char *data, std::size_t size, const QTimeZone &zone)
+{
+    // A JPEG's two segments are found here and handed over as they are:
+    // exiv2's own walk copies every segment it reads and looks into each.
+    if (const std::optional<JpegMetadata> jpeg = FindJpegMetadata(data, size)) {
+        return ReadExifBlock(jpeg->exif, jpeg->exifSize,
+                             QByteArray(reinterpret_cast<const char *>(jpeg->xmp), qsizetype(jpeg->xmpSize)), zone);
+    }
+    return ReadExifWithExiv2(data, size, zone);
 }
 
 } // namespace Dates

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <deque>
+#include <vector>
 
 namespace Dates {
 
@@ -110,15 +111,23 @@ private:
         const std::size_t room = std::size_t(std::max(1, m_pool.Capacity() - 1));
         if (m_asked > room / 2)
             return;
+        // Asked together: on a slow volume the pool opens them many at a time.
+        std::vector<Pending *> asking;
+        std::vector<ReaderPool::Item> items;
         for (Pending &p : m_ahead) {
-            if (m_asked >= room)
-                return;
+            if (m_asked + asking.size() >= room)
+                break;
             if (!p.asked) {
-                p.ticket = m_pool.Ask(p.dirfd, p.name, p.st);
-                p.asked = true;
-                ++m_asked;
+                asking.push_back(&p);
+                items.push_back({p.dirfd, p.name, p.st});
             }
         }
+        const std::vector<ReaderPool::Ticket> tickets = m_pool.AskMany(items);
+        for (std::size_t i = 0; i < asking.size(); ++i) {
+            asking[i]->ticket = tickets[i];
+            asking[i]->asked = true;
+        }
+        m_asked += asking.size();
     }
 
     ReaderPool m_pool;

@@ -1,6 +1,8 @@
 #include "dates/ReaderPool.h"
 
+#include "dates/ExifDates.h"
 #include "dates/ReaderProtocol.h"
+#include "platform/ParallelRequests.h"
 #include "platform/UniqueFd.h"
 
 #include <QDir>
@@ -24,6 +26,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unordered_map>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -252,6 +255,11 @@ struct ReaderPool::Impl {
     std::chrono::milliseconds limit{10'000};
     QByteArray zone;
     std::uint64_t nextId = 1;
+    // Which devices are slow volumes, as far as seen.
+    std::unordered_map<dev_t, bool> slowDevices;
+    // The zone as a reader takes `zone`, for the quick path; and its buffer.
+    std::optional<QTimeZone> quickZone = QTimeZone::systemTimeZone();
+    std::vector<unsigned char> prefix;
 
     std::size_t capacity() const { return processes.size() * Depth; }
     std::size_t outstanding() const
@@ -269,6 +277,61 @@ struct ReaderPool::Impl {
                            [&](const Process &p) { return std::any_of(p.inFlight.begin(), p.inFlight.end(), is); });
     }
     void finish(std::uint64_t id, Answer answer) { done.emplace_back(id, std::move(answer)); }
+    Ticket answered(Answer answer)
+    {
+        const std::uint64_t id = nextId++;
+        finish(id, std::move(answer));
+        return Ticket{id};
+    }
+    // The answer for a plain JPEG (ExifDates.h: QuickJpegDate) from its first
+    // bytes, read here: handing such a file to a reader costs more than
+    // reading it, and the walks need no format library. Only the regular
+    // file the caller listed, and only where reading it is no round trip;
+    // anything else is for a reader.
+    std::optional<Answer> quick(int fd, const struct stat &listed)
+    {
+        constexpr std::size_t Prefix = 64 * 1024;
+        if (!quickZone || listed.st_size < 4)
+            return std::nullopt;
+        const auto [known, added] = slowDevices.try_emplace(listed.st_dev, false);
+        if (added)
+            known->second = ParallelRequests::SlowVolume(fd);
+        if (known->second)
+            return std::nullopt;
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != listed.st_dev || st.st_ino != listed.st_ino)
+            return std::nullopt;
+        prefix.resize(Prefix);
+        const std::size_t want = std::min(Prefix, std::size_t(std::max<off_t>(st.st_size, 0)));
+        std::size_t got = 0;
+        while (got < want) {
+            const ssize_t n = ::pread(fd, prefix.data() + got, want - got, off_t(got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += std::size_t(n);
+        }
+        // A read that failed or fell short is the reader's to report.
+        if (got != want)
+            return std::nullopt;
+        return QuickJpegDate(prefix.data(), got, *quickZone);
+    }
+    // A new request for the item of status `st`: `file` opened, else the
+    // open's `failure` (a regular file) or no date (anything else).
+    Ticket add(const struct stat &st, UniqueFd file, Answer failure)
+    {
+        const std::uint64_t id = nextId++;
+        if (!S_ISREG(st.st_mode))
+            finish(id, Answer::None(QStringLiteral("not a regular file")));
+        else if (!file)
+            finish(id, std::move(failure));
+        else
+            // SetZone() checked the zone's name fits.
+            queue.push_back({id, std::move(file),
+                             *Protocol::MakeRequest(id, zone, std::uint64_t(st.st_dev), std::uint64_t(st.st_ino))});
+        return Ticket{id};
+    }
 
     // Kills the process and reaps it; its wait status.
     static int stop(Process &p)
@@ -541,6 +604,7 @@ bool ReaderPool::SetZone(const QTimeZone &zone)
             return false;
     }
     d->zone = name;
+    d->quickZone = Protocol::ZoneNamed(name);
     return true;
 }
 
@@ -556,24 +620,53 @@ ReaderPool::Ticket ReaderPool::Ask(int dirfd, const char *name, const struct sta
 {
     if (d->outstanding() >= d->capacity())
         return Ticket{};
-    const std::uint64_t id = d->nextId++;
-    if (!S_ISREG(st.st_mode)) {
-        // A FIFO, a device or a link is never opened: opening a FIFO waits
-        // for a writer, a device may act on an open, a link leads elsewhere.
-        d->finish(id, Answer::None(QStringLiteral("not a regular file")));
-        return Ticket{id};
-    }
+    // A FIFO, a device or a link is never opened: opening a FIFO waits for a
+    // writer, a device may act on an open, a link leads elsewhere.
     Answer failure;
-    UniqueFd file = openItem(dirfd, name, &failure);
-    if (!file) {
-        d->finish(id, std::move(failure));
-        return Ticket{id};
+    UniqueFd file = S_ISREG(st.st_mode) ? openItem(dirfd, name, &failure) : UniqueFd();
+    if (file) {
+        if (std::optional<Answer> quick = d->quick(file.get(), st))
+            return d->answered(std::move(*quick));
     }
-    // SetZone() checked the zone's name fits.
-    d->queue.push_back({id, std::move(file),
-                        *Protocol::MakeRequest(id, d->zone, std::uint64_t(st.st_dev), std::uint64_t(st.st_ino))});
+    const Ticket ticket = d->add(st, std::move(file), std::move(failure));
     d->dispatch(false);
-    return Ticket{id};
+    return ticket;
+}
+
+std::vector<ReaderPool::Ticket> ReaderPool::AskMany(const std::vector<Item> &items)
+{
+    std::vector<Ticket> tickets;
+    tickets.reserve(items.size());
+    bool slow = false;
+    if (items.size() > 1) {
+        const auto [known, added] = d->slowDevices.try_emplace(items.front().st.st_dev, false);
+        if (added)
+            known->second = ParallelRequests::SlowVolume(items.front().dirfd);
+        slow = known->second;
+    }
+    if (!slow) {
+        for (const Item &item : items)
+            tickets.push_back(Ask(item.dirfd, item.name, item.st));
+        return tickets;
+    }
+    // Opened many at a time, each open touching only its own slot; then
+    // queued in order, as Ask() does one by one. Those past the room left
+    // are refused as Ask() refuses them.
+    const std::size_t room = d->capacity() > d->outstanding() ? d->capacity() - d->outstanding() : 0;
+    const std::size_t count = std::min(room, items.size());
+    std::vector<UniqueFd> files(count);
+    std::vector<Answer> failures(count);
+    ParallelRequests::Run(
+        count,
+        [&](std::size_t i) {
+            if (S_ISREG(items[i].st.st_mode))
+                files[i] = openItem(items[i].dirfd, items[i].name, &failures[i]);
+        },
+        [] { return false; });
+    for (std::size_t i = 0; i < items.size(); ++i)
+        tickets.push_back(i < count ? d->add(items[i].st, std::move(files[i]), std::move(failures[i])) : Ticket{});
+    d->dispatch(false);
+    return tickets;
 }
 
 Answer ReaderPool::Take(Ticket ticket)

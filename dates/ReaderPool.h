@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <sys/stat.h>
+#include <vector>
 
 namespace Dates {
 
@@ -66,6 +67,16 @@ public:
     // Capacity() tickets outstanding, the ticket is refused: Take() gives a
     // failure (EAGAIN).
     Ticket Ask(int dirfd, const char *name, const struct stat &st);
+    // One item for AskMany().
+    struct Item {
+        int dirfd;
+        const char *name;
+        struct stat st;
+    };
+    // Ask() for each item in turn, the tickets in the same order. On a slow
+    // volume (a network share, FUSE) the files are opened many at a time:
+    // each open is a round trip there.
+    std::vector<Ticket> AskMany(const std::vector<Item> &items);
     // The answer to `ticket`, waiting for it as long as it takes (at most
     // the time limit once a reader has it). Tickets may be taken in any order.
     Answer Take(Ticket ticket);

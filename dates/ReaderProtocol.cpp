@@ -103,4 +103,31 @@ std::optional<Answer> ReadReply(const Reply &reply, std::uint64_t id)
     return std::nullopt;
 }
 
+std::optional<QTimeZone> ZoneNamed(const QByteArray &name)
+{
+    if (name.isEmpty())
+        return QTimeZone::systemTimeZone();
+    if (name == "UTC")
+        return QTimeZone::utc();
+    for (char c : name) {
+        if (c <= ' ' || c > '~')
+            return std::nullopt;
+    }
+    // "UTC+hh:mm" or "UTC-hh:mm:ss": a fixed offset.
+    if (name.startsWith("UTC") && (name.size() == 9 || name.size() == 12)) {
+        const auto digits = [&](int at) {
+            const char a = name[at], b = name[at + 1];
+            return a >= '0' && a <= '9' && b >= '0' && b <= '9' ? (a - '0') * 10 + (b - '0') : -1;
+        };
+        const int hours = digits(4), minutes = digits(7), seconds = name.size() == 12 ? digits(10) : 0;
+        const bool shaped = (name[3] == '+' || name[3] == '-') && name[6] == ':' && (name.size() == 9 || name[9] == ':');
+        if (!shaped || hours < 0 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59)
+            return std::nullopt;
+        const QTimeZone offset((name[3] == '-' ? -1 : 1) * (hours * 3600 + minutes * 60 + seconds));
+        return offset.isValid() ? std::optional(offset) : std::nullopt;
+    }
+    const QTimeZone zone(name);
+    return zone.isValid() ? std::optional(zone) : std::nullopt;
+}
+
 } // namespace Dates::ReaderProtocol

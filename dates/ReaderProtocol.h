@@ -3,6 +3,7 @@
 #include "dates/DateAnswer.h"
 
 #include <QByteArray>
+#include <QTimeZone>
 
 #include <cstddef>
 #include <cstdint>
@@ -79,6 +80,9 @@ std::optional<Request> MakeRequest(std::uint64_t id, const QByteArray &zone, std
 Answer ChangedItem();
 // The zone a well-formed request names; nullopt when the request is malformed.
 std::optional<QByteArray> RequestZone(const Request &request);
+// The zone of a request's zone name (empty: the machine's); nullopt for a
+// name that names none.
+std::optional<QTimeZone> ZoneNamed(const QByteArray &name);
 
 // The reply carrying `answer`; texts longer than their field are cut at a
 // character boundary.

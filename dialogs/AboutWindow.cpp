@@ -30,7 +30,7 @@ AboutWindow::AboutWindow(QWidget *parent)
     m_Canvas1 = label("Canvas1");
     m_Canvas1->setFixedSize(48, 48);
     m_Canvas1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_Canvas1->setPixmap(Pictures::App48());
+    Pictures::Show(m_Canvas1, &Pictures::App48);
 
     m_stCopyright = label("stCopyright");
     m_stCopyright->setText(Globals::CopyrightNotice());

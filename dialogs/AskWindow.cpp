@@ -15,7 +15,7 @@ AskWindow::AskWindow(QWidget *parent)
     DialogFrame::SetUp(this, QSize(387, 114));
 
     m_Canvas1 = DialogFrame::MakeCanvas(this);
-    m_Canvas1->setPixmap(Pictures::help_48());
+    Pictures::Show(m_Canvas1, &Pictures::help_48);
     m_stMsg = DialogFrame::MakeMessage(this, QSize(287, 48));
 
     m_btnYes = new QPushButton(tr("Yes"), this);

@@ -2,9 +2,11 @@
 
 #include <QLabel>
 
-// A label that works as a link: blue and underlined, the pointing-hand cursor
+// A label that works as a link: blue (the palette's link colour on a dark
+// window) and underlined, the pointing-hand cursor
 // while the mouse is over it, Activated() on a left click (or Space or Return
-// when it has the keyboard focus).
+// when it has the keyboard focus). With the focus it draws the style's focus
+// frame; screen readers meet it as a link that can be pressed.
 class LinkLabel : public QLabel
 {
     Q_OBJECT
@@ -18,4 +20,5 @@ Q_SIGNALS:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 };

@@ -1,5 +1,6 @@
 #include "dialogs/NotifyWindow.h"
 
+#include "dialogs/FocusMark.h"
 #include "dialogs/DialogFrame.h"
 #include "dialogs/Pictures.h"
 
@@ -20,6 +21,7 @@ NotifyWindow::NotifyWindow(QWidget *parent)
     m_btnOk->setObjectName(QStringLiteral("btnOk"));
     m_btnOk->setMinimumWidth(80);
     m_btnOk->setDefault(true);
+    FocusMark::AddTo(m_btnOk);
     connect(m_btnOk, &QPushButton::clicked, this, &NotifyWindow::btnOk_Action);
 
     auto *top = new QHBoxLayout;
@@ -36,7 +38,7 @@ NotifyWindow::NotifyWindow(QWidget *parent)
 
 void NotifyWindow::SetIcon(bool alert)
 {
-    m_Canvas1->setPixmap(alert ? Pictures::alert_48() : Pictures::info_48());
+    Pictures::Show(m_Canvas1, alert ? &Pictures::alert_48 : &Pictures::info_48);
 }
 
 void NotifyWindow::SetMessage(const QString &message) { m_stMsg->setText(message); }

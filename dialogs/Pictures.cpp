@@ -1,10 +1,13 @@
 #include "dialogs/Pictures.h"
 
+#include "dialogs/Contrast.h"
+#include "dialogs/PaletteFollower.h"
 #include "platform/SpecialFolders.h"
 
+#include <QApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QHash>
+#include <QLabel>
 
 namespace {
 QHash<QString, QPixmap> &kept()
@@ -31,27 +34,62 @@ QPixmap readKept(const QString &fileName, qreal ratio)
     kept().insert(fileName, picture);
     return picture;
 }
-} // namespace
 
-QString Pictures::DoubleSizeName(const QString &fileName)
+// "name.png" with `mark` put before the suffix.
+QString marked(const QString &fileName, QLatin1StringView mark)
 {
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     if (dot <= 0)
-        return fileName + QStringLiteral("@2x");
-    return fileName.left(dot) + QStringLiteral("@2x") + fileName.mid(dot);
+        return fileName + mark;
+    return fileName.left(dot) + mark + fileName.mid(dot);
 }
 
-QPixmap Pictures::Load(const QString &fileName) { return Load(fileName, screenRatio()); }
-
-QPixmap Pictures::Load(const QString &fileName, qreal devicePixelRatio)
+// The picture at the ratio, from the double-size drawing where the ratio
+// calls for it and there is one.
+QPixmap readForRatio(const QString &fileName, qreal devicePixelRatio)
 {
     if (devicePixelRatio > 1.0) {
-        const QPixmap sharp = readKept(DoubleSizeName(fileName), 2.0);
+        const QPixmap sharp = readKept(Pictures::DoubleSizeName(fileName), 2.0);
         if (!sharp.isNull())
             return sharp;
         // Without the double-size drawing the plain one serves, scaled up.
     }
     return readKept(fileName, 1.0);
+}
+} // namespace
+
+QString Pictures::DoubleSizeName(const QString &fileName) { return marked(fileName, QLatin1StringView("@2x")); }
+
+QString Pictures::DarkName(const QString &fileName) { return marked(fileName, QLatin1StringView("-dark")); }
+
+Pictures::Ground Pictures::GroundOfPalette()
+{
+    return qApp && Contrast::IsDark(QApplication::palette()) ? Ground::Dark : Ground::Light;
+}
+
+QPixmap Pictures::Load(const QString &fileName) { return Load(fileName, screenRatio(), GroundOfPalette()); }
+
+QPixmap Pictures::Load(const QString &fileName, qreal devicePixelRatio)
+{
+    return Load(fileName, devicePixelRatio, GroundOfPalette());
+}
+
+QPixmap Pictures::Load(const QString &fileName, qreal devicePixelRatio, Ground ground)
+{
+    if (ground == Ground::Dark) {
+        const QPixmap dark = readForRatio(DarkName(fileName), devicePixelRatio);
+        if (!dark.isNull())
+            return dark;
+    }
+    return readForRatio(fileName, devicePixelRatio);
+}
+
+void Pictures::Show(QLabel *label, QPixmap (*picture)())
+{
+    // A label shows one picture: the one shown before stops following.
+    const QString name = QStringLiteral("ShownPicture");
+    delete label->findChild<QObject *>(name, Qt::FindDirectChildrenOnly);
+    PaletteFollower::Follow(label, [label, picture] { label->setPixmap(picture()); })->setObjectName(name);
 }
 
 void Pictures::Forget() { kept().clear(); }

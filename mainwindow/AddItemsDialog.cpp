@@ -1,5 +1,7 @@
 #include "mainwindow/AddItemsDialog.h"
 
+#include "dialogs/FileDialogKeyboard.h"
+
 #include <QAbstractItemView>
 #include <QDir>
 #include <QFileInfo>
@@ -46,6 +48,7 @@ AddItemsDialog::AddItemsDialog(QWidget *parent, const QString &startFolder)
     setLabelText(QFileDialog::FileName, tr("Name:"));
     setLabelText(QFileDialog::FileType, tr("Show:"));
     setNameFilter(tr("Files and folders (*)"));
+    FileDialogKeyboard::SetUp(this);
     for (QAbstractItemView *view : findChildren<QAbstractItemView *>(QRegularExpression(QStringLiteral("^(listView|treeView)$"))))
         view->setSelectionMode(QAbstractItemView::ExtendedSelection);
 }
@@ -96,4 +99,9 @@ QStringList AddItemsDialog::GetItems(QWidget *parent, const QString &startFolder
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.ChosenItems();
+}
+
+bool AddItemsDialog::focusNextPrevChild(bool next)
+{
+    return FileDialogKeyboard::FocusNextInRows(this, next) || QFileDialog::focusNextPrevChild(next);
 }

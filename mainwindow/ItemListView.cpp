@@ -1,5 +1,6 @@
 #include "mainwindow/ItemListView.h"
 
+#include "dialogs/FocusMark.h"
 #include "mainwindow/RowIcons.h"
 
 #include <QContextMenuEvent>
@@ -14,6 +15,8 @@ ItemListView::ItemListView(QWidget *parent)
     : QTreeView(parent)
 {
     setObjectName(QStringLiteral("Listbox1"));
+    setAccessibleName(tr("Item list"));
+    FocusMark::AddTo(this);
     setRootIsDecorated(false);
     setItemsExpandable(false);
     // Every row has the same height, which keeps scrolling smooth with

@@ -62,7 +62,7 @@ MenuBar1::MenuBar1(QWidget *parent)
             connect(a, &QAction::triggered, this, [this, a] { runEditCommand(a->objectName()); });
     }
 
-    m_helpMenu = addMenu(tr("Help"));
+    m_helpMenu = addMenu(tr("&Help"));
     m_helpMenu->setObjectName(QStringLiteral("HelpMenu"));
     addItem(m_helpMenu, QStringLiteral("HelpHelp"), tr("Help"));
     addItem(m_helpMenu, QStringLiteral("HelpWebsite"), tr("Website"));

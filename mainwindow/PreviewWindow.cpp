@@ -1,5 +1,6 @@
 #include "mainwindow/PreviewWindow.h"
 
+#include "dialogs/FocusMark.h"
 #include "mainwindow/GuiYield.h"
 #include "touch/TouchPreview.h"
 
@@ -35,10 +36,14 @@ PreviewWindow::PreviewWindow(TouchRun &run, bool selectedOnly, const QItemSelect
 
     m_tblPreview = new QTableView(this);
     m_tblPreview->setObjectName(QStringLiteral("tblPreview"));
+    m_tblPreview->setAccessibleName(tr("Items and their dates"));
     m_tblPreview->setModel(m_model);
     m_tblPreview->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tblPreview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tblPreview->setWordWrap(false);
+    // Tab leaves the table for the buttons; the arrow keys move among its cells.
+    m_tblPreview->setTabKeyNavigation(false);
+    FocusMark::AddTo(m_tblPreview);
     m_tblPreview->setTextElideMode(Qt::ElideMiddle);
     m_tblPreview->setAlternatingRowColors(true);
     // Rows of one height, so a list of any length costs nothing to lay out.
@@ -71,6 +76,7 @@ PreviewWindow::PreviewWindow(TouchRun &run, bool selectedOnly, const QItemSelect
     m_btnTouch->setToolTip(tr("Close the preview and touch these rows, giving them the dates shown"));
     m_btnTouch->setAccessibleDescription(m_btnTouch->toolTip());
     m_btnTouch->setDefault(true);
+    FocusMark::AddTo(m_btnTouch);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_btnStop);

@@ -10,27 +10,36 @@
 
 namespace {
 
+// The sizes each row picture is made at: 16 pixels, and 32 for screens
+// scaled above 100%, each drawn at its own size.
+constexpr qreal Ratios[] = {1.0, 2.0};
+
 // Drawn stand-ins for when the icon theme has no picture for an item.
 QIcon drawnIcon(bool folder)
 {
-    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (folder) {
-        p.setPen(QColor(0x8a, 0x6a, 0x1c));
-        p.setBrush(QColor(0xe8, 0xc0, 0x5a));
-        p.drawRoundedRect(QRectF(1.5, 2.5, 6, 3), 1, 1);
-        p.drawRoundedRect(QRectF(1.5, 4.5, 13, 9), 1.5, 1.5);
-    } else {
-        p.setPen(QColor(0x70, 0x70, 0x70));
-        p.setBrush(Qt::white);
-        const QPointF page[] = {{3.5, 1.5}, {9.5, 1.5}, {12.5, 4.5}, {12.5, 14.5}, {3.5, 14.5}};
-        p.drawPolygon(page, 5);
-        p.drawPolyline(QPolygonF({{9.5, 1.5}, {9.5, 4.5}, {12.5, 4.5}}));
+    QIcon icon;
+    for (qreal ratio : Ratios) {
+        QImage image(QSize(16, 16) * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (folder) {
+            p.setPen(QColor(0x8a, 0x6a, 0x1c));
+            p.setBrush(QColor(0xe8, 0xc0, 0x5a));
+            p.drawRoundedRect(QRectF(1.5, 2.5, 6, 3), 1, 1);
+            p.drawRoundedRect(QRectF(1.5, 4.5, 13, 9), 1.5, 1.5);
+        } else {
+            p.setPen(QColor(0x70, 0x70, 0x70));
+            p.setBrush(Qt::white);
+            const QPointF page[] = {{3.5, 1.5}, {9.5, 1.5}, {12.5, 4.5}, {12.5, 14.5}, {3.5, 14.5}};
+            p.drawPolygon(page, 5);
+            p.drawPolyline(QPolygonF({{9.5, 1.5}, {9.5, 4.5}, {12.5, 4.5}}));
+        }
+        p.end();
+        icon.addPixmap(QPixmap::fromImage(image));
     }
-    p.end();
-    return QIcon(QPixmap::fromImage(image));
+    return icon;
 }
 
 QIcon themeIcon(const QStringList &names, bool folder)
@@ -70,11 +79,22 @@ QIcon RowIcons::IconForKey(const QString &key) const
         const QMimeType type = db.mimeTypeForName(key);
         icon = themeIcon({type.iconName(), type.genericIconName(), QStringLiteral("text-x-generic")}, false);
     }
-    // The row's picture: 16 by 16 pixels, the icon with its transparency.
-    const QImage picture = icon.pixmap(16, 16).toImage().scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    icon = QIcon(QPixmap::fromImage(Globals::CombinePictureMask(picture, Globals::MaskOf(picture))));
-    m_icons.insert(key, icon);
-    return icon;
+    // The row's picture: 16 by 16 pixels, the icon with its transparency;
+    // and its 32-pixel drawing for scaled screens.
+    QIcon rowIcon;
+    for (qreal ratio : Ratios) {
+        const QSize pixels = QSize(16, 16) * ratio;
+        QImage picture = icon.pixmap(QSize(16, 16), ratio).toImage().scaled(pixels, Qt::KeepAspectRatio,
+                                                                             Qt::SmoothTransformation);
+        // Combined pixel for pixel: a ratio kept on the picture would draw it
+        // at its size in points, a quarter of the 32 pixels.
+        picture.setDevicePixelRatio(1.0);
+        QImage combined = Globals::CombinePictureMask(picture, Globals::MaskOf(picture));
+        combined.setDevicePixelRatio(ratio);
+        rowIcon.addPixmap(QPixmap::fromImage(combined));
+    }
+    m_icons.insert(key, rowIcon);
+    return rowIcon;
 }
 
 QIcon RowIcons::IconFor(const QModelIndex &index) const

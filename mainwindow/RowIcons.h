@@ -6,7 +6,8 @@
 
 // The rows' 16-pixel pictures, drawn by the view from the model's icon key
 // (ItemListModel::IconKeyRole): one picture per kind of item, from the icon
-// theme where it has one, else a drawn folder or page.
+// theme where it has one, else a drawn folder or page. Each is also made at 32
+// pixels, which a screen scaled above 100% shows instead.
 class RowIcons : public QStyledItemDelegate
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "mainwindow/Toolbar1.h"
 
+#include "dialogs/PaletteFollower.h"
 #include "dialogs/Pictures.h"
 
 #include <QMenu>
@@ -46,14 +47,20 @@ Toolbar1::Toolbar1(QWidget *parent)
     m_touchSelected = m_touchMenu->addAction(tr("Touch selected"));
     m_touchSelected->setObjectName(QStringLiteral("TouchMenuSelected"));
     btnTouch->setMenu(m_touchMenu);
+    // The button that shows the buttons a narrow window has no room for.
+    if (auto *more = findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(tr("More tools"));
     if (auto *button = qobject_cast<QToolButton *>(widgetForAction(btnTouch)))
         button->setPopupMode(QToolButton::InstantPopup);
 }
 
 QAction *Toolbar1::addButton(const QString &name, const QString &caption, const QString &helpTag, const QString &iconFile)
 {
-    QAction *a = addAction(Pictures::Load(iconFile), caption);
+    QAction *a = addAction(caption);
     a->setObjectName(name);
+    // The picture drawn for the palette's window colour, taken anew when the
+    // palette changes between light and dark.
+    PaletteFollower::Follow(this, [a, iconFile] { a->setIcon(Pictures::Load(iconFile)); });
     a->setToolTip(helpTag.isEmpty() ? caption : helpTag);
     if (QWidget *w = widgetForAction(a)) {
         w->setObjectName(name);

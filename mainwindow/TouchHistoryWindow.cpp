@@ -1,5 +1,7 @@
 #include "mainwindow/TouchHistoryWindow.h"
 
+#include "dialogs/Contrast.h"
+#include "dialogs/PaletteFollower.h"
 #include "mainwindow/RunHistoryTexts.h"
 #include "touch/RunHistory.h"
 #include "settings/Globals.h"
@@ -35,6 +37,7 @@ TouchHistoryWindow::TouchHistoryWindow(RunHistory &history, QWidget *parent)
 
     m_runs = new QTreeWidget(this);
     m_runs->setObjectName(QStringLiteral("lbRuns"));
+    m_runs->setAccessibleName(tr("Runs"));
     m_runs->setColumnCount(Columns);
     m_runs->setHeaderLabels({tr("When"), tr("Rows"), tr("Dates"), tr("Items"), tr("Failed"), tr("State")});
     m_runs->setRootIsDecorated(false);
@@ -68,6 +71,7 @@ TouchHistoryWindow::TouchHistoryWindow(RunHistory &history, QWidget *parent)
     selectAll->setShortcutContext(Qt::WidgetShortcut);
     m_failures->addAction(selectAll);
     m_failuresTitle->setBuddy(m_failures);
+    m_failures->setAccessibleName(tr("Items the chosen run could not touch"));
     failuresLayout->addWidget(m_failuresTitle);
     failuresLayout->addWidget(m_failures);
 
@@ -81,7 +85,15 @@ TouchHistoryWindow::TouchHistoryWindow(RunHistory &history, QWidget *parent)
     auto *limits = new QLabel(RunHistoryTexts::LimitsText(), this);
     limits->setObjectName(QStringLiteral("stLimits"));
     limits->setWordWrap(true);
-    limits->setEnabled(false); // the palette's quieter text: a note, not a control
+    // A note, not a control: quieter than the texts around it, still as
+    // readable as they must be.
+    PaletteFollower::TextColour(limits, [](const QPalette &palette) {
+        const QColor text = palette.color(QPalette::WindowText);
+        const QColor window = palette.color(QPalette::Window);
+        const QColor quiet = QColor::fromRgbF((text.redF() + window.redF()) / 2, (text.greenF() + window.greenF()) / 2,
+                                              (text.blueF() + window.blueF()) / 2);
+        return Contrast::Readable(quiet, window, Contrast::Text);
+    });
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("stStatus"));

@@ -1,7 +1,9 @@
 #include "prefsdialog/Calendar.h"
 
 #include "platform/Clock.h"
+#include "dialogs/Contrast.h"
 #include "dialogs/MessageDialogs.h"
+#include "dialogs/PaletteFollower.h"
 #include "calendar/SupDate.h"
 
 #include <QComboBox>
@@ -103,9 +105,13 @@ void Calendar::buildControls()
         label->setFont(f);
         label->setMinimumSize(cell.width(), 16);
         if (k == 0 || k == 6) {
-            QPalette p = label->palette();
-            p.setColor(QPalette::WindowText, QColor(255, 0, 2));
-            label->setPalette(p);
+            // Sunday and Saturday in red; on a dark window a lighter red,
+            // as easy to read as the other initials.
+            PaletteFollower::TextColour(label, [](const QPalette &palette) {
+                const bool dark = Contrast::IsDark(palette);
+                return Contrast::Readable(QColor(255, 0, 2), palette.color(QPalette::Window),
+                                          dark ? Contrast::Text : Contrast::BoldText);
+            });
         }
         m_StaticText1.at(std::size_t(k)) = label;
         grid->addWidget(label, 0, k);
@@ -225,6 +231,11 @@ void Calendar::Update()
         const int day = i + 2 - firstWeekday;
         if (day >= 1 && day <= days) {
             button->setText(QString::number(day));
+            // A screen reader says the whole date, not the number alone.
+            button->setAccessibleName(tr("%1 %2 %3", "day, name of the month, year")
+                                          .arg(day)
+                                          .arg(MonthNames().at(m_whichDate.Month() - 1))
+                                          .arg(m_whichDate.Year()));
             button->setVisible(true);
             if (todaysMonth && day == today.Day())
                 button->setFont(dayFont(font(), true));

@@ -1,5 +1,7 @@
 #include "prefsdialog/ChooseItemDialog.h"
 
+#include "dialogs/FileDialogKeyboard.h"
+
 #include <QAbstractItemView>
 #include <QDir>
 #include <QFileInfo>
@@ -47,6 +49,7 @@ ChooseItemDialog::ChooseItemDialog(QWidget *parent, const QString &start)
     setLabelText(QFileDialog::FileName, tr("Name:"));
     setLabelText(QFileDialog::FileType, tr("Show:"));
     setNameFilter(tr("Files and folders (*)"));
+    FileDialogKeyboard::SetUp(this);
     for (QAbstractItemView *view :
          findChildren<QAbstractItemView *>(QRegularExpression(QStringLiteral("^(listView|treeView)$"))))
         view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -89,4 +92,9 @@ QString ChooseItemDialog::GetItem(QWidget *parent, const QString &start)
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.ChosenItem();
+}
+
+bool ChooseItemDialog::focusNextPrevChild(bool next)
+{
+    return FileDialogKeyboard::FocusNextInRows(this, next) || QFileDialog::focusNextPrevChild(next);
 }

@@ -28,6 +28,9 @@ public:
 
     void accept() override;
 
+protected:
+    bool focusNextPrevChild(bool next) override;
+
 private:
     QString m_chosen;
 };

@@ -265,6 +265,10 @@ void PrefsWindow::buildControls()
                           {tr("Between 1970 and 2040"), tr("Forward to 2040"), tr("Backward to 1970")},
                           tr("Range of random dates"));
     buildItemDatesFields(popup, button);
+    m_udHour->SetField(m_edHour, tr("Increase hour"), tr("Decrease hour"));
+    m_udMin->SetField(m_edMin, tr("Increase minutes"), tr("Decrease minutes"));
+    m_udDay->SetField(m_edDay, tr("Increase day"), tr("Decrease day"));
+    m_udYear->SetField(m_edYear, tr("Increase year"), tr("Decrease year"));
     m_btnOK = button("btnOK", tr("OK"));
     m_btnCancel = button("btnCancel", tr("Cancel"));
 
@@ -388,6 +392,8 @@ void PrefsWindow::buildItemDatesFields(Popup popup, Button button)
     help(m_pmZone, tr("The time zone of dates recorded without one (in names, and in most cameras' dates): this "
                       "computer's, UTC, an offset such as +02:00, or a zone name such as Europe/Berlin"));
     m_stZone = label("stZone", tr("Zone:"), m_pmZone);
+    // The focus goes into the popup's text field: it is named like the popup.
+    m_pmZone->lineEdit()->setAccessibleName(m_pmZone->accessibleName());
 
     m_pmFolders = popup("pmFolders", {tr("Keep their dates"), tr("Newest date inside"), tr("Oldest date inside")},
                         tr("Folders"));

@@ -28,6 +28,9 @@ STAMPWRIGHT_PACKAGES=(
   clang libclang-rt-14-dev
   # tests/latencyfs: a FUSE file system with a delay on every request
   libfuse3-dev fuse3
+  # tests/a11y: the accessibility bus and its registry (at-spi2-core), and the
+  # library its walker reads the windows' tree with, as a screen reader does
+  at-spi2-core libatspi2.0-dev
 )
 
 stampwright_install_packages() {
@@ -46,6 +49,19 @@ stampwright_install_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
+# The German locale the translated-menus test starts the program in.
+stampwright_locales() {
+  locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' && return 0
+  [ -f /etc/locale.gen ] && command -v locale-gen >/dev/null || return 0
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  if ! grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen; then
+    "${sudo[@]}" sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen
+    grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+  fi
+  "${sudo[@]}" locale-gen
+}
+
 stampwright_build() {
   local root
   root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -57,4 +73,5 @@ stampwright_build() {
 }
 
 stampwright_install_packages
+stampwright_locales
 stampwright_build

@@ -183,6 +183,11 @@
         <source>Next month</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 %2 %3</source>
+        <comment>day, name of the month, year</comment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ChooseItemDialog</name>
@@ -275,6 +280,13 @@
     </message>
     <message>
         <source>Location</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ItemListView</name>
+    <message>
+        <source>Item list</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -413,6 +425,10 @@
     </message>
     <message>
         <source>Undo Touch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -665,6 +681,38 @@
         <source>Folders:</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Increase hour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Decrease hour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Increase minutes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Decrease minutes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Increase day</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Decrease day</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Increase year</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Decrease year</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PreviewWindow</name>
@@ -720,6 +768,10 @@
     </message>
     <message>
         <source>Stopped: %1 shown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Items and their dates</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1002,6 +1054,10 @@
         <source>Touch selected</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>More tools</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TouchHistoryWindow</name>
@@ -1091,6 +1147,14 @@
             <numerusform></numerusform>
         </translation>
     </message>
+    <message>
+        <source>Runs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Items the chosen run could not touch</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TouchPreview</name>
@@ -1155,17 +1219,6 @@
     </message>
     <message>
         <source>random</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>UpDownArrows</name>
-    <message>
-        <source>Up</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Down</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -183,6 +183,11 @@
         <source>Next month</source>
         <translation>Nächster Monat</translation>
     </message>
+    <message>
+        <source>%1 %2 %3</source>
+        <comment>day, name of the month, year</comment>
+        <translation>%1. %2 %3</translation>
+    </message>
 </context>
 <context>
     <name>ChooseItemDialog</name>
@@ -277,6 +282,13 @@
     <message>
         <source>Location</source>
         <translation>Ort</translation>
+    </message>
+</context>
+<context>
+    <name>ItemListView</name>
+    <message>
+        <source>Item list</source>
+        <translation>Objektliste</translation>
     </message>
 </context>
 <context>
@@ -415,6 +427,10 @@
     <message>
         <source>Undo Touch</source>
         <translation>Zeitstempeländerung rückgängig machen</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
     </message>
 </context>
 <context>
@@ -666,6 +682,38 @@
         <source>Folders:</source>
         <translation>Ordner:</translation>
     </message>
+    <message>
+        <source>Increase hour</source>
+        <translation>Stunde erhöhen</translation>
+    </message>
+    <message>
+        <source>Decrease hour</source>
+        <translation>Stunde verringern</translation>
+    </message>
+    <message>
+        <source>Increase minutes</source>
+        <translation>Minuten erhöhen</translation>
+    </message>
+    <message>
+        <source>Decrease minutes</source>
+        <translation>Minuten verringern</translation>
+    </message>
+    <message>
+        <source>Increase day</source>
+        <translation>Tag erhöhen</translation>
+    </message>
+    <message>
+        <source>Decrease day</source>
+        <translation>Tag verringern</translation>
+    </message>
+    <message>
+        <source>Increase year</source>
+        <translation>Jahr erhöhen</translation>
+    </message>
+    <message>
+        <source>Decrease year</source>
+        <translation>Jahr verringern</translation>
+    </message>
 </context>
 <context>
     <name>PreviewWindow</name>
@@ -725,6 +773,10 @@
     <message>
         <source>Stopped: %1 shown</source>
         <translation>Angehalten: %1 angezeigt</translation>
+    </message>
+    <message>
+        <source>Items and their dates</source>
+        <translation>Objekte und ihre Zeitstempel</translation>
     </message>
 </context>
 <context>
@@ -1008,6 +1060,10 @@
         <source>Touch selected</source>
         <translation>Zeitstempel der Auswahl ändern</translation>
     </message>
+    <message>
+        <source>More tools</source>
+        <translation>Weitere Werkzeuge</translation>
+    </message>
 </context>
 <context>
     <name>TouchHistoryWindow</name>
@@ -1100,6 +1156,14 @@
             <numerusform>Daten werden wiederhergestellt: %1 von %2 Objekten...</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Runs</source>
+        <translation>Durchläufe</translation>
+    </message>
+    <message>
+        <source>Items the chosen run could not touch</source>
+        <translation>Objekte, die der gewählte Durchlauf nicht ändern konnte</translation>
+    </message>
 </context>
 <context>
     <name>TouchPreview</name>
@@ -1165,17 +1229,6 @@
     <message>
         <source>random</source>
         <translation>zufällig</translation>
-    </message>
-</context>
-<context>
-    <name>UpDownArrows</name>
-    <message>
-        <source>Up</source>
-        <translation>Auf</translation>
-    </message>
-    <message>
-        <source>Down</source>
-        <translation>Ab</translation>
     </message>
 </context>
 </TS>

@@ -183,6 +183,11 @@
         <source>Next month</source>
         <translation>Mes siguiente</translation>
     </message>
+    <message>
+        <source>%1 %2 %3</source>
+        <comment>day, name of the month, year</comment>
+        <translation>%1 de %2 de %3</translation>
+    </message>
 </context>
 <context>
     <name>ChooseItemDialog</name>
@@ -277,6 +282,13 @@
     <message>
         <source>Location</source>
         <translation>Ubicación</translation>
+    </message>
+</context>
+<context>
+    <name>ItemListView</name>
+    <message>
+        <source>Item list</source>
+        <translation>Lista de elementos</translation>
     </message>
 </context>
 <context>
@@ -415,6 +427,10 @@
     <message>
         <source>Undo Touch</source>
         <translation>Deshacer el cambio de fechas</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>Ay&amp;uda</translation>
     </message>
 </context>
 <context>
@@ -666,6 +682,38 @@
         <source>Folders:</source>
         <translation>Carpetas:</translation>
     </message>
+    <message>
+        <source>Increase hour</source>
+        <translation>Aumentar la hora</translation>
+    </message>
+    <message>
+        <source>Decrease hour</source>
+        <translation>Disminuir la hora</translation>
+    </message>
+    <message>
+        <source>Increase minutes</source>
+        <translation>Aumentar los minutos</translation>
+    </message>
+    <message>
+        <source>Decrease minutes</source>
+        <translation>Disminuir los minutos</translation>
+    </message>
+    <message>
+        <source>Increase day</source>
+        <translation>Aumentar el día</translation>
+    </message>
+    <message>
+        <source>Decrease day</source>
+        <translation>Disminuir el día</translation>
+    </message>
+    <message>
+        <source>Increase year</source>
+        <translation>Aumentar el año</translation>
+    </message>
+    <message>
+        <source>Decrease year</source>
+        <translation>Disminuir el año</translation>
+    </message>
 </context>
 <context>
     <name>PreviewWindow</name>
@@ -725,6 +773,10 @@
     <message>
         <source>Stopped: %1 shown</source>
         <translation>Detenido: %1 mostrado(s)</translation>
+    </message>
+    <message>
+        <source>Items and their dates</source>
+        <translation>Elementos y sus fechas</translation>
     </message>
 </context>
 <context>
@@ -1008,6 +1060,10 @@
         <source>Touch selected</source>
         <translation>Cambiar las fechas de la selección</translation>
     </message>
+    <message>
+        <source>More tools</source>
+        <translation>Más herramientas</translation>
+    </message>
 </context>
 <context>
     <name>TouchHistoryWindow</name>
@@ -1100,6 +1156,14 @@
             <numerusform>Restaurando las fechas: %1 de %2 elementos...</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Runs</source>
+        <translation>Ejecuciones</translation>
+    </message>
+    <message>
+        <source>Items the chosen run could not touch</source>
+        <translation>Elementos que la ejecución elegida no pudo cambiar</translation>
+    </message>
 </context>
 <context>
     <name>TouchPreview</name>
@@ -1165,17 +1229,6 @@
     <message>
         <source>random</source>
         <translation>aleatoria</translation>
-    </message>
-</context>
-<context>
-    <name>UpDownArrows</name>
-    <message>
-        <source>Up</source>
-        <translation>Arriba</translation>
-    </message>
-    <message>
-        <source>Down</source>
-        <translation>Abajo</translation>
     </message>
 </context>
 </TS>

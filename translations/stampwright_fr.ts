@@ -183,6 +183,11 @@
         <source>Next month</source>
         <translation>Mois suivant</translation>
     </message>
+    <message>
+        <source>%1 %2 %3</source>
+        <comment>day, name of the month, year</comment>
+        <translation>%1 %2 %3</translation>
+    </message>
 </context>
 <context>
     <name>ChooseItemDialog</name>
@@ -277,6 +282,13 @@
     <message>
         <source>Location</source>
         <translation>Emplacement</translation>
+    </message>
+</context>
+<context>
+    <name>ItemListView</name>
+    <message>
+        <source>Item list</source>
+        <translation>Liste des éléments</translation>
     </message>
 </context>
 <context>
@@ -415,6 +427,10 @@
     <message>
         <source>Undo Touch</source>
         <translation>Annuler la modification des dates</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Aide</translation>
     </message>
 </context>
 <context>
@@ -666,6 +682,38 @@
         <source>Folders:</source>
         <translation>Dossiers :</translation>
     </message>
+    <message>
+        <source>Increase hour</source>
+        <translation>Augmenter l&apos;heure</translation>
+    </message>
+    <message>
+        <source>Decrease hour</source>
+        <translation>Diminuer l&apos;heure</translation>
+    </message>
+    <message>
+        <source>Increase minutes</source>
+        <translation>Augmenter les minutes</translation>
+    </message>
+    <message>
+        <source>Decrease minutes</source>
+        <translation>Diminuer les minutes</translation>
+    </message>
+    <message>
+        <source>Increase day</source>
+        <translation>Augmenter le jour</translation>
+    </message>
+    <message>
+        <source>Decrease day</source>
+        <translation>Diminuer le jour</translation>
+    </message>
+    <message>
+        <source>Increase year</source>
+        <translation>Augmenter l&apos;année</translation>
+    </message>
+    <message>
+        <source>Decrease year</source>
+        <translation>Diminuer l&apos;année</translation>
+    </message>
 </context>
 <context>
     <name>PreviewWindow</name>
@@ -725,6 +773,10 @@
     <message>
         <source>Stopped: %1 shown</source>
         <translation>Arrêté : %1 affiché(s)</translation>
+    </message>
+    <message>
+        <source>Items and their dates</source>
+        <translation>Éléments et leurs dates</translation>
     </message>
 </context>
 <context>
@@ -1008,6 +1060,10 @@
         <source>Touch selected</source>
         <translation>Modifier les dates de la sélection</translation>
     </message>
+    <message>
+        <source>More tools</source>
+        <translation>Plus d&apos;outils</translation>
+    </message>
 </context>
 <context>
     <name>TouchHistoryWindow</name>
@@ -1100,6 +1156,14 @@
             <numerusform>Rétablissement des dates : %1 sur %2 éléments...</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Runs</source>
+        <translation>Exécutions</translation>
+    </message>
+    <message>
+        <source>Items the chosen run could not touch</source>
+        <translation>Éléments que l&apos;exécution choisie n&apos;a pas pu modifier</translation>
+    </message>
 </context>
 <context>
     <name>TouchPreview</name>
@@ -1165,17 +1229,6 @@
     <message>
         <source>random</source>
         <translation>aléatoire</translation>
-    </message>
-</context>
-<context>
-    <name>UpDownArrows</name>
-    <message>
-        <source>Up</source>
-        <translation>Haut</translation>
-    </message>
-    <message>
-        <source>Down</source>
-        <translation>Bas</translation>
     </message>
 </context>
 </TS>

@@ -1,6 +1,7 @@
 #include "dates/reader/ReaderProcess.h"
 
 #include "dates/ReaderProtocol.h"
+#include "platform/ParallelRequests.h"
 #include "platform/UniqueFd.h"
 
 #include <QByteArray>
@@ -21,6 +22,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace Dates {
@@ -67,33 +69,6 @@ void confine()
 
 QString errorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-std::optional<QTimeZone> zoneNamed(const QByteArray &name)
-{
-    if (name.isEmpty())
-        return QTimeZone::systemTimeZone();
-    if (name == "UTC")
-        return QTimeZone::utc();
-    for (char c : name) {
-        if (c <= ' ' || c > '~')
-            return std::nullopt;
-    }
-    // "UTC+hh:mm" or "UTC-hh:mm:ss": a fixed offset.
-    if (name.startsWith("UTC") && (name.size() == 9 || name.size() == 12)) {
-        const auto digits = [&](int at) {
-            const char a = name[at], b = name[at + 1];
-            return a >= '0' && a <= '9' && b >= '0' && b <= '9' ? (a - '0') * 10 + (b - '0') : -1;
-        };
-        const int hours = digits(4), minutes = digits(7), seconds = name.size() == 12 ? digits(10) : 0;
-        const bool shaped = (name[3] == '+' || name[3] == '-') && name[6] == ':' && (name.size() == 9 || name[9] == ':');
-        if (!shaped || hours < 0 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59)
-            return std::nullopt;
-        const QTimeZone offset((name[3] == '-' ? -1 : 1) * (hours * 3600 + minutes * 60 + seconds));
-        return offset.isValid() ? std::optional(offset) : std::nullopt;
-    }
-    const QTimeZone zone(name);
-    return zone.isValid() ? std::optional(zone) : std::nullopt;
-}
-
 Answer readBytes(ContentReader read, const unsigned char *data, std::size_t size, const QTimeZone &zone)
 {
     // The format libraries may throw; their exceptions end here, as an
@@ -107,43 +82,71 @@ Answer readBytes(ContentReader read, const unsigned char *data, std::size_t size
     }
 }
 
-// Reads the file `fd` when it is the regular file `request` names.
-Answer readFile(ContentReader read, int fd, const Protocol::Request &request, const QTimeZone &zone)
+// What is learnt of a file before its contents are parsed: its status and,
+// for a small file, its bytes. Fetching is what waits on the volume; on a
+// slow one the files of a message are fetched many at a time.
+struct Fetched {
+    int error = 0;  // of fstat or of reading, else 0
+    struct stat st {};
+    bool small = false;
+    std::size_t got = 0;
+    std::vector<unsigned char> bytes;
+};
+
+// Whether `st` is the regular file `request` names: something else put in
+// the listed item's place (a FIFO, a device, another file) is not read.
+bool isAsked(const struct stat &st, const Protocol::Request &request)
 {
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        const int error = errno;
-        return Answer::Failure(errorText(error), error);
+    return S_ISREG(st.st_mode) && std::uint64_t(st.st_dev) == request.device
+        && std::uint64_t(st.st_ino) == request.inode;
+}
+
+void fetch(int fd, const Protocol::Request &request, Fetched &f)
+{
+    f.error = 0;
+    f.small = false;
+    f.got = 0;
+    if (::fstat(fd, &f.st) != 0) {
+        f.error = errno;
+        return;
     }
-    // Something else put in the listed item's place (a FIFO, a device,
-    // another file) is not read.
-    if (!S_ISREG(st.st_mode) || std::uint64_t(st.st_dev) != request.device || std::uint64_t(st.st_ino) != request.inode)
+    if (!isAsked(f.st, request) || f.st.st_size <= 0 || std::size_t(f.st.st_size) > SmallFile)
+        return;
+    // A small file is read whole: cheaper than mapping it and faulting its
+    // pages in.
+    const std::size_t size = std::size_t(f.st.st_size);
+    f.small = true;
+    f.bytes.resize(SmallFile);
+    while (f.got < size) {
+        const ssize_t n = ::pread(fd, f.bytes.data() + f.got, size - f.got, off_t(f.got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            f.error = errno;
+            return;
+        }
+        if (n == 0)
+            break; // shortened meanwhile: what there is
+        f.got += std::size_t(n);
+    }
+}
+
+// Reads the file `fd`, fetched as `f`, when it is the regular file `request`
+// names.
+Answer readFile(ContentReader read, int fd, const Fetched &f, const Protocol::Request &request, const QTimeZone &zone)
+{
+    if (f.error != 0)
+        return Answer::Failure(errorText(f.error), f.error);
+    if (!isAsked(f.st, request))
         return Protocol::ChangedItem();
+    if (f.small)
+        return readBytes(read, f.bytes.data(), f.got, zone);
     // An empty file cannot be mapped; its readers get no bytes.
-    if (st.st_size == 0) {
+    if (f.st.st_size == 0) {
         static const unsigned char nothing[1] = {};
         return readBytes(read, nothing, 0, zone);
     }
-    const std::size_t size = std::size_t(st.st_size);
-    // A small file is read whole: cheaper than mapping it and faulting its
-    // pages in.
-    if (size <= SmallFile) {
-        static std::vector<unsigned char> buffer(SmallFile);
-        std::size_t got = 0;
-        while (got < size) {
-            const ssize_t n = ::pread(fd, buffer.data() + got, size - got, off_t(got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                const int error = errno;
-                return Answer::Failure(errorText(error), error);
-            }
-            if (n == 0)
-                break; // shortened meanwhile: what there is
-            got += std::size_t(n);
-        }
-        return readBytes(read, buffer.data(), got, zone);
-    }
+    const std::size_t size = std::size_t(f.st.st_size);
     void *map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (map == MAP_FAILED) {
         const int error = errno;
@@ -152,6 +155,17 @@ Answer readFile(ContentReader read, int fd, const Protocol::Request &request, co
     Answer answer = readBytes(read, static_cast<const unsigned char *>(map), size, zone);
     ::munmap(map, size);
     return answer;
+}
+
+// Whether the files of `device` are on a slow volume, asked of its first
+// file once.
+bool slowDevice(std::uint64_t device, int fd)
+{
+    static std::unordered_map<std::uint64_t, bool> known;
+    const auto [it, added] = known.try_emplace(device, false);
+    if (added)
+        it->second = ParallelRequests::SlowVolume(fd);
+    return it->second;
 }
 
 } // namespace
@@ -169,7 +183,7 @@ int RunReaderProcess(ContentReader read)
     confine();
 
     QByteArray zoneName;
-    std::optional<QTimeZone> zone = zoneNamed(zoneName);
+    std::optional<QTimeZone> zone = Protocol::ZoneNamed(zoneName);
     for (;;) {
         Protocol::Request requests[Protocol::MostInMessage];
         // Room for one byte more than the most a message may carry, so that a
@@ -217,12 +231,21 @@ int RunReaderProcess(ContentReader read)
                 return Malformed;
         }
 
+        // On a slow volume the message's files are fetched many at a time
+        // (each thread touching its own file and slot), then read in turn.
+        static Fetched fetched[Protocol::MostInMessage];
+        const bool ahead = count > 1 && slowDevice(requests[0].device, files[0].get());
+        if (ahead)
+            ParallelRequests::Run(count, [&](std::size_t i) { fetch(files[i].get(), requests[i], fetched[i]); }, [] { return false; });
         for (std::size_t i = 0; i < count; ++i) {
             if (*names[i] != zoneName) {
                 zoneName = *names[i];
-                zone = zoneNamed(zoneName);
+                zone = Protocol::ZoneNamed(zoneName);
             }
-            const Answer answer = zone ? readFile(read, files[i].get(), requests[i], *zone)
+            Fetched &f = fetched[ahead ? i : 0];
+            if (!ahead)
+                fetch(files[i].get(), requests[i], f);
+            const Answer answer = zone ? readFile(read, files[i].get(), f, requests[i], *zone)
                                        : Answer::Failure(QStringLiteral("unknown time zone: ") + QString::fromLatin1(zoneName), EINVAL);
             files[i].reset();
             const Protocol::Reply reply = Protocol::MakeReply(requests[i].id, answer);

@@ -8,6 +8,11 @@
 // application icon also at the sizes of the icon theme (hicolor/NxN/apps/).
 // Every one of them is drawn afresh at its pixel size, never scaled from
 // another bitmap.
+//
+// Each picture is drawn twice more for dark windows ("name-dark.png" and
+// "name-dark@2x.png"): a dark rim or grey that sets a shape off a light window
+// vanishes into a dark one, so there the edges are light tints of their fills
+// and the greys are lighter.
 #include <QColor>
 #include <QDir>
 #include <QFileInfo>
@@ -23,8 +28,12 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 namespace {
+
+// Which window a picture is drawn for.
+enum class Ground { Light, Dark };
 
 // Every picture is drawn on a 48-unit square; the painter's scale maps the
 // units to pixels. `px` is the size in pixels of the picture being made, so a
@@ -33,8 +42,13 @@ using Drawing = std::function<void(QPainter &, int px)>;
 
 constexpr qreal Units = 48.0;
 
-QImage render(int px, const Drawing &draw)
+// The ground of the picture being drawn; the drawings ask for their edge
+// colours through edge() and lit(), which read it.
+Ground ground = Ground::Light;
+
+QImage render(int px, const Drawing &draw, Ground forGround)
 {
+    ground = forGround;
     QImage img(px, px, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
@@ -42,10 +56,52 @@ QImage render(int px, const Drawing &draw)
     p.scale(px / Units, px / Units);
     draw(p, px);
     p.end();
+    ground = Ground::Light;
     return img;
 }
 
 QColor rgb(const char *hex) { return QColor(QString::fromLatin1(hex)); }
+
+// --- colours for the ground ----------------------------------------------------
+//
+// On a dark window an edge must be light: its relative luminance at least
+// EdgeLuminance, which stands out 3:1 from any window up to a mid-dark grey
+// (#525252), the darkest a light edge is drawn against being black.
+
+constexpr double EdgeLuminance = 0.35;
+
+double luminance(const QColor &c)
+{
+    auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+QColor towardsWhite(const QColor &c, double t)
+{
+    return QColor::fromRgbF(float(c.redF() + (1 - c.redF()) * t), float(c.greenF() + (1 - c.greenF()) * t),
+                            float(c.blueF() + (1 - c.blueF()) * t), c.alphaF());
+}
+
+// `colour` on a light window; on a dark one the colour mixed with white until
+// it is at least as light as `luminanceWanted` (and at least by `least`).
+QColor lit(const QColor &colour, double luminanceWanted = EdgeLuminance, double least = 0.0)
+{
+    if (ground == Ground::Light)
+        return colour;
+    for (double t = least; t < 1.0; t += 0.02) {
+        const QColor mixed = towardsWhite(colour, t);
+        if (luminance(mixed) >= luminanceWanted)
+            return mixed;
+    }
+    return QColor(Qt::white);
+}
+
+// The edge of a shape: `onLight`, dark, on a light window; on a dark one a
+// light tint of the shape's fill `fill`, which reads as its rim.
+QColor edge(const QColor &onLight, const QColor &fill)
+{
+    return ground == Ground::Light ? onLight : lit(fill, EdgeLuminance, 0.35);
+}
 
 // --- keeping lines sharp at every size ----------------------------------------
 //
@@ -109,7 +165,7 @@ void badge(QPainter &p, const QPointF &c, qreal r, const QColor &light, const QC
     QLinearGradient g(c.x(), c.y() - r, c.x(), c.y() + r);
     g.setColorAt(0, light);
     g.setColorAt(1, dark);
-    p.setPen(crispPen(p, dark.darker(130), 1.5));
+    p.setPen(crispPen(p, edge(dark.darker(130), light), 1.5));
     p.setBrush(g);
     crispCircle(p, c, r, 1.5);
 }
@@ -214,7 +270,7 @@ void rubberStamp(QPainter &p, Detail detail)
     QLinearGradient block(0, blockRect.top(), 0, blockRect.bottom());
     block.setColorAt(0, rgb("#e0524a"));
     block.setColorAt(1, rgb("#a31f1f"));
-    p.setPen(crispPen(p, rgb("#6e1212"), edge));
+    p.setPen(crispPen(p, ::edge(rgb("#6e1212"), rgb("#e0524a")), edge));
     p.setBrush(block);
     p.drawRoundedRect(blockRect, 1.5, 1.5);
     if (detail == Detail::Large) {
@@ -223,7 +279,7 @@ void rubberStamp(QPainter &p, Detail detail)
         p.drawLine(QPointF(blockRect.left() + 1.6, blockRect.top() + 1.1),
                    QPointF(blockRect.right() - 1.6, blockRect.top() + 1.1));
     }
-    p.setBrush(rgb("#3a3a3a"));
+    p.setBrush(lit(rgb("#3a3a3a")));
     p.setPen(Qt::NoPen);
     p.drawRect(snap(p, QRectF(25, 42, 20, 2)));
     if (detail == Detail::Large) {
@@ -237,7 +293,7 @@ void rubberStamp(QPainter &p, Detail detail)
     wood.setColorAt(0, rgb("#c58a4a"));
     wood.setColorAt(0.5, rgb("#e6b47a"));
     wood.setColorAt(1, rgb("#9c6430"));
-    p.setPen(crispPen(p, rgb("#6b3f16"), 1.0, Qt::SquareCap, Qt::RoundJoin));
+    p.setPen(crispPen(p, ::edge(rgb("#6b3f16"), rgb("#e6b47a")), 1.0, Qt::SquareCap, Qt::RoundJoin));
     p.setBrush(wood);
     QPainterPath neck;
     if (tiny) {
@@ -308,7 +364,7 @@ void alertIcon(QPainter &p, int)
     QLinearGradient g(0, 4, 0, 42);
     g.setColorAt(0, rgb("#ffd54a"));
     g.setColorAt(1, rgb("#f29a0c"));
-    p.setPen(crispPen(p, rgb("#a85e00"), 2.4, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(crispPen(p, edge(rgb("#a85e00"), rgb("#ffd54a")), 2.4, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(g);
     p.drawPath(tri);
     const qreal x = snap(p, 24.0, 5);
@@ -357,7 +413,7 @@ void stopIcon(QPainter &p, int)
     QLinearGradient g(0, 3, 0, 45);
     g.setColorAt(0, rgb("#f0584f"));
     g.setColorAt(1, rgb("#b71c1c"));
-    p.setPen(crispPen(p, rgb("#7a1010"), 2, Qt::SquareCap, Qt::RoundJoin));
+    p.setPen(crispPen(p, edge(rgb("#7a1010"), rgb("#f0584f")), 2, Qt::SquareCap, Qt::RoundJoin));
     p.setBrush(g);
     p.drawPolygon(octagon);
     p.setPen(Qt::NoPen);
@@ -378,7 +434,7 @@ void folderIcon(QPainter &p, int)
     back.lineTo(18, s(10));
     back.lineTo(6, s(10));
     back.closeSubpath();
-    p.setPen(crispPen(p, rgb("#a8741a"), w, Qt::SquareCap, Qt::RoundJoin));
+    p.setPen(crispPen(p, edge(rgb("#a8741a"), rgb("#ffd978")), w, Qt::SquareCap, Qt::RoundJoin));
     p.setBrush(rgb("#e9b44c"));
     p.drawPath(back);
     QLinearGradient g(0, 19, 0, 41);
@@ -424,9 +480,9 @@ void cogIcon(QPainter &p, int)
     gear.closeSubpath();
     gear.addEllipse(c, 6.5, 6.5); // the hole (odd-even fill)
     QLinearGradient g(0, 2, 0, 46);
-    g.setColorAt(0, rgb("#aeb6c2"));
-    g.setColorAt(1, rgb("#5c6675"));
-    p.setPen(crispPen(p, rgb("#3b424d"), 1.8, Qt::SquareCap, Qt::RoundJoin));
+    g.setColorAt(0, lit(rgb("#aeb6c2"), 0.6));
+    g.setColorAt(1, lit(rgb("#5c6675"), 0.3));
+    p.setPen(crispPen(p, edge(rgb("#3b424d"), rgb("#aeb6c2")), 1.8, Qt::SquareCap, Qt::RoundJoin));
     p.setBrush(g);
     p.drawPath(gear);
 }
@@ -437,9 +493,9 @@ void slidersIcon(QPainter &p, int)
     const qreal knobs[3] = {31, 15, 26};
     for (int i = 0; i < 3; ++i) {
         const qreal y = snap(p, rows[i], 4);
-        p.setPen(crispPen(p, rgb("#56606e"), 4, Qt::RoundCap));
+        p.setPen(crispPen(p, lit(rgb("#56606e")), 4, Qt::RoundCap));
         p.drawLine(QPointF(6, y), QPointF(42, y));
-        p.setPen(crispPen(p, rgb("#1d4f91"), 1.8));
+        p.setPen(crispPen(p, edge(rgb("#1d4f91"), rgb("#4a90e2")), 1.8));
         p.setBrush(rgb("#4a90e2"));
         p.drawRoundedRect(snap(p, QRectF(knobs[i] - 4.5, rows[i] - 7, 9, 14), 1.8), 2.5, 2.5);
     }
@@ -454,9 +510,9 @@ void previewIcon(QPainter &p, int)
     glass.setColorAt(0, rgb("#ffffff"));
     glass.setColorAt(1, rgb("#cfe6fb"));
     // The handle first, so the rim covers its end.
-    p.setPen(crispPen(p, rgb("#3b424d"), 7, Qt::RoundCap));
+    p.setPen(crispPen(p, lit(rgb("#3b424d")), 7, Qt::RoundCap));
     p.drawLine(QPointF(31, 31), QPointF(42, 42));
-    p.setPen(crispPen(p, rgb("#1d4f91"), 3.5));
+    p.setPen(crispPen(p, edge(rgb("#1d4f91"), rgb("#4a90e2")), 3.5));
     p.setBrush(glass);
     p.drawEllipse(c, 14, 14);
     // The hands, on the grid: one straight up, one level.
@@ -502,10 +558,14 @@ int main(int argc, char **argv)
         {"090", 24, previewIcon},
     };
     int failures = 0;
+    const std::pair<Ground, const char *> grounds[] = {{Ground::Light, ""}, {Ground::Dark, "-dark"}};
     for (const Icon &icon : icons) {
-        const QString name = QString::fromLatin1(icon.name);
-        failures += !write(render(icon.size, icon.draw), outDir.filePath(name + QStringLiteral(".png")));
-        failures += !write(render(2 * icon.size, icon.draw), outDir.filePath(name + QStringLiteral("@2x.png")));
+        for (const auto &[forGround, mark] : grounds) {
+            const QString name = QString::fromLatin1(icon.name) + QLatin1String(mark);
+            failures += !write(render(icon.size, icon.draw, forGround), outDir.filePath(name + QStringLiteral(".png")));
+            failures += !write(render(2 * icon.size, icon.draw, forGround),
+                               outDir.filePath(name + QStringLiteral("@2x.png")));
+        }
     }
 
     // The application icon in the icon theme, under the program's id. The
@@ -513,7 +573,7 @@ int main(int argc, char **argv)
     for (int px : {16, 24, 32, 48, 64, 128, 256}) {
         const QString path = outDir.filePath(
             QStringLiteral("hicolor/%1x%1/apps/example.brackenfold.Stampwright.png").arg(px));
-        failures += !write(render(px, appIcon), path);
+        failures += !write(render(px, appIcon, Ground::Light), path);
     }
     return failures == 0 ? 0 : 1;
 }

@@ -147,6 +147,7 @@ private Q_SLOTS:
     void readerDies();
     void readerCannotStart_data();
     void readerCannotStart();
+    void plainJpegsNeedNoReader();
     void readerGoneWhileIdle();
     void closeCancelsWhatIsInFlight();
     void signalsWhileWaiting();
@@ -646,6 +647,40 @@ void TestReaderPool::readerCannotStart()
         tickets.push_back(folder.ask(pool, QStringLiteral("plain.jpg")));
     for (const auto &t : tickets)
         QCOMPARE(ReaderTest::Describe(pool.Take(t)), failed(reason, error));
+}
+
+// A JPEG whose date the pool's own walks can read is answered without a
+// reader (none can start here), exactly as a reader would answer it; one
+// with XMP to read, or another kind of file, still goes to a reader.
+void TestReaderPool::plainJpegsNeedNoReader()
+{
+    const auto sample = [](const char *name) {
+        QFile file(QStringLiteral(STAMPWRIGHT_DATES_SAMPLES "/") + QLatin1String(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray photo = sample("exif-offset-subsec.jpg");
+    const QByteArray withXmp = sample("xmp.png");
+    QVERIFY(!photo.isEmpty() && !withXmp.isEmpty());
+    Folder folder;
+    QVERIFY(folder.write(QStringLiteral("photo.jpg"), photo));
+    QVERIFY(folder.write(QStringLiteral("bare.jpg"), Jpeg));
+    QVERIFY(folder.write(QStringLiteral("xmp.png"), withXmp));
+    const QTimeZone zone("Europe/Paris");
+    const auto expected = [&](const QByteArray &bytes) {
+        return ReaderTest::Describe(Dates::ReadContents(reinterpret_cast<const unsigned char *>(bytes.constData()),
+                                                        std::size_t(bytes.size()), zone));
+    };
+
+    ReaderTest::ScopedReaderProgram seam(folder.path(QStringLiteral("missing")));
+    Dates::ReaderPool pool(1);
+    QVERIFY(pool.SetZone(zone));
+    const Answer dated = folder.read(pool, QStringLiteral("photo.jpg"));
+    QCOMPARE(dated.kind, Answer::Kind::Date);
+    QCOMPARE(ReaderTest::Describe(dated), expected(photo));
+    QCOMPARE(ReaderTest::Describe(folder.read(pool, QStringLiteral("bare.jpg"))), expected(Jpeg));
+    const Answer png = folder.read(pool, QStringLiteral("xmp.png"));
+    QCOMPARE(png.kind, Answer::Kind::Failed);
+    QVERIFY2(png.reason.startsWith(QLatin1String("the file's reader could not be started")), qPrintable(png.reason));
 }
 
 // A reader that died while it had nothing to do never saw the next file:

@@ -3,7 +3,9 @@
 #include "tests/common/SamePicture.h"
 #include "tests/common/ScopedSeams.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -12,6 +14,53 @@ Q_DECLARE_METATYPE(PictureFn)
 
 // A file of the resources folder in use.
 QString resource(const QString &file) { return SpecialFolders::ResourcesFolder() + QLatin1Char('/') + file; }
+
+// The application's palette turned dark (or back to light) for as long as
+// the guard lives. Qt tells the widgets of a new palette through posted
+// events: each change is followed by their delivery.
+class ScopedDarkPalette
+{
+public:
+    ScopedDarkPalette()
+        : m_before(QApplication::palette())
+    {
+        SetDark(true);
+    }
+    ~ScopedDarkPalette()
+    {
+        QApplication::setPalette(m_before);
+        QCoreApplication::processEvents();
+    }
+    ScopedDarkPalette(const ScopedDarkPalette &) = delete;
+    ScopedDarkPalette &operator=(const ScopedDarkPalette &) = delete;
+
+    void SetDark(bool dark)
+    {
+        QPalette palette = m_before;
+        if (dark) {
+            palette.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+            palette.setColor(QPalette::WindowText, QColor(0xf0, 0xf0, 0xf0));
+        }
+        QApplication::setPalette(palette);
+        QCoreApplication::processEvents();
+    }
+
+private:
+    QPalette m_before;
+};
+
+// Whether a picture holds detail finer than its pixels doubled.
+bool finerThanDoubled(const QImage &picture)
+{
+    for (int y = 0; y + 1 < picture.height(); y += 2) {
+        for (int x = 0; x + 1 < picture.width(); x += 2) {
+            const QRgb p = picture.pixel(x, y);
+            if (picture.pixel(x + 1, y) != p || picture.pixel(x, y + 1) != p || picture.pixel(x + 1, y + 1) != p)
+                return true;
+        }
+    }
+    return false;
+}
 
 class TestPictures : public QObject
 {
@@ -74,15 +123,109 @@ private Q_SLOTS:
         QCOMPARE(twice.size(), QSize(2 * size, 2 * size));
         QVERIFY(twice.hasAlphaChannel());
         QCOMPARE(twice.pixelColor(0, 0).alpha(), 0);
-        bool finerThanDoubledPixels = false;
-        for (int y = 0; y < twice.height() && !finerThanDoubledPixels; y += 2) {
-            for (int x = 0; x < twice.width() && !finerThanDoubledPixels; x += 2) {
-                const QRgb p = twice.pixel(x, y);
-                finerThanDoubledPixels = twice.pixel(x + 1, y) != p || twice.pixel(x, y + 1) != p
-                    || twice.pixel(x + 1, y + 1) != p;
-            }
+        QVERIFY(finerThanDoubled(twice));
+    }
+
+    void darkDrawings_data() { eachConstantReadsItsFile_data(); }
+
+    // Beside each picture lies its drawing for dark windows, at both sizes:
+    // the same room, transparent around it, a drawing of its own (not the
+    // plain one copied), and the double size made at that size.
+    void darkDrawings()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, size);
+
+        for (int times : {1, 2}) {
+            const QString plainName = times == 1 ? file : Pictures::DoubleSizeName(file);
+            const QString darkName = times == 1 ? Pictures::DarkName(file)
+                                                : Pictures::DoubleSizeName(Pictures::DarkName(file));
+            const QImage plain(resource(plainName));
+            const QImage dark(resource(darkName));
+            QVERIFY2(!dark.isNull(), qPrintable(resource(darkName)));
+            QCOMPARE(dark.size(), QSize(times * size, times * size));
+            QVERIFY(dark.hasAlphaChannel());
+            QCOMPARE(dark.pixelColor(0, 0).alpha(), 0);
+            QVERIFY(!SamePicture(dark, plain).isEmpty());
+            if (times == 2)
+                QVERIFY(finerThanDoubled(dark));
         }
-        QVERIFY(finerThanDoubledPixels);
+    }
+
+    void darkName_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("dark");
+        QTest::newRow("picture") << "078.png" << "078-dark.png";
+        QTest::newRow("two dots") << "a.b.png" << "a.b-dark.png";
+        QTest::newRow("no suffix") << "icon" << "icon-dark";
+    }
+
+    void darkName()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, dark);
+        QCOMPARE(Pictures::DarkName(file), dark);
+        QCOMPARE(Pictures::DoubleSizeName(Pictures::DarkName(file)), Pictures::DoubleSizeName(dark));
+    }
+
+    void paletteChoosesTheDrawing_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("100%") << qreal(1.0);
+        QTest::newRow("200%") << qreal(2.0);
+    }
+
+    // The constants give the drawing the application's palette calls for,
+    // and follow it when it changes.
+    void paletteChoosesTheDrawing()
+    {
+        QFETCH(qreal, ratio);
+        const QString twice = ratio > 1 ? QStringLiteral("@2x") : QString();
+        QCOMPARE(Pictures::GroundOfPalette(), Pictures::Ground::Light);
+        QVERIFY_SAME_PICTURE(Pictures::Load(QStringLiteral("078.png"), ratio).toImage(),
+                             QImage(resource(QStringLiteral("078%1.png").arg(twice))));
+        ScopedDarkPalette dark;
+        QCOMPARE(Pictures::GroundOfPalette(), Pictures::Ground::Dark);
+        QVERIFY_SAME_PICTURE(Pictures::Load(QStringLiteral("078.png"), ratio).toImage(),
+                             QImage(resource(QStringLiteral("078-dark%1.png").arg(twice))));
+        QCOMPARE(Pictures::Load(QStringLiteral("078.png"), ratio).devicePixelRatio(), ratio);
+        dark.SetDark(false);
+        QVERIFY_SAME_PICTURE(Pictures::Load(QStringLiteral("078.png"), ratio).toImage(),
+                             QImage(resource(QStringLiteral("078%1.png").arg(twice))));
+    }
+
+    // A picture without a drawing for dark windows is shown as it is there,
+    // at its size for the ratio.
+    void darkDrawingMissingShowsThePlain()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        for (const char *name : {"006.png", "006@2x.png"})
+            QVERIFY(QFile::copy(resource(QLatin1String(name)), dir.filePath(QLatin1String(name))));
+        const ScopedResourcesFolder folder(dir.path());
+        for (qreal ratio : {1.0, 2.0}) {
+            const QPixmap shown = Pictures::Load(QStringLiteral("006.png"), ratio, Pictures::Ground::Dark);
+            QVERIFY_SAME_PICTURE(shown.toImage(), QImage(dir.filePath(ratio > 1 ? QStringLiteral("006@2x.png")
+                                                                                 : QStringLiteral("006.png"))));
+        }
+    }
+
+    // A label shows its picture for the palette of the moment; shown another
+    // picture, it follows with that one alone.
+    void labelFollowsThePalette()
+    {
+        QLabel label;
+        Pictures::Show(&label, &Pictures::info_48);
+        QVERIFY_SAME_PICTURE(label.pixmap().toImage(), QImage(resource(QStringLiteral("006.png"))));
+        ScopedDarkPalette dark;
+        QVERIFY_SAME_PICTURE(label.pixmap().toImage(), QImage(resource(QStringLiteral("006-dark.png"))));
+        Pictures::Show(&label, &Pictures::alert_48);
+        QVERIFY_SAME_PICTURE(label.pixmap().toImage(), QImage(resource(QStringLiteral("002-dark.png"))));
+        dark.SetDark(false);
+        QVERIFY_SAME_PICTURE(label.pixmap().toImage(), QImage(resource(QStringLiteral("002.png"))));
+        dark.SetDark(true);
+        QVERIFY_SAME_PICTURE(label.pixmap().toImage(), QImage(resource(QStringLiteral("002-dark.png"))));
     }
 
     void ratioChoosesTheFile_data()

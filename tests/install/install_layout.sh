@@ -54,7 +54,7 @@ for n in 16 24 32 48 64 128 256; do
   expected+=("share/icons/hicolor/${n}x${n}/apps/$APP_ID.png")
 done
 for picture in 32 48 002 006 035 058 072 076 078 113 121; do
-  expected+=("share/stampwright/$picture.png")
+  expected+=("share/stampwright/$picture.png" "share/stampwright/$picture-dark.png")
 done
 for f in "${expected[@]}"; do
   [ -f "$P/$f" ] && [ -s "$P/$f" ] || fail "missing or empty: $f"

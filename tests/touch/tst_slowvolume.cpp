@@ -2,10 +2,12 @@
 // after a delay (tests/latencyfs), where the walk keeps many requests in
 // flight. What a run promises holds there as on a local folder: the same
 // dates to the nanosecond, links never followed, every item written down
-// before it changes and given back by a restore, failures per item, Stop.
+// before it changes and given back by a restore, failures per item, Stop;
+// dates read from the files' contents as on a local folder.
 
 #include "tests/touch/TouchTestSupport.h"
 
+#include "dates/ItemSources.h"
 #include "platform/ParallelRequests.h"
 #include "tests/common/ScopedSeams.h"
 #include "tests/common/ScopedTouchSeams.h"
@@ -141,14 +143,16 @@ struct Run {
 };
 
 // One journaled run over `row`, as the window makes it; `stop` may end it.
-Run touchJournaled(const QByteArray &row, const std::function<bool()> &stop = {})
+// The specific date, unless `configure` sets the engine's way.
+Run touchJournaled(const QByteArray &row, const std::function<bool()> &stop = {},
+                   const std::function<void(TouchEngine &)> &configure = useSpecificDate)
 {
     Run run;
     RunJournal journal;
     if (journal.Create() != 0 || journal.Start({row}, 3) != 0)
         return run;
     TouchEngine e;
-    useSpecificDate(e);
+    configure(e);
     e.SetJournal(&journal);
     e.SetFailureLog(&run.outcome);
     if (stop)
@@ -176,6 +180,7 @@ private Q_SLOTS:
     void runAndUndoAsOnALocalFolder();
     void stopDuringAPooledRun();
     void requestsInFlightAreBounded();
+    void contentsReadOnTheVolume();
 
 private:
     bool mounted() const { return m_mounted; }
@@ -238,7 +243,8 @@ void TstSlowVolume::init() { ParallelRequests::SetSlowVolumes(-1); }
 void TstSlowVolume::cleanup()
 {
     ParallelRequests::SetSlowVolumes(-1);
-    const QList<QByteArray> roots = {m_backing + "/slow", m_local + "/slow", m_local + "/reference", m_backing + "/stop"};
+    const QList<QByteArray> roots = {m_backing + "/slow", m_local + "/slow", m_local + "/reference", m_backing + "/stop",
+                                     m_backing + "/photos", m_local + "/photos"};
     for (const QByteArray &root : roots) {
         const QByteArray closed = root + "/closed";
         ::chmod(closed.constData(), 0755);
@@ -392,6 +398,85 @@ void TstSlowVolume::requestsInFlightAreBounded()
     QVERIFY(part < count);
     for (std::size_t i = 0; i < count; ++i)
         QCOMPARE(some[i].load(), i < part ? 1 : 0);
+}
+
+namespace {
+
+// Photos with their Exif dates (2021-06-15 from 01:00:00 on, a minute apart,
+// at +02:00 and half a second), a text with no date, a FIFO named as a
+// photo, a photo cut in its Exif block; all with old times.
+bool makePhotos(const QByteArray &root)
+{
+    QFile sampleFile(QStringLiteral(STAMPWRIGHT_DATES_SAMPLES "/exif-offset-subsec.jpg"));
+    QFile damagedFile(QStringLiteral(STAMPWRIGHT_DATES_SAMPLES "/damaged.jpg"));
+    if (!sampleFile.open(QIODevice::ReadOnly) || !damagedFile.open(QIODevice::ReadOnly) || ::mkdir(root.constData(), 0755) != 0)
+        return false;
+    const QByteArray sample = sampleFile.readAll();
+    const QByteArray written = "2021:06:15 14:30:05";
+    const qsizetype at = sample.indexOf(written);
+    if (at < 0)
+        return false;
+    const auto write = [&](const QByteArray &name, const QByteArray &bytes) {
+        QFile f(QFile::decodeName(root + '/' + name));
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    for (int i = 0; i < 120; ++i) {
+        QByteArray photo = sample;
+        photo.replace(at, written.size(), QStringLiteral("2021:06:15 %1:%2:00").arg(1 + i / 60, 2, 10, QLatin1Char('0'))
+                                             .arg(i % 60, 2, 10, QLatin1Char('0')).toLatin1());
+        if (!write("IMG_" + QByteArray::number(1000 + i) + ".jpg", photo))
+            return false;
+    }
+    if (!write("notes.txt", "no date in here\n") || !write("damaged.jpg", damagedFile.readAll())
+        || ::mkfifo(QByteArray(root + "/pipe.jpg").constData(), 0644) != 0)
+        return false;
+    for (const auto &[inside, times] : timesBelow(root)) {
+        if (!setOldTimes(inside.isEmpty() ? root : root + '/' + inside))
+            return false;
+    }
+    return true;
+}
+
+void fromContents(TouchEngine &e, ItemDates *source)
+{
+    e.prefCreation = true;
+    e.prefModified = true;
+    e.prefItemDates = source;
+}
+
+} // namespace
+
+void TstSlowVolume::contentsReadOnTheVolume()
+{
+    if (!mounted())
+        QSKIP(qPrintable(m_whyNot));
+    QVERIFY(makePhotos(m_backing + "/photos"));
+    QVERIFY(makePhotos(m_local + "/photos"));
+    const Times before = timesBelow(m_backing + "/photos");
+
+    // Through the volume, where the files are opened and fetched many at a
+    // time, and on the local disk one at a time: the same dates.
+    const auto source = Dates::ContentSource(QTimeZone::utc());
+    const Run slow = touchJournaled(m_mount + "/photos", {}, [&](TouchEngine &e) { fromContents(e, source.get()); });
+    const auto localSource = Dates::ContentSource(QTimeZone::utc());
+    const Run local = touchJournaled(m_local + "/photos", {}, [&](TouchEngine &e) { fromContents(e, localSource.get()); });
+    const Times slowAfter = timesBelow(m_backing + "/photos");
+    const Times localAfter = timesBelow(m_local + "/photos");
+    QVERIFY2(describe(slowAfter, localAfter).isEmpty(), qPrintable(describe(slowAfter, localAfter)));
+
+    // 02:59:00 at +02:00 and half a second, for the last photo; the rest
+    // left as they were, the cut one failing.
+    QVERIFY(sameTime(slowAfter.at("IMG_1119.jpg").second, {1623718740, 500000000}));
+    for (const char *left : {"notes.txt", "pipe.jpg", "damaged.jpg"})
+        QVERIFY2(sameTime(slowAfter.at(left).second, before.at(left).second), left);
+    QCOMPARE(slow.outcome.failureCount, 1);
+    QCOMPARE(local.outcome.failureCount, 1);
+    QCOMPARE(slow.outcome.failures.first().inside, QStringLiteral("damaged.jpg"));
+
+    const RunJournal::RestoreResult restored = RunRestore::Restore(slow.journal);
+    QCOMPARE(restored.failed, 0);
+    const Times undone = timesBelow(m_backing + "/photos");
+    QVERIFY2(describe(undone, before).isEmpty(), qPrintable(describe(undone, before)));
 }
 
 QTEST_GUILESS_MAIN(TstSlowVolume)

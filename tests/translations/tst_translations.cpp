@@ -17,8 +17,10 @@
 // its own with the language settings a user would have, and reads the menus
 // back through the accessibility interface, as a screen reader sees them.
 // The child is this test run with "--read-menus"; it prints one line per
-// menu and item. In-process QAccessible on the offscreen widgets: the test
-// environment has no AT-SPI registry.
+// menu and item, read through QAccessible in the child itself, on the
+// offscreen platform: no X server or accessibility bus is needed, so every
+// language and fallback is tried cheaply, and Qt's own texts are read too.
+// tests/a11y/tst_translatedmenus reads the real program's menus over AT-SPI.
 
 namespace {
 
