@@ -277,6 +277,14 @@ struct ReaderPool::Impl {
                            [&](const Process &p) { return std::any_of(p.inFlight.begin(), p.inFlight.end(), is); });
     }
     void finish(std::uint64_t id, Answer answer) { done.emplace_back(id, std::move(answer)); }
+    // Whether `device` is a slow volume, asked of `fd` (on it) the first time.
+    bool slowVolume(dev_t device, int fd)
+    {
+        const auto [known, added] = slowDevices.try_emplace(device, false);
+        if (added)
+            known->second = ParallelRequests::SlowVolume(fd);
+        return known->second;
+    }
     Ticket answered(Answer answer)
     {
         const std::uint64_t id = nextId++;
@@ -293,10 +301,7 @@ struct ReaderPool::Impl {
         constexpr std::size_t Prefix = 64 * 1024;
         if (!quickZone || listed.st_size < 4)
             return std::nullopt;
-        const auto [known, added] = slowDevices.try_emplace(listed.st_dev, false);
-        if (added)
-            known->second = ParallelRequests::SlowVolume(fd);
-        if (known->second)
+        if (slowVolume(listed.st_dev, fd))
             return std::nullopt;
         struct stat st;
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != listed.st_dev || st.st_ino != listed.st_ino)
@@ -637,14 +642,7 @@ std::vector<ReaderPool::Ticket> ReaderPool::AskMany(const std::vector<Item> &ite
 {
     std::vector<Ticket> tickets;
     tickets.reserve(items.size());
-    bool slow = false;
-    if (items.size() > 1) {
-        const auto [known, added] = d->slowDevices.try_emplace(items.front().st.st_dev, false);
-        if (added)
-            known->second = ParallelRequests::SlowVolume(items.front().dirfd);
-        slow = known->second;
-    }
-    if (!slow) {
+    if (items.size() < 2 || !d->slowVolume(items.front().st.st_dev, items.front().dirfd)) {
         for (const Item &item : items)
             tickets.push_back(Ask(item.dirfd, item.name, item.st));
         return tickets;
