@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # From launch to the main window shown: the program against a bare Qt main
-# window of its size (build/bin/bare_window), in turns, in a private X server
-# (Xvfb) with the openbox window manager; prints the medians and the median
-# ratio. The program starts on a fresh settings folder and run history each
+# window of its size (build/bin/bare_window), and against a plain Qt window of
+# the same kinds of widgets (bare_window --widgets), in turns, in a private X
+# server (Xvfb) with the openbox window manager; prints the medians and the
+# median ratios. The program starts on a fresh settings folder and run history each
 # time, as on a first start, unless --history N gives it N finished runs.
 #
 #   bench/startup_x11.sh BUILD_DIR [--rounds R]
@@ -29,14 +30,17 @@ exec xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   wm=$!
   sleep 1
   unset QT_QPA_PLATFORM
-  declare -a a b r
+  declare -a a b c r q
   for ((i = 0; i <= rounds; i++)); do
     rm -rf "$work/home"; mkdir -p "$work/home"
     x=$(HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_STATE_HOME="$work/home/state" \
         "$build/bin/window_start" "$build/bin/stampwright")
     y=$("$build/bin/window_start" "$build/bin/bare_window")
+    z=$("$build/bin/window_start" "$build/bin/bare_window" --widgets)
     if [ "$i" -gt 0 ]; then
-      a+=("$x"); b+=("$y"); r+=("$(awk -v x="$x" -v y="$y" "BEGIN { printf \"%.3f\", x / y }")")
+      a+=("$x"); b+=("$y"); c+=("$z")
+      r+=("$(awk -v x="$x" -v y="$y" "BEGIN { printf \"%.3f\", x / y }")")
+      q+=("$(awk -v x="$x" -v z="$z" "BEGIN { printf \"%.3f\", x / z }")")
     fi
   done
   kill $wm 2>/dev/null || true
@@ -44,5 +48,7 @@ exec xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   echo "launch to window shown, median of $rounds:"
   echo "  stampwright:  $(median "${a[@]}") ms"
   echo "  bare window:  $(median "${b[@]}") ms"
-  echo "  ratio: median $(median "${r[@]}") (goal <= 1.2)"
+  echo "  plain Qt window of the same widgets:  $(median "${c[@]}") ms"
+  echo "  ratio to the bare window: median $(median "${r[@]}") (goal <= 1.2)"
+  echo "  ratio to the plain Qt window of the same widgets: median $(median "${q[@]}")"
 ' _ "$build" "$rounds" "$work"
