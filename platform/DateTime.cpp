@@ -56,28 +56,68 @@ long offsetAtSlow(qint64 t)
     return off;
 }
 
-// The zone's UTC offsets from 1901 to 2100 as a list of changes, worked out
-// once per TZ setting, so that turning a local time into a file time (twice
-// per item of a walk with random dates) costs a binary search instead of two
-// calls into the C library. Offsets are sampled every 6 hours and each change
-// is pinned to the second by bisection; two changes within 6 hours of each
-// other would be missed, which no zone's rules have in this range.
+// The zone's UTC offsets from 1901 to 2100 as lists of changes, so that
+// turning a local time into a file time (twice per item of a walk with random
+// dates) costs a binary search instead of two calls into the C library. The
+// range is worked out a year at a time, the first time a time in that year is
+// asked for, once per TZ setting: a run with one date works out one year, not
+// two hundred. Offsets are sampled every 6 hours and each change is pinned to
+// the second by bisection; two changes within 6 hours of each other would be
+// missed, which no zone's rules have in this range.
 class ZoneOffsets
 {
 public:
     long At(qint64 t)
     {
         refreshIfZoneChanged();
-        if (t < First || t >= Last || m_starts.empty())
+        if (t < First || t >= Last)
             return offsetAtSlow(t);
-        const auto it = std::upper_bound(m_starts.begin(), m_starts.end(), t);
-        return m_offsets[size_t(it - m_starts.begin()) - 1];
+        Span &span = m_spans[size_t((t - First) / SpanLength)];
+        if (span.starts.empty())
+            work(span, First + (t - First) / SpanLength * SpanLength);
+        const auto it = std::upper_bound(span.starts.begin(), span.starts.end(), t);
+        return span.offsets[size_t(it - span.starts.begin()) - 1];
     }
 
 private:
     static constexpr qint64 First = -2147483648LL; // December 1901
     static constexpr qint64 Last = 4102444800LL;   // 1 January 2100
     static constexpr qint64 Step = 6 * 3600;
+    static constexpr qint64 SpanLength = 1460 * Step; // 365 days
+
+    // The offset in force at each second of [start, start + SpanLength): the
+    // one at its start, then every change within it.
+    struct Span {
+        std::vector<qint64> starts;
+        std::vector<long> offsets;
+    };
+
+    static void work(Span &span, qint64 start)
+    {
+        long off = offsetAtSlow(start);
+        span.starts.push_back(start);
+        span.offsets.push_back(off);
+        const qint64 last = start + SpanLength - 1; // its last second
+        qint64 before = start;                      // a second with the offset `off`
+        for (qint64 t = start + Step;; t += Step) {
+            const qint64 probe = std::min(t, last);
+            const long next = offsetAtSlow(probe);
+            if (next != off) {
+                qint64 lo = before; // still the old offset
+                qint64 hi = probe;  // already the new one
+                while (hi - lo > 1) {
+                    const qint64 mid = lo + (hi - lo) / 2;
+                    (offsetAtSlow(mid) == off ? lo : hi) = mid;
+                }
+                span.starts.push_back(hi);
+                span.offsets.push_back(next);
+                off = next;
+            }
+            before = probe;
+            if (probe == last)
+                return;
+        }
+    }
 
     void refreshIfZoneChanged()
     {
@@ -86,31 +126,12 @@ private:
             return;
         m_generation = generation;
         m_built = true;
-        m_starts.clear();
-        m_offsets.clear();
-        long off = offsetAtSlow(First);
-        m_starts.push_back(First);
-        m_offsets.push_back(off);
-        for (qint64 t = First + Step; t < Last + Step; t += Step) {
-            const long next = offsetAtSlow(t);
-            if (next == off)
-                continue;
-            qint64 lo = t - Step; // still the old offset
-            qint64 hi = t;        // already the new one
-            while (hi - lo > 1) {
-                const qint64 mid = lo + (hi - lo) / 2;
-                (offsetAtSlow(mid) == off ? lo : hi) = mid;
-            }
-            m_starts.push_back(hi);
-            m_offsets.push_back(next);
-            off = next;
-        }
+        m_spans.assign(size_t((Last - First + SpanLength - 1) / SpanLength), Span {});
     }
 
     bool m_built = false;
     int m_generation = 0;
-    std::vector<qint64> m_starts;
-    std::vector<long> m_offsets;
+    std::vector<Span> m_spans;
 };
 
 long offsetAt(qint64 t)
