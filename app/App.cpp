@@ -9,8 +9,10 @@
 #include "touch/RunRestore.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
 
 App::App(int &argc, char **argv)
@@ -104,6 +106,10 @@ MainWindow *App::MainWindowInstance()
         m_opening = true;
         m_mainWindow = new MainWindow();
         m_mainWindow->OpenWindow();
+        // The window's first picture goes to the screen before the icon is
+        // looked up; a window that is not drawn soon gets it all the same.
+        m_mainWindow->installEventFilter(this);
+        QTimer::singleShot(250, this, &App::installIconOnce);
         QMetaObject::invokeMethod(this, &App::finishOpening, Qt::QueuedConnection);
     }
     return m_mainWindow;
@@ -114,7 +120,6 @@ void App::finishOpening()
     if (!m_opening)
         return;
     RunRestore::RecoverPutOff();
-    InstallWindowIcon();
     if (m_mainWindow) {
         // What the history left unread until now is read.
         m_mainWindow->History()->NotifyChanged();
@@ -126,6 +131,26 @@ void App::finishOpening()
     const QList<QStringList> pending = std::exchange(m_pending, {});
     for (const QStringList &paths : pending)
         HandleLaunch(paths);
+}
+
+bool App::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_mainWindow && event->type() == QEvent::Paint && !m_iconInstalled) {
+        watched->removeEventFilter(this);
+        // After this paint has reached the screen.
+        QMetaObject::invokeMethod(this, &App::installIconOnce, Qt::QueuedConnection);
+    }
+    return QApplication::eventFilter(watched, event);
+}
+
+void App::installIconOnce()
+{
+    if (m_iconInstalled)
+        return;
+    m_iconInstalled = true;
+    if (m_mainWindow)
+        m_mainWindow->removeEventFilter(this);
+    InstallWindowIcon();
 }
 
 void App::OpenDocument(const QString &path)

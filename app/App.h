@@ -27,7 +27,7 @@ public:
     static QIcon ApplicationIcon();
     // Gives every window (those there already and those to come) that icon.
     // Looking it up loads the icon theme and the image plug-ins, so a start
-    // does it once its main window is on the screen.
+    // does it once its main window has been drawn on the screen.
     void InstallWindowIcon();
 
     // The program's texts in the first of the user's languages (LANGUAGE,
@@ -45,8 +45,9 @@ public:
 
     // The main window, created and shown on first use. The rest of its
     // opening follows from the event loop, once it is on the screen: the
-    // recovery of a run that died, the window icon, the saved list, then the
-    // files and launches that came meanwhile.
+    // recovery of a run that died, the saved list, then the files and
+    // launches that came meanwhile; the window icon once the window has been
+    // drawn (or a quarter of a second after it was shown, whichever is first).
     MainWindow *MainWindowInstance();
     // Whether the main window's opening is still to be finished.
     bool IsOpening() const { return m_opening; }
@@ -62,9 +63,12 @@ public:
 
 private:
     void finishOpening();
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void installIconOnce();
 
     QPointer<MainWindow> m_mainWindow;
     bool m_opening = false;
+    bool m_iconInstalled = false;
     QStringList m_pendingDocuments;
     QList<QStringList> m_pending;
     QTranslator *m_programTexts = nullptr;

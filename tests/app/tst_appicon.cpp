@@ -107,8 +107,9 @@ private Q_SLOTS:
         }
     }
 
-    // The start puts the main window on the screen before it looks the icon
-    // up (the icon theme, the image plug-ins); then the window takes it.
+    // The start puts the main window on the screen, and lets it be drawn,
+    // before it looks the icon up (the icon theme, the image plug-ins); then
+    // the window takes it.
     void mainWindowFirstThenItsIcon()
     {
         auto *app = static_cast<App *>(qApp);
@@ -117,9 +118,23 @@ private Q_SLOTS:
         const std::unique_ptr<MainWindow> window(app->MainWindowInstance());
         QVERIFY(window->isVisible());
         QVERIFY(app->IsOpening());
+        // What the first paint of the window finds.
+        struct FirstPaint : QObject {
+            int paints = 0;
+            bool hadIcon = false;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint && paints++ == 0)
+                    hadIcon = !QApplication::windowIcon().isNull();
+                return false;
+            }
+        } firstPaint;
+        window->installEventFilter(&firstPaint);
         QTRY_VERIFY(!app->IsOpening());
+        QTRY_VERIFY(firstPaint.paints > 0);
+        QVERIFY(!firstPaint.hadIcon);
+        QTRY_VERIFY(!QApplication::windowIcon().isNull());
         const QIcon appIcon = QApplication::windowIcon();
-        QVERIFY(!appIcon.isNull());
         QCOMPARE(window->windowIcon().cacheKey(), appIcon.cacheKey());
     }
 
