@@ -26,69 +26,165 @@ int InFlight()
     return n;
 }
 
+namespace {
+
+// One call of Run(): its indices, and the threads that work on it.
+struct Job {
+    std::size_t count = 0;
+    const std::function<void(std::size_t)> *request = nullptr;
+    std::atomic<std::size_t> next {0};
+    std::atomic<bool> stopping {false};
+    std::size_t wanted = 0; // threads it may still take on
+    std::size_t active = 0; // threads working on it now
+};
+
+// Threads kept for the walks' requests: a walk asks for a stretch of
+// requests per folder, and making 32 threads for each stretch cost about as
+// much as a round trip. Threads are made as calls need them (up to what the
+// calls under way want together) and kept until the program ends.
+class Pool
+{
+public:
+    ~Pool()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_quit = true;
+        }
+        m_work.notify_all();
+        for (std::thread &t : m_threads)
+            t.join();
+    }
+
+    // Puts `job` in the queue with enough threads to take it on; false when
+    // no thread could be had at all.
+    bool Add(Job &job)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_jobs.push_back(&job);
+        std::size_t wanted = 0;
+        for (const Job *j : m_jobs)
+            wanted += j->wanted;
+        while (m_idle + m_made < wanted && m_threads.size() < MaxThreads) {
+            try {
+                m_threads.emplace_back([this] { loop(); });
+                ++m_made;
+            } catch (const std::system_error &) {
+                break;
+            }
+        }
+        m_work.notify_all();
+        return !m_threads.empty();
+    }
+
+    // Takes `job` out of the queue (no thread takes it on any more) and
+    // waits for the threads on it to leave it.
+    void Finish(Job &job)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_jobs.erase(std::remove(m_jobs.begin(), m_jobs.end(), &job), m_jobs.end());
+        job.wanted = 0;
+        m_left.wait(lock, [&] { return job.active == 0; });
+    }
+
+    // Whether every index of `job` has been handed out or it was stopped,
+    // and no thread works on it.
+    bool Done(Job &job, std::chrono::milliseconds wait)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_left.wait_for(lock, wait, [&] {
+            return job.active == 0 && (job.next.load() >= job.count || job.stopping.load());
+        });
+    }
+
+private:
+    static constexpr std::size_t MaxThreads = 256;
+
+    void loop()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        --m_made;
+        ++m_idle;
+        for (;;) {
+            Job *job = nullptr;
+            m_work.wait(lock, [&] {
+                if (m_quit)
+                    return true;
+                for (Job *j : m_jobs) {
+                    if (j->wanted > 0) {
+                        job = j;
+                        return true;
+                    }
+                }
+                return false;
+            });
+            if (m_quit)
+                return;
+            --job->wanted;
+            ++job->active;
+            --m_idle;
+            lock.unlock();
+            for (;;) {
+                if (job->stopping.load(std::memory_order_relaxed))
+                    break;
+                const std::size_t i = job->next.fetch_add(1);
+                if (i >= job->count)
+                    break;
+                (*job->request)(i);
+            }
+            lock.lock();
+            ++m_idle;
+            --job->active;
+            m_left.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_work;
+    std::condition_variable m_left;
+    std::vector<Job *> m_jobs;
+    std::vector<std::thread> m_threads;
+    std::size_t m_idle = 0; // threads waiting for a job
+    std::size_t m_made = 0; // threads made that have not started waiting yet
+    bool m_quit = false;
+};
+
+Pool &pool()
+{
+    static Pool p;
+    return p;
+}
+
+} // namespace
+
 std::size_t Run(std::size_t count, const std::function<void(std::size_t)> &request, const std::function<bool()> &stop)
 {
     if (count == 0)
         return 0;
-    std::atomic<std::size_t> next {0};
-    std::atomic<bool> stopping {false};
-    std::mutex mutex;
-    std::condition_variable finished;
-    std::size_t running = 0;
-
-    const auto work = [&] {
-        for (;;) {
-            if (stopping.load(std::memory_order_relaxed))
-                break;
-            const std::size_t i = next.fetch_add(1);
-            if (i >= count)
-                break;
+    Job job;
+    job.count = count;
+    job.request = &request;
+    job.wanted = std::min<std::size_t>(count, std::size_t(InFlight()));
+    if (!pool().Add(job)) {
+        // No thread to be had: this one does the work.
+        pool().Finish(job);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (stop && stop())
+                return i;
             request(i);
         }
-        const std::lock_guard<std::mutex> lock(mutex);
-        if (--running == 0)
-            finished.notify_all();
-    };
-
-    std::vector<std::thread> threads;
-    const std::size_t wanted = std::min<std::size_t>(count, std::size_t(InFlight()));
-    threads.reserve(wanted);
-    for (std::size_t t = 0; t < wanted; ++t) {
-        {
-            const std::lock_guard<std::mutex> lock(mutex);
-            ++running;
-        }
-        try {
-            threads.emplace_back(work);
-        } catch (const std::system_error &) {
-            // No more threads to be had: those there are do the work (and
-            // with none, this thread does).
-            const std::lock_guard<std::mutex> lock(mutex);
-            --running;
-            break;
-        }
+        return count;
     }
-    if (threads.empty()) {
-        ++running;
-        work();
-    }
-
     // Responsive while they run: the window's events, and Stop.
-    for (;;) {
-        {
-            std::unique_lock<std::mutex> lock(mutex);
-            if (finished.wait_for(lock, std::chrono::milliseconds(10), [&] { return running == 0; }))
-                break;
-        }
+    while (!pool().Done(job, std::chrono::milliseconds(10))) {
         YieldToEventLoop();
         if (stop && stop())
-            stopping.store(true);
+            job.stopping.store(true);
     }
-    for (std::thread &t : threads)
-        t.join();
+    pool().Finish(job);
     // Every index handed out below `count` was called; the counter passed
     // `count` (or stopped short of it) once per thread that looked again.
-    return std::min(next.load(), count);
+    return std::min(job.next.load(), count);
 }
 
 namespace {

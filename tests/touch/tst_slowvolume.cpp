@@ -24,12 +24,17 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <sys/mount.h>
+#include <sys/syscall.h>
 #include <sys/vfs.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace TouchTest;
@@ -180,6 +185,7 @@ private Q_SLOTS:
     void runAndUndoAsOnALocalFolder();
     void stopDuringAPooledRun();
     void requestsInFlightAreBounded();
+    void callsAtOnceShareTheThreads();
     void contentsReadOnTheVolume();
 
 private:
@@ -398,6 +404,77 @@ void TstSlowVolume::requestsInFlightAreBounded()
     QVERIFY(part < count);
     for (std::size_t i = 0; i < count; ++i)
         QCOMPARE(some[i].load(), i < part ? 1 : 0);
+}
+
+void TstSlowVolume::callsAtOnceShareTheThreads()
+{
+    // Calls from two threads at once, and one made from within another's
+    // wait (as the window's events may start one): each index of each call
+    // once, and every call complete.
+    const std::size_t count = 20000;
+    std::atomic<bool> innerDone {false};
+    auto checkedRun = [count](std::vector<std::atomic<int>> &calls, const std::function<bool()> &stop,
+                              const std::atomic<bool> *holdFirst = nullptr) {
+        return ParallelRequests::Run(
+            count,
+            [&calls, holdFirst](std::size_t i) {
+                calls[i].fetch_add(1);
+                // The outer call lasts until the one made in its wait is done.
+                for (int waited = 0; holdFirst && i == 0 && !holdFirst->load() && waited < 5000; ++waited)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                if (i % 500 == 0)
+                    std::this_thread::sleep_for(std::chrono::microseconds(300));
+            },
+            stop);
+    };
+    std::vector<std::atomic<int>> a(count), b(count), inner(count);
+    std::size_t innerStarted = 0;
+    std::size_t bStarted = 0;
+    std::thread other([&] { bStarted = checkedRun(b, {}); });
+    const std::size_t aStarted = checkedRun(
+        a,
+        [&] {
+            if (!innerDone.load()) {
+                innerStarted = checkedRun(inner, {});
+                innerDone.store(true);
+            }
+            return false;
+        },
+        &innerDone);
+    other.join();
+    QCOMPARE(aStarted, count);
+    QCOMPARE(bStarted, count);
+    QVERIFY(innerDone.load());
+    QCOMPARE(innerStarted, count);
+    for (std::size_t i = 0; i < count; ++i) {
+        QCOMPARE(a[i].load(), 1);
+        QCOMPARE(b[i].load(), 1);
+        QCOMPARE(inner[i].load(), 1);
+    }
+
+    // The threads are kept for the next call: a walk asks for a stretch of
+    // requests per folder, and making the threads anew each time costs about
+    // a round trip.
+    auto threadsOfRun = [] {
+        std::mutex mutex;
+        std::set<long> ids;
+        ParallelRequests::Run(
+            std::size_t(ParallelRequests::InFlight()) * 4,
+            [&](std::size_t) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                const std::lock_guard<std::mutex> lock(mutex);
+                ids.insert(long(::syscall(SYS_gettid)));
+            },
+            {});
+        return ids;
+    };
+    (void)threadsOfRun();
+    // Thread ids count up: a thread made from here on has a higher one.
+    long made = 0;
+    std::thread([&made] { made = long(::syscall(SYS_gettid)); }).join();
+    const std::set<long> second = threadsOfRun();
+    QVERIFY(!second.empty());
+    QVERIFY2(*second.rbegin() < made, "the call made threads of its own");
 }
 
 namespace {
