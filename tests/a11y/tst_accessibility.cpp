@@ -32,7 +32,9 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <functional>
 #include <optional>
+#include <type_traits>
 
 using Settings::Key;
 
@@ -72,6 +74,58 @@ const QList<ToolbarRoute> &toolbarRoutes()
         {"More tools", {}, "the commands of the buttons it shows"},
     };
     return routes;
+}
+
+// The frame of a walk through one dialog: runs `open`, which shows the dialog
+// modally, and once a dialog of class Dialog is on screen, waits until `ready`
+// holds for it and it is the active window, runs `checks` on it with the
+// keyboard and its tree at hand, and closes it without an answer. The dialog
+// comes through the hook every modal window is handed to; an `open` that takes
+// the frame hands it to a seam of its own instead (the file dialogs' drivers).
+// The problems found: those of `checks`, a dialog that never got ready or
+// active, and no such dialog shown at all.
+template <typename Dialog, typename Open, typename Ready, typename Checks>
+QStringList walkDialog(Open open, Ready ready, Checks checks)
+{
+    using Frame = std::function<void(QDialog *)>;
+    QStringList problems;
+    bool shown = false;
+    const Frame frame = [&](QDialog *d) {
+        auto *dialog = qobject_cast<Dialog *>(d);
+        if (!dialog)
+            return;
+        shown = true;
+        const QString name = QLatin1String(d->metaObject()->className());
+        if (!QTest::qWaitFor([&] { return ready(dialog); })) {
+            problems << QStringLiteral("%1 did not get ready").arg(name);
+        } else if (!QTest::qWaitForWindowActive(d)) {
+            problems << QStringLiteral("%1 did not become active").arg(name);
+        } else {
+            XKeyboard keys;
+            WindowWalk walk(keys, d);
+            problems << checks(dialog, keys, walk);
+        }
+        // done() rather than reject(): a question does not go away with
+        // Escape, and a file dialog's driver must close it.
+        if (d->isVisible())
+            d->done(QDialog::Rejected);
+    };
+    if constexpr (std::is_invocable_v<Open, const Frame &>) {
+        open(frame);
+    } else {
+        ScopedAnswers answers(frame);
+        open();
+    }
+    if (!shown)
+        problems.prepend(QStringLiteral("no %1 was shown").arg(QLatin1String(Dialog::staticMetaObject.className())));
+    return problems;
+}
+
+// The same for a dialog that is ready as soon as it is shown.
+template <typename Dialog, typename Open, typename Checks>
+QStringList walkDialog(Open open, Checks checks)
+{
+    return walkDialog<Dialog>(std::move(open), [](Dialog *) { return true; }, std::move(checks));
 }
 
 } // namespace
@@ -333,32 +387,20 @@ void TstAccessibility::preferences()
 {
     QFETCH(int, how);
     Settings::WriteInt(Key::How, how);
-    QStringList problems;
-    bool shown = false;
-    ScopedAnswers answers([&](QDialog *d) {
-        if (!qobject_cast<PrefsWindow *>(d))
-            return;
-        shown = true;
-        if (!QTest::qWaitForWindowActive(d)) {
-            problems << QStringLiteral("the dialog did not become active");
-            return;
-        }
-        XKeyboard keys;
-        WindowWalk walk(keys, d);
-        const QList<UpDownArrows *> arrows = d->findChildren<UpDownArrows *>();
-        // The arrows beside the number fields take no focus: Up and Down in
-        // the field do what they do (numberFieldsStepWithArrowKeys).
-        problems << walk.CheckAll([&](const AtspiTree &tree, int i) -> QString {
-            for (const UpDownArrows *pair : arrows) {
-                if (isAt(tree.At(i), pair->UpButton()) || isAt(tree.At(i), pair->DownButton()))
-                    return QStringLiteral("Up and Down in the field beside it");
-            }
-            return {};
+    const QStringList problems = walkDialog<PrefsWindow>(
+        [] { PrefsWindow::ShowModal(nullptr); },
+        [](PrefsWindow *d, XKeyboard &, WindowWalk &walk) {
+            const QList<UpDownArrows *> arrows = d->findChildren<UpDownArrows *>();
+            // The arrows beside the number fields take no focus: Up and Down in
+            // the field do what they do (numberFieldsStepWithArrowKeys).
+            return walk.CheckAll([&](const AtspiTree &tree, int i) -> QString {
+                for (const UpDownArrows *pair : arrows) {
+                    if (isAt(tree.At(i), pair->UpButton()) || isAt(tree.At(i), pair->DownButton()))
+                        return QStringLiteral("Up and Down in the field beside it");
+                }
+                return {};
+            });
         });
-        d->reject();
-    });
-    PrefsWindow::ShowModal(nullptr);
-    QVERIFY(shown);
     QVERIFY2(problems.isEmpty(), qPrintable(problemText(problems)));
 }
 
@@ -377,129 +419,94 @@ void TstAccessibility::numberFieldsStepWithArrowKeys()
     QFETCH(QString, field);
     QFETCH(QString, arrows);
     Settings::WriteInt(Key::How, 1);
-    QStringList problems;
-    bool shown = false;
-    ScopedAnswers answers([&](QDialog *d) {
-        shown = true;
-        auto *edit = d->findChild<QLineEdit *>(field);
-        auto *pair = d->findChild<UpDownArrows *>(arrows);
-        if (!edit || !pair || !QTest::qWaitForWindowActive(d)) {
-            problems << QStringLiteral("no such field, or the dialog is not active");
-            return;
-        }
-        edit->setFocus(Qt::TabFocusReason);
-        XKeyboard keys;
-        WindowWalk walk(keys, d);
-        auto fieldText = [&] {
-            walk.Read();
-            const int focused = walk.Tree().FocusedControl(walk.WindowIndex());
-            return focused < 0 ? QStringLiteral("(no focus)") : walk.Tree().At(focused).text;
-        };
-        const QString before = fieldText();
-        // What the up arrow makes of the field.
-        pair->UpButton()->click();
-        const QString up = edit->text();
-        pair->DownButton()->click();
-        if (edit->text() != before || up == before) {
-            problems << QStringLiteral("the arrows do not step %1 (%2, %3)").arg(before, up, edit->text());
-            return;
-        }
-        keys.Press(QStringLiteral("Up"));
-        const QString afterUp = fieldText();
-        keys.Press(QStringLiteral("Down"));
-        const QString afterDown = fieldText();
-        if (afterUp != up || afterDown != before)
-            problems << QStringLiteral("Up and Down in the field give %1 and %2, the arrows %3 and %4")
-                            .arg(afterUp, afterDown, up, before);
-        d->reject();
-    });
-    PrefsWindow::ShowModal(nullptr);
-    QVERIFY(shown);
+    const QStringList problems = walkDialog<QDialog>(
+        [] { PrefsWindow::ShowModal(nullptr); },
+        [&](QDialog *d, XKeyboard &keys, WindowWalk &walk) -> QStringList {
+            auto *edit = d->findChild<QLineEdit *>(field);
+            auto *pair = d->findChild<UpDownArrows *>(arrows);
+            if (!edit || !pair)
+                return {QStringLiteral("no field %1 with arrows %2").arg(field, arrows)};
+            edit->setFocus(Qt::TabFocusReason);
+            auto fieldText = [&] {
+                walk.Read();
+                const int focused = walk.Tree().FocusedControl(walk.WindowIndex());
+                return focused < 0 ? QStringLiteral("(no focus)") : walk.Tree().At(focused).text;
+            };
+            const QString before = fieldText();
+            // What the up arrow makes of the field.
+            pair->UpButton()->click();
+            const QString up = edit->text();
+            pair->DownButton()->click();
+            if (edit->text() != before || up == before)
+                return {QStringLiteral("the arrows do not step %1 (%2, %3)").arg(before, up, edit->text())};
+            keys.Press(QStringLiteral("Up"));
+            const QString afterUp = fieldText();
+            keys.Press(QStringLiteral("Down"));
+            const QString afterDown = fieldText();
+            if (afterUp != up || afterDown != before)
+                return {QStringLiteral("Up and Down in the field give %1 and %2, the arrows %3 and %4")
+                            .arg(afterUp, afterDown, up, before)};
+            return {};
+        });
     QVERIFY2(problems.isEmpty(), qPrintable(problemText(problems)));
 }
 
 void TstAccessibility::calendar()
 {
-    QStringList problems;
-    bool shown = false;
-    ScopedAnswers answers([&](QDialog *d) {
-        auto *c = qobject_cast<Calendar *>(d);
-        if (!c)
-            return;
-        shown = true;
-        if (!QTest::qWaitForWindowActive(d)) {
-            problems << QStringLiteral("the calendar did not become active");
-            return;
-        }
-        XKeyboard keys;
-        WindowWalk walk(keys, d);
-        // Of the days, only the one to start from takes Tab: the arrow keys
-        // move among them (calendarDaysByArrowKeys).
-        problems << walk.CheckAll([&](const AtspiTree &tree, int i) -> QString {
-            for (int index = 0; index < Calendar::CellCount; ++index) {
-                if (isAt(tree.At(i), c->BevelButton1(index)))
-                    return QStringLiteral("the arrow keys from the day with the focus");
-            }
-            return {};
+    const QStringList problems = walkDialog<Calendar>(
+        [] { Calendar::GetDate(DateTime::FromParts(2010, 3, 17, 12, 0), nullptr); },
+        [](Calendar *c, XKeyboard &, WindowWalk &walk) {
+            // Of the days, only the one to start from takes Tab: the arrow keys
+            // move among them (calendarDaysByArrowKeys).
+            return walk.CheckAll([&](const AtspiTree &tree, int i) -> QString {
+                for (int index = 0; index < Calendar::CellCount; ++index) {
+                    if (isAt(tree.At(i), c->BevelButton1(index)))
+                        return QStringLiteral("the arrow keys from the day with the focus");
+                }
+                return {};
+            });
         });
-        d->reject();
-    });
-    Calendar::GetDate(DateTime::FromParts(2010, 3, 17, 12, 0), nullptr);
-    QVERIFY(shown);
     QVERIFY2(problems.isEmpty(), qPrintable(problemText(problems)));
 }
 
 void TstAccessibility::calendarDaysByArrowKeys()
 {
-    QStringList problems;
-    bool shown = false;
-    ScopedAnswers answers([&](QDialog *d) {
-        auto *c = qobject_cast<Calendar *>(d);
-        if (!c)
-            return;
-        shown = true;
-        if (!QTest::qWaitForWindowActive(d)) {
-            problems << QStringLiteral("the calendar did not become active");
-            return;
-        }
-        XKeyboard keys;
-        WindowWalk walk(keys, d);
-        walk.Read();
-        // The days of the month on display, as the tree has them.
-        QSet<QString> days;
-        for (int i : walk.Tree().Descendants(walk.WindowIndex())) {
-            for (int day = 1; day <= 30; ++day) {
-                if (isAt(walk.Tree().At(i), c->DayButton(day)))
-                    days.insert(walk.Tree().At(i).id);
-            }
-        }
-        if (days.size() != 30) {
-            problems << QStringLiteral("%1 days of April in the tree").arg(days.size());
-            return;
-        }
-        QSet<QString> reached;
-        for (int press = 0; press < 30; ++press) {
+    const QStringList problems = walkDialog<Calendar>(
+        [] { Calendar::GetDate(DateTime::FromParts(2010, 4, 1, 12, 0), nullptr); },
+        [](Calendar *c, XKeyboard &keys, WindowWalk &walk) -> QStringList {
             walk.Read();
-            const int focused = walk.Tree().FocusedControl(walk.WindowIndex());
-            if (focused < 0 || !days.contains(walk.Tree().At(focused).id)) {
-                problems << QStringLiteral("after %1 presses of Right the focus is on %2")
-                                .arg(press)
-                                .arg(walk.Tree().Describe(focused));
-                return;
+            // The days of the month on display, as the tree has them.
+            QSet<QString> days;
+            for (int i : walk.Tree().Descendants(walk.WindowIndex())) {
+                for (int day = 1; day <= 30; ++day) {
+                    if (isAt(walk.Tree().At(i), c->DayButton(day)))
+                        days.insert(walk.Tree().At(i).id);
+                }
             }
-            // Each day says its whole date.
-            const QString date = QStringLiteral("%1 April 2010").arg(press + 1);
-            if (walk.Tree().At(focused).name != date)
-                problems << QStringLiteral("%1 is named '%2'").arg(date, walk.Tree().At(focused).name);
-            reached.insert(walk.Tree().At(focused).id);
-            keys.Press(QStringLiteral("Right"));
-        }
-        if (reached != days)
-            problems << QStringLiteral("Right reached %1 of the 30 days").arg(reached.size());
-        d->reject();
-    });
-    Calendar::GetDate(DateTime::FromParts(2010, 4, 1, 12, 0), nullptr);
-    QVERIFY(shown);
+            if (days.size() != 30)
+                return {QStringLiteral("%1 days of April in the tree").arg(days.size())};
+            QStringList problems;
+            QSet<QString> reached;
+            for (int press = 0; press < 30; ++press) {
+                walk.Read();
+                const int focused = walk.Tree().FocusedControl(walk.WindowIndex());
+                if (focused < 0 || !days.contains(walk.Tree().At(focused).id)) {
+                    problems << QStringLiteral("after %1 presses of Right the focus is on %2")
+                                    .arg(press)
+                                    .arg(walk.Tree().Describe(focused));
+                    return problems;
+                }
+                // Each day says its whole date.
+                const QString date = QStringLiteral("%1 April 2010").arg(press + 1);
+                if (walk.Tree().At(focused).name != date)
+                    problems << QStringLiteral("%1 is named '%2'").arg(date, walk.Tree().At(focused).name);
+                reached.insert(walk.Tree().At(focused).id);
+                keys.Press(QStringLiteral("Right"));
+            }
+            if (reached != days)
+                problems << QStringLiteral("Right reached %1 of the 30 days").arg(reached.size());
+            return problems;
+        });
     QVERIFY2(problems.isEmpty(), qPrintable(problemText(problems)));
 }
 
@@ -529,24 +536,10 @@ void TstAccessibility::preview()
 {
     MainWindow *w = newWindowWithRows(3);
     QVERIFY(QTest::qWaitForWindowActive(w));
-    QStringList problems;
-    bool shown = false;
-    ScopedAnswers answers([&](QDialog *d) {
-        auto *p = qobject_cast<PreviewWindow *>(d);
-        if (!p)
-            return;
-        shown = true;
-        if (!QTest::qWaitFor([p] { return p->IsFilled(); }) || !QTest::qWaitForWindowActive(d)) {
-            problems << QStringLiteral("the preview did not fill or become active");
-            return;
-        }
-        XKeyboard keys;
-        WindowWalk walk(keys, d);
-        problems << walk.CheckAll({});
-        d->reject();
-    });
-    w->ShowPreview();
-    QVERIFY(shown);
+    // The preview is walked once it has filled: every item looked at.
+    const QStringList problems = walkDialog<PreviewWindow>(
+        [w] { w->ShowPreview(); }, [](PreviewWindow *p) { return p->IsFilled(); },
+        [](PreviewWindow *, XKeyboard &, WindowWalk &walk) { return walk.CheckAll({}); });
     QVERIFY2(problems.isEmpty(), qPrintable(problemText(problems)));
 }
 
@@ -563,32 +556,26 @@ void TstAccessibility::fileDialogs()
     // Add opens in a folder; Choose in the folder of the item chosen before.
     const QString item = makeFile(QStringLiteral("a.txt"));
     const QString folder = m_dir->filePath(QStringLiteral("data"));
-    QStringList problems;
-    bool shown = false;
-    auto walkDialog = [&](QFileDialog *d) {
-        shown = true;
-        if (!QTest::qWaitForWindowActive(d)) {
-            problems << QStringLiteral("the dialog did not become active");
+    // The file dialogs are handed to their drivers, not to the modal windows' hook.
+    auto open = [&](const std::function<void(QDialog *)> &frame) {
+        if (add) {
+            AddItemsDialog::SetDriver(frame);
+            const auto reset = qScopeGuard([] { AddItemsDialog::SetDriver({}); });
+            AddItemsDialog::GetItems(nullptr, folder);
         } else {
-            XKeyboard keys;
-            WindowWalk walk(keys, d);
-            problems << walk.CheckAll({});
+            ChooseItemDialog::SetDriver(frame);
+            const auto reset = qScopeGuard([] { ChooseItemDialog::SetDriver({}); });
+            ChooseItemDialog::GetItem(nullptr, item);
+        }
+    };
+    const QStringList problems =
+        walkDialog<QFileDialog>(open, [&](QFileDialog *d, XKeyboard &, WindowWalk &walk) {
+            QStringList found = walk.CheckAll({});
             // Going round with the keyboard opened nothing.
             if (QFileInfo(d->directory().path()) != QFileInfo(folder))
-                problems << QStringLiteral("the dialog went to %1").arg(d->directory().path());
-        }
-        d->reject();
-    };
-    if (add) {
-        AddItemsDialog::SetDriver(walkDialog);
-        const auto reset = qScopeGuard([] { AddItemsDialog::SetDriver({}); });
-        AddItemsDialog::GetItems(nullptr, folder);
-    } else {
-        ChooseItemDialog::SetDriver(walkDialog);
-        const auto reset = qScopeGuard([] { ChooseItemDialog::SetDriver({}); });
-        ChooseItemDialog::GetItem(nullptr, item);
-    }
-    QVERIFY(shown);
+                found << QStringLiteral("the dialog went to %1").arg(d->directory().path());
+            return found;
+        });
     QVERIFY2(problems.isEmpty(), qPrintable(problemText(problems)));
 }
 
@@ -606,50 +593,30 @@ void TstAccessibility::questionsAndNotices()
 {
     QFETCH(int, kind);
     QFETCH(bool, alert);
-    QStringList problems;
-    bool shown = false;
-    ScopedAnswers answers([&](QDialog *d) {
-        shown = true;
-        if (!QTest::qWaitForWindowActive(d)) {
-            problems << QStringLiteral("the window did not become active");
-            return;
-        }
-        XKeyboard keys;
-        WindowWalk walk(keys, d);
-        problems << walk.CheckAll({});
-    });
     const QString message = QStringLiteral("3 items will be touched.");
-    switch (MessageDialogs::Kind(kind)) {
-    case MessageDialogs::Kind::Question:
-        Globals::AskUser(message);
-        break;
-    case MessageDialogs::Kind::Notice:
-        Globals::NotifyUser(message, alert);
-        break;
-    case MessageDialogs::Kind::NoticeBox:
-        Globals::NotifyBox(message, alert);
-        break;
-    }
-    QVERIFY(shown);
+    auto open = [&] {
+        switch (MessageDialogs::Kind(kind)) {
+        case MessageDialogs::Kind::Question:
+            Globals::AskUser(message);
+            break;
+        case MessageDialogs::Kind::Notice:
+            Globals::NotifyUser(message, alert);
+            break;
+        case MessageDialogs::Kind::NoticeBox:
+            Globals::NotifyBox(message, alert);
+            break;
+        }
+    };
+    const QStringList problems = walkDialog<QDialog>(
+        open, [](QDialog *, XKeyboard &, WindowWalk &walk) { return walk.CheckAll({}); });
     QVERIFY2(problems.isEmpty(), qPrintable(problemText(problems)));
 }
 
 void TstAccessibility::about()
 {
-    QStringList problems;
-    bool shown = false;
-    ScopedAnswers answers([&](QDialog *d) {
-        shown = true;
-        if (!QTest::qWaitForWindowActive(d)) {
-            problems << QStringLiteral("the window did not become active");
-            return;
-        }
-        XKeyboard keys;
-        WindowWalk walk(keys, d);
-        problems << walk.CheckAll({});
-    });
-    AboutWindow::ShowAbout(nullptr);
-    QVERIFY(shown);
+    const QStringList problems = walkDialog<AboutWindow>(
+        [] { AboutWindow::ShowAbout(nullptr); },
+        [](AboutWindow *, XKeyboard &, WindowWalk &walk) { return walk.CheckAll({}); });
     QVERIFY2(problems.isEmpty(), qPrintable(problemText(problems)));
 }
 
