@@ -25,6 +25,11 @@ constexpr size_t Window = 48;
 
 constexpr int FolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
+bool sameTimes(const struct timespec &a, const struct timespec &b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
 // Reading a folder's entries would set its access time, which is its
 // creation date here; O_NOATIME keeps the date the walk gives it. Only the
 // owner may ask for it, so anyone else opens the folder plainly.
@@ -121,6 +126,7 @@ bool FolderWalker::Run(const QByteArray &path)
             continue;
         }
         const char *name = top.child();
+        askAhead(top);
         if (!top.mayBeFolderAt(top.next)) {
             // A file, link, socket, FIFO or device by its listed type: its
             // times are set without looking at it first, which would cost as
@@ -131,11 +137,23 @@ bool FolderWalker::Run(const QByteArray &path)
         struct stat child {};
         if (::fstatat(top.fd.get(), name, &child, AT_SYMLINK_NOFOLLOW) != 0) {
             // Gone, or no longer reachable, since the folder was listed.
-            fail(name, errno, TouchStep::Look);
+            const int error = errno;
+            (void)m_prefetch.Take(top.serial, top.next);
+            fail(name, error, TouchStep::Look);
             continue;
         }
+        // What was opened ahead serves only if it is the folder just looked at.
+        std::optional<FolderPrefetch::Opened> taken = m_prefetch.Take(top.serial, top.next);
+        FolderPrefetch::Opened *ahead = taken ? &*taken : nullptr;
+        if (ahead && (!S_ISDIR(child.st_mode) || ahead->st.st_dev != child.st_dev || ahead->st.st_ino != child.st_ino))
+            ahead = nullptr;
+        // Reading its entries may have set its access time (some volumes do,
+        // O_NOATIME or not): unless anything else about it changed since, it
+        // is written down with the times it had before it was read.
+        if (ahead && sameTimes(ahead->st.st_mtim, child.st_mtim) && sameTimes(ahead->st.st_ctim, child.st_ctim))
+            child = ahead->st;
         if (S_ISDIR(child.st_mode))
-            enter(top.fd.get(), name, child);
+            enter(top.fd.get(), name, child, ahead);
         else
             touchItem(top.fd.get(), name, &child);
     }
@@ -413,7 +431,7 @@ UniqueFd FolderWalker::openWidened(int parentFd, const char *name, const struct 
     return fd;
 }
 
-void FolderWalker::enter(int parentFd, const char *name, const struct stat &st)
+void FolderWalker::enter(int parentFd, const char *name, const struct stat &st, FolderPrefetch::Opened *ahead)
 {
     RunJournal *journal = m_engine.m_journal;
     if (journal) {
@@ -427,7 +445,11 @@ void FolderWalker::enter(int parentFd, const char *name, const struct stat &st)
     int error = 0;
     TouchStep step = TouchStep::Open;
     UniqueFd fd;
-    if (!widened) {
+    if (ahead) {
+        // Opened ahead without widening: nothing to widen.
+        widened = false;
+        fd = std::move(ahead->fd);
+    } else if (!widened) {
         fd = openFolder(parentFd, name);
         if (!fd) {
             error = errno;
@@ -446,7 +468,7 @@ void FolderWalker::enter(int parentFd, const char *name, const struct stat &st)
             touchItem(parentFd, name, &st);
         return;
     }
-    if (!widened && !FolderChain::IsFolder(fd.get(), st.st_dev, st.st_ino)) {
+    if (!ahead && !widened && !FolderChain::IsFolder(fd.get(), st.st_dev, st.st_ino)) {
         // Replaced between the look and the open.
         if (journal)
             (void)journal->LeaveFolder(); // a failure is the next record's too
@@ -466,9 +488,15 @@ void FolderWalker::enter(int parentFd, const char *name, const struct stat &st)
     level.slow = !m_levels.empty() && m_levels.back().dev == st.st_dev ? m_levels.back().slow
                                                                         : ParallelRequests::SlowVolume(level.fd.get());
     // The entries are read before the folder's own dates are set, so the
-    // reading cannot change them afterwards.
-    if (const int error = list(level))
+    // reading cannot change them afterwards (those read ahead were read
+    // before the folder was looked at).
+    if (ahead)
+        addEntries(level, ahead->entries.data(), ahead->entries.size());
+    if (ahead && ahead->complete)
+        level.next = level.starts.size();
+    else if (const int error = list(level))
         fail(name, error, TouchStep::List);
+    level.asked = level.starts.size();
     if (m_engine.dryRun) {
         // Some volumes set a folder's access time when it is listed, O_NOATIME
         // or not (ntfs-3g), as does any folder of someone else's: a dry run
@@ -506,19 +534,42 @@ int FolderWalker::list(Level &level)
             level.next = level.starts.size();
             return error;
         }
-        for (ssize_t pos = 0; pos < n;) {
-            const auto *entry = reinterpret_cast<const struct dirent64 *>(m_buffer.data() + pos);
-            pos += entry->d_reclen;
-            const char *name = entry->d_name;
-            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-                continue;
-            level.starts.push_back(unsigned(level.names.size()));
-            level.names.push_back(char(entry->d_type));
-            level.names.append(name, std::strlen(name) + 1);
-        }
+        addEntries(level, m_buffer.data(), size_t(n));
     }
     level.next = level.starts.size();
     return 0;
+}
+
+void FolderWalker::addEntries(Level &level, const char *records, size_t size)
+{
+    for (size_t pos = 0; pos < size;) {
+        const auto *entry = reinterpret_cast<const struct dirent64 *>(records + pos);
+        pos += entry->d_reclen;
+        const char *name = entry->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+        level.starts.push_back(unsigned(level.names.size()));
+        level.names.push_back(char(entry->d_type));
+        level.names.append(name, std::strlen(name) + 1);
+    }
+}
+
+void FolderWalker::askAhead(Level &top)
+{
+    // A dry run reads folders only as it comes to them (some volumes date a
+    // folder's access when it is read, which the dry run puts back).
+    if (!top.slow || !top.fd || m_engine.dryRun)
+        return;
+    // The folders among the next children in turn; files between them are
+    // passed over (a few hundred of them at the most per call).
+    constexpr size_t Scan = 512;
+    const size_t lowest = top.next > Scan ? top.next - Scan : 0;
+    top.asked = std::min(top.asked, top.next);
+    while (top.asked > lowest && m_prefetch.Outstanding() < FolderPrefetch::MostAhead) {
+        const size_t i = --top.asked;
+        if (top.childTypeAt(i) == DT_DIR)
+            m_prefetch.Ask(top.fd.get(), top.serial, i, top.childAt(i));
+    }
 }
 
 void FolderWalker::keepWindow()
@@ -551,6 +602,7 @@ void FolderWalker::leave()
     }
     if (RunJournal *journal = m_engine.m_journal)
         (void)journal->LeaveFolder(); // a failure is the next record's too
+    m_prefetch.Drop(level.serial);
     m_levels.pop_back();
 }
 

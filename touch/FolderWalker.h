@@ -2,6 +2,7 @@
 
 #include "touch/TouchOutcome.h"
 #include "platform/UniqueFd.h"
+#include "touch/FolderPrefetch.h"
 #include "touch/LookAhead.h"
 
 #include <QByteArray>
@@ -51,6 +52,7 @@ private:
         std::string names;      // per child: its type as listed (DT_...), its name, NUL
         std::vector<unsigned> starts;
         size_t next = 0;        // children still to walk; the one being walked is at `next`
+        size_t asked = 0;       // on a slow volume: children below it not yet considered for opening ahead
         unsigned long serial = 0; // which entered folder this is, for the looks made ahead
         bool slow = false;      // on a network or FUSE volume: many requests in flight
         struct stat st {};      // as it was looked at before it was entered
@@ -85,7 +87,12 @@ private:
         const char *Name() const { return name; }
     };
 
-    void enter(int parentFd, const char *name, const struct stat &st);
+    // `ahead`: the folder opened and listed ahead, known to be the one
+    // looked at as `st`.
+    void enter(int parentFd, const char *name, const struct stat &st, FolderPrefetch::Opened *ahead = nullptr);
+    // On a slow volume: the next folders among the children of the folder
+    // on top asked for ahead.
+    void askAhead(Level &top);
     // The walk failed at `name`, an item held by the deepest `depth` levels
     // (0: the listed item itself; m_levels.size() by default).
     void fail(const char *name, int error, TouchStep step);
@@ -110,6 +117,7 @@ private:
     UniqueFd openWidened(int parentFd, const char *name, const struct stat &st, int &error, TouchStep &step);
     // Reads the level's entries; 0 or the errno value of a failed read.
     int list(Level &level);
+    void addEntries(Level &level, const char *records, size_t size);
     // Journaled: the next files of the folder on top, up to a batch, are
     // written down in one write, then touched one by one.
     void touchBatch(Level &top, RunJournal &journal);
@@ -121,6 +129,8 @@ private:
     // The files of the folder on top, next in turn, looked at ahead:
     // children [m_aheadFed, top.next) of the folder numbered m_aheadSerial.
     LookAhead<AheadFile> m_ahead;
+    // The folders that follow on a slow volume, opened and listed ahead.
+    FolderPrefetch m_prefetch;
     unsigned long m_aheadSerial = 0;
     size_t m_aheadFed = 0;
     unsigned long m_serials = 0;

@@ -183,6 +183,7 @@ private Q_SLOTS:
 
     void runAndUndoAsOnALocalFolder_data();
     void runAndUndoAsOnALocalFolder();
+    void foldersChangedAfterTheyWereOpenedAhead();
     void stopDuringAPooledRun();
     void requestsInFlightAreBounded();
     void callsAtOnceShareTheThreads();
@@ -249,6 +250,7 @@ void TstSlowVolume::init() { ParallelRequests::SetSlowVolumes(-1); }
 void TstSlowVolume::cleanup()
 {
     ParallelRequests::SetSlowVolumes(-1);
+    QDir(QFile::decodeName(m_local + "/outside-ahead")).removeRecursively();
     const QList<QByteArray> roots = {m_backing + "/slow", m_local + "/slow", m_local + "/reference", m_backing + "/stop",
                                      m_backing + "/photos", m_local + "/photos"};
     for (const QByteArray &root : roots) {
@@ -325,6 +327,95 @@ void TstSlowVolume::runAndUndoAsOnALocalFolder()
     QCOMPARE(restored.failed, 0);
     const Times undone = timesBelow(made);
     QVERIFY2(describe(undone, before).isEmpty(), qPrintable(describe(undone, before)));
+}
+
+void TstSlowVolume::foldersChangedAfterTheyWereOpenedAhead()
+{
+    // On a slow volume the next folders are opened and listed ahead. Three
+    // of them change once that is done and before the walk comes to them:
+    // one is moved out of the tree and a link to another outside folder put
+    // in its place, one is moved out and a new folder of the same name made,
+    // one is removed. The walk must go by what is there when it comes: the
+    // link is touched as a link, the new folder and its file are touched,
+    // what was moved out keeps its times, and the removed one is a failure,
+    // as on a walk that opens each folder in its turn.
+    const QByteArray root = m_local + "/slow";
+    const QByteArray outside = m_local + "/outside-ahead";
+    QVERIFY(::mkdir(root.constData(), 0755) == 0);
+    QDir(QFile::decodeName(outside)).removeRecursively();
+    QVERIFY(::mkdir(outside.constData(), 0755) == 0);
+    QVERIFY(makeFile(outside + "/kept") && setOldTimes(outside + "/kept") && setOldTimes(outside));
+    for (int f = 0; f < 20; ++f) {
+        const QByteArray folder = root + "/d" + QByteArray::number(f);
+        QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(makeFile(folder + "/f" + QByteArray::number(i)) && setOldTimes(folder + "/f" + QByteArray::number(i)));
+        QVERIFY(setOldTimes(folder));
+    }
+    // The order of the walk: the last listed first.
+    std::vector<QByteArray> listed;
+    {
+        DIR *dir = ::opendir(root.constData());
+        QVERIFY(dir);
+        while (const dirent *e = ::readdir(dir)) {
+            if (e->d_name[0] != '.')
+                listed.emplace_back(e->d_name);
+        }
+        ::closedir(dir);
+    }
+    QCOMPARE(listed.size(), std::size_t(20));
+    const QByteArray linked = listed[listed.size() - 2];
+    const QByteArray replaced = listed[listed.size() - 3];
+    const QByteArray removed = listed[listed.size() - 4];
+
+    ParallelRequests::SetSlowVolumes(1);
+    int asked = 0;
+    bool changed = false;
+    const auto change = [&] {
+        // Asked first before the tree's first folder is entered, then inside
+        // it, by which time the folders after it are being opened ahead.
+        if (++asked < 2 || changed)
+            return false;
+        changed = true;
+        QTest::qSleep(200);
+        const QByteArray linkedAt = root + '/' + linked, linkedTo = outside + "/moved-" + linked;
+        const QByteArray replacedAt = root + '/' + replaced, replacedTo = outside + "/moved-" + replaced;
+        if (::rename(linkedAt.constData(), linkedTo.constData()) != 0 || ::symlink(outside.constData(), linkedAt.constData()) != 0
+            || ::rename(replacedAt.constData(), replacedTo.constData()) != 0 || ::mkdir(replacedAt.constData(), 0755) != 0
+            || !makeFile(replacedAt + "/new") || !setOldTimes(replacedAt + "/new"))
+            qWarning("the tree could not be changed");
+        QDir(QFile::decodeName(root + '/' + removed)).removeRecursively();
+        return false;
+    };
+    const Run run = touchJournaled(root, change);
+    ParallelRequests::SetSlowVolumes(-1);
+    QVERIFY(changed);
+
+    const struct timespec newTime = NewDate.ToTimespec();
+    // The one failure: the folder removed.
+    QCOMPARE(run.outcome.failureCount, 1);
+    QCOMPARE(run.outcome.failures.first().inside, QString::fromUtf8(removed));
+    // The link itself, never the folder it leads to.
+    QVERIFY(sameTime(lstatOf(root + '/' + linked).st_mtim, newTime));
+    // (The outside folder's own time moved with what was moved into it.)
+    QVERIFY(!sameTime(lstatOf(outside).st_mtim, newTime));
+    QVERIFY(sameTime(lstatOf(outside + "/kept").st_mtim, {1100000000, 987654321}));
+    // The new folder of that name and its file, not the one moved out.
+    QVERIFY(sameTime(lstatOf(root + '/' + replaced + "/new").st_mtim, newTime));
+    for (const QByteArray &moved : {linked, replaced}) {
+        const Times out = timesBelow(outside + "/moved-" + moved);
+        for (const auto &[path, times] : out)
+            QVERIFY2(sameTime(times.second, {1100000000, 987654321}), qPrintable(QString::fromUtf8(moved + '/' + path)));
+    }
+    // Everything else as usual.
+    for (const QByteArray &name : listed) {
+        if (name == linked || name == replaced || name == removed)
+            continue;
+        for (int i = 0; i < 5; ++i)
+            QVERIFY2(sameTime(lstatOf(root + '/' + name + "/f" + QByteArray::number(i)).st_mtim, newTime),
+                     qPrintable(QString::fromUtf8(name)));
+    }
+    QDir(QFile::decodeName(outside)).removeRecursively();
 }
 
 void TstSlowVolume::stopDuringAPooledRun()
