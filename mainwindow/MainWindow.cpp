@@ -609,11 +609,17 @@ void MainWindow::TouchItems(bool selectedOnly)
             return;
         }
         journalPath = journaled.Journal().Path();
+        // The journal knows what it holds: the history need not read it back
+        // (a run of 100,000 items writes 10 MB). It takes it as soon as the
+        // run ends, before the commands ask what Undo would take back.
+        const auto putOwnSummary = [this, &journaled, &journalPath] {
+            if (journaled.Journal().OwnSummary().state != RunJournal::State::Running)
+                m_history->Put(journalPath, journaled.Journal().OwnSummary());
+        };
         TouchRunProgress progress(*this);
+        progress.OnEnded(putOwnSummary);
         m_lastOutcome = m_run->Run(selectedOnly, selection, &progress, &journaled);
-        // The journal knows what it holds: the history need not read it back.
-        if (journaled.Journal().OwnSummary().state != RunJournal::State::Running)
-            m_history->Put(journalPath, journaled.Journal().OwnSummary());
+        putOwnSummary();
     }
     // A journal that failed is read back for what reached the file.
     if (!m_history->Summary(journalPath))

@@ -58,6 +58,8 @@ void TouchRunProgress::RunEnded()
     m_window.Model()->SetChangesDeferred(false);
     m_window.stFile()->hide();
     m_window.stCount()->show();
+    if (m_ended)
+        m_ended();
     m_window.ToolbarStatus();
     m_window.HandleMenuStatus();
     m_window.UpdateCount();

@@ -3,6 +3,8 @@
 #include "itemlist/ItemListModel.h"
 #include "touch/TouchRun.h"
 
+#include <functional>
+
 class MainWindow;
 
 // How the main window shows a touch run: the progress text in place of the
@@ -27,10 +29,14 @@ public:
 
     // Scrolls to the latest row asked for and lets the view repaint the changed rows.
     void Flush();
+    // Called when the run has ended, before the window's commands are set
+    // for what follows it (Undo among them).
+    void OnEnded(std::function<void()> ended) { m_ended = std::move(ended); }
 
 private:
     MainWindow &m_window;
     ItemListModel::RowId m_scrollTo = 0; // the row to scroll to, by identity
     int m_scrollHint = -1;
     bool m_started = false;
+    std::function<void()> m_ended;
 };

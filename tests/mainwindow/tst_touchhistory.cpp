@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -76,6 +77,7 @@ private Q_SLOTS:
 
     void ctrlZRestoresExactTimes();
     void undoItemFollowsTheLastRun();
+    void aRunsJournalIsNotReadBack();
     void undoWalksBackThroughTheRuns();
     void ctrlZInATextFieldIsTheFieldsUndo();
     void historyListsRunsNewestFirst();
@@ -277,6 +279,24 @@ void TstTouchHistory::undoItemFollowsTheLastRun()
     w = newWindow();
     undo = w->MenuBar()->Item(QStringLiteral("EditUndo"));
     QTRY_VERIFY(undo->isEnabled());
+}
+
+void TstTouchHistory::aRunsJournalIsNotReadBack()
+{
+    // The journal keeps an account of itself while it is written; the window
+    // takes that when the run ends instead of reading the file back (on a
+    // big run, megabytes read again while the user waits to quit).
+    const QString a = makeFile("a");
+    MainWindow *w = newWindow();
+    w->AddItem(FolderItem(a));
+    QSignalSpy read(w->History(), &RunHistory::SummaryRead);
+    w->TouchItems(false);
+    const QByteArray journal = RunHistory::Runs().first();
+    QVERIFY(w->CanUndoTouch());
+    QTest::qWait(200);
+    for (const QList<QVariant> &signal : std::as_const(read))
+        QVERIFY2(signal.at(0).toByteArray() != journal, "the run's journal was read back");
+    QCOMPARE(w->History()->Summary(journal)->state, RunJournal::State::Done);
 }
 
 void TstTouchHistory::undoWalksBackThroughTheRuns()
