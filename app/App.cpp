@@ -108,6 +108,7 @@ MainWindow *App::MainWindowInstance()
         m_mainWindow->OpenWindow();
         // The window's first picture goes to the screen before the icon is
         // looked up; a window that is not drawn soon gets it all the same.
+        m_iconWatched = m_mainWindow;
         m_mainWindow->installEventFilter(this);
         QTimer::singleShot(250, this, &App::installIconOnce);
         QMetaObject::invokeMethod(this, &App::finishOpening, Qt::QueuedConnection);
@@ -135,7 +136,9 @@ void App::finishOpening()
 
 bool App::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_mainWindow && event->type() == QEvent::Paint && !m_iconInstalled) {
+    // Compared as objects: while the window goes, its events still come here
+    // and it is no longer a MainWindow.
+    if (event->type() == QEvent::Paint && watched == m_iconWatched && !m_iconInstalled) {
         watched->removeEventFilter(this);
         // After this paint has reached the screen.
         QMetaObject::invokeMethod(this, &App::installIconOnce, Qt::QueuedConnection);
@@ -148,8 +151,8 @@ void App::installIconOnce()
     if (m_iconInstalled)
         return;
     m_iconInstalled = true;
-    if (m_mainWindow)
-        m_mainWindow->removeEventFilter(this);
+    if (m_iconWatched)
+        m_iconWatched->removeEventFilter(this);
     InstallWindowIcon();
 }
 

@@ -69,6 +69,7 @@ private:
     QPointer<MainWindow> m_mainWindow;
     bool m_opening = false;
     bool m_iconInstalled = false;
+    QPointer<QObject> m_iconWatched; // the main window, until its first paint
     QStringList m_pendingDocuments;
     QList<QStringList> m_pending;
     QTranslator *m_programTexts = nullptr;
