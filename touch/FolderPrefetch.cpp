@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -152,7 +153,12 @@ void FolderPrefetch::loop()
         const std::shared_ptr<Task> task = found->second;
         task->running = true;
         lock.unlock();
-        std::optional<Opened> result = open(task->dir->get(), task->name.c_str());
+        std::optional<Opened> result;
+        try {
+            result = open(task->dir->get(), task->name.c_str());
+        } catch (const std::bad_alloc &) {
+            // A listing too big for the memory left: the walk reads it itself.
+        }
         lock.lock();
         task->result = std::move(result);
         task->done = true;
