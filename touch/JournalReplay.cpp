@@ -308,6 +308,9 @@ void Replay::takeOldest()
 void Replay::takeAll()
 {
     const size_t n = m_ahead.Count();
+    // Looked at below, many at once: the look-ahead thread, one round trip
+    // after another, would only add requests (and be waited for).
+    m_ahead.Seize(n);
     std::vector<Outcome> outcomes(n, Outcome::Stopped);
     // Each decided on a look taken right before its times are set, as
     // takeOldest() does after a yield: other code runs while these wait.

@@ -123,6 +123,23 @@ public:
         });
     }
 
+    // Keeps the looking thread off the `n` oldest entries not taken, which
+    // the caller looks at itself (on a slow volume, many at once): those it
+    // has not come to are marked looked at without a look, from the newest
+    // back, so the thread, going forwards, soon finds nothing left to claim;
+    // a look it has begun is waited for. Only the fields set before Add()
+    // may be read of them afterwards.
+    void Seize(size_t n)
+    {
+        n = std::min(n, Count());
+        for (size_t i = n; i-- > 0;) {
+            Slot &slot = m_slots[(m_taken + i) % Size];
+            int state = New;
+            if (!slot.state.compare_exchange_strong(state, Looked, std::memory_order_acq_rel) && state == Claimed)
+                awaitLook(slot);
+        }
+    }
+
     // The `i`-th entry not taken, as it was added, without looking at it:
     // only the fields set before Add() may be read (a look may be under way).
     const Entry &Added(size_t i) const { return m_slots[(m_taken + i) % Size].entry; }
