@@ -3,6 +3,7 @@
 # every request answered after DELAY microseconds, on many threads) over a
 # tree of FILES files in FOLDERS folders. For each delay, side by side:
 #   stampwright-cli --date DATE TREE              (many requests in flight)
+#   its undo (stampwright-cli --undo), in flight too
 #   the same, one request at a time               (STAMPWRIGHT_REQUESTS_IN_FLIGHT=1)
 #   find TREE -exec touch -h -d DATE {} +
 # and the ratios of the last two to the first. With --photos the files are
@@ -75,6 +76,9 @@ for delay in $delays; do
   t0=$(now_ns)
   XDG_STATE_HOME="$work/state" "$cli" "${how[@]}" "$work/mnt/tree"
   t1=$(now_ns)
+  # Its Undo, in flight too (not counted in the ratios).
+  XDG_STATE_HOME="$work/state" "$cli" --undo >/dev/null
+  u1=$(now_ns)
   XDG_STATE_HOME="$work/state" STAMPWRIGHT_REQUESTS_IN_FLIGHT=1 "$cli" "${how[@]}" "$work/mnt/tree"
   t2=$(now_ns)
   "${other[@]}" >/dev/null
@@ -82,7 +86,7 @@ for delay in $delays; do
   fusermount3 -u "$work/mnt" 2>/dev/null || umount "$work/mnt"
   mounted=
   rm -f "$work"/state/*/*/run-*.journal
-  a=$((t1 - t0)) b=$((t2 - t1)) c=$((t3 - t2))
-  printf '%5s us a request: in flight %6s s; one at a time %7s s (%sx); %s %7s s (%sx)\n' \
-    "$delay" "$(seconds $a)" "$(seconds $b)" "$(ratio $b $a)" "$against" "$(seconds $c)" "$(ratio $c $a)"
+  a=$((t1 - t0)) u=$((u1 - t1)) b=$((t2 - u1)) c=$((t3 - t2))
+  printf '%5s us a request: in flight %6s s (its undo %6s s); one at a time %7s s (%sx); %s %7s s (%sx)\n' \
+    "$delay" "$(seconds $a)" "$(seconds $u)" "$(seconds $b)" "$(ratio $b $a)" "$against" "$(seconds $c)" "$(ratio $c $a)"
 done
