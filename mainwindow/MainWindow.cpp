@@ -619,6 +619,8 @@ void MainWindow::TouchItems(bool selectedOnly)
         TouchRunProgress progress(*this);
         progress.OnEnded(putOwnSummary);
         m_lastOutcome = m_run->Run(selectedOnly, selection, &progress, &journaled);
+        // Also for a run that ended before it was shown (the progress then
+        // has no end to tell).
         putOwnSummary();
     }
     // A journal that failed is read back for what reached the file.

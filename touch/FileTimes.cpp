@@ -40,7 +40,7 @@ bool mayBeClamped(const struct timespec &t)
 
 bool stored(const struct timespec &asked, const struct timespec &got)
 {
-    return !mayBeClamped(asked) || (asked.tv_sec == got.tv_sec && asked.tv_nsec == got.tv_nsec);
+    return !mayBeClamped(asked) || FileTimes::Same(asked, got);
 }
 
 // Reads the times back after a write with an out-of-range time; when the

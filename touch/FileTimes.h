@@ -11,6 +11,12 @@
 // access time, as touch(1) sets it.
 namespace FileTimes {
 
+// Whether two times are the same to the nanosecond.
+inline bool Same(const struct timespec &a, const struct timespec &b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
 // Sets the times of `name` relative to the open folder `dirfd` (or an
 // absolute path with AT_FDCWD), never following a final symbolic link.
 // Either time may be UTIME_OMIT. `before`, the item's own status read just

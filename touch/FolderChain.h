@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <utility>
@@ -16,6 +17,19 @@
 // folder recorded, so a folder renamed or swapped for a link meanwhile
 // cannot lead out of the tree.
 namespace FolderChain {
+
+// Opens the folder `name` in `dirfd` to read its entries, never following a
+// final link. Reading a folder's entries would set its access time, which is
+// its creation date here; O_NOATIME keeps the date the walk gives it. Only the
+// owner may ask for it, so anyone else opens the folder plainly.
+inline UniqueFd OpenToRead(int dirfd, const char *name)
+{
+    constexpr int Flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    UniqueFd fd(::openat(dirfd, name, Flags | O_NOATIME));
+    if (fd || errno != EPERM)
+        return fd;
+    return UniqueFd(::openat(dirfd, name, Flags));
+}
 
 // Whether `fd` is the folder (dev, ino).
 inline bool IsFolder(int fd, dev_t dev, ino_t ino)

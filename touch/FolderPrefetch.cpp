@@ -1,5 +1,6 @@
 #include "touch/FolderPrefetch.h"
 
+#include "touch/FolderChain.h"
 
 #include <cerrno>
 #include <dirent.h>
@@ -112,10 +113,7 @@ void FolderPrefetch::Drop(unsigned long serial)
 
 std::optional<FolderPrefetch::Opened> FolderPrefetch::open(int dirfd, const char *name)
 {
-    constexpr int Flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-    UniqueFd fd(::openat(dirfd, name, Flags | O_NOATIME));
-    if (!fd && errno == EPERM)
-        fd.reset(::openat(dirfd, name, Flags));
+    UniqueFd fd = FolderChain::OpenToRead(dirfd, name);
     if (!fd)
         return std::nullopt;
     struct stat st {};

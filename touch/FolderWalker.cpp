@@ -23,24 +23,6 @@ namespace {
 // depth is never opened twice, few enough for any open-file limit.
 constexpr size_t Window = 48;
 
-constexpr int FolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
-bool sameTimes(const struct timespec &a, const struct timespec &b)
-{
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-// Reading a folder's entries would set its access time, which is its
-// creation date here; O_NOATIME keeps the date the walk gives it. Only the
-// owner may ask for it, so anyone else opens the folder plainly.
-UniqueFd openFolder(int dirfd, const char *name)
-{
-    UniqueFd fd(::openat(dirfd, name, FolderFlags | O_NOATIME));
-    if (fd || errno != EPERM)
-        return fd;
-    return UniqueFd(::openat(dirfd, name, FolderFlags));
-}
-
 } // namespace
 
 FolderWalker::FolderWalker(TouchEngine &engine)
@@ -150,7 +132,7 @@ bool FolderWalker::Run(const QByteArray &path)
         // Reading its entries may have set its access time (some volumes do,
         // O_NOATIME or not): unless anything else about it changed since, it
         // is written down with the times it had before it was read.
-        if (ahead && sameTimes(ahead->st.st_mtim, child.st_mtim) && sameTimes(ahead->st.st_ctim, child.st_ctim))
+        if (ahead && FileTimes::Same(ahead->st.st_mtim, child.st_mtim) && FileTimes::Same(ahead->st.st_ctim, child.st_ctim))
             child = ahead->st;
         if (S_ISDIR(child.st_mode))
             enter(top.fd.get(), name, child, ahead);
@@ -423,7 +405,7 @@ UniqueFd FolderWalker::openWidened(int parentFd, const char *name, const struct 
         step = TouchStep::Widen;
         return {};
     }
-    UniqueFd fd = openFolder(pathFd.get(), ".");
+    UniqueFd fd = FolderChain::OpenToRead(pathFd.get(), ".");
     if (!fd) {
         error = errno;
         ::chmod(proc.c_str(), st.st_mode & 07777);
@@ -450,7 +432,7 @@ void FolderWalker::enter(int parentFd, const char *name, const struct stat &st, 
         widened = false;
         fd = std::move(ahead->fd);
     } else if (!widened) {
-        fd = openFolder(parentFd, name);
+        fd = FolderChain::OpenToRead(parentFd, name);
         if (!fd) {
             error = errno;
             widened = error == EACCES && mayWiden;
@@ -613,7 +595,7 @@ void FolderWalker::reopen(size_t index)
     UniqueFd fd;
     int error = ESTALE;
     if (child.fd) {
-        fd = openFolder(child.fd.get(), "..");
+        fd = FolderChain::OpenToRead(child.fd.get(), "..");
         if (fd && !FolderChain::IsFolder(fd.get(), level.dev, level.ino)) {
             // The child was moved elsewhere: try the way down by name.
             fd.reset();
@@ -635,5 +617,5 @@ UniqueFd FolderWalker::rewalk(size_t index, int &error)
 {
     // A level's name is its parent's child being walked.
     return FolderChain::Rewalk(
-        m_levels, index, [this](int parent, size_t i) { return openFolder(parent, m_levels[i - 1].child()); }, error);
+        m_levels, index, [this](int parent, size_t i) { return FolderChain::OpenToRead(parent, m_levels[i - 1].child()); }, error);
 }

@@ -3,6 +3,7 @@
 #include "platform/EventLoopYield.h"
 #include "platform/ParallelRequests.h"
 #include "platform/ProcPath.h"
+#include "touch/FileTimes.h"
 #include "touch/FolderChain.h"
 
 #include <QFile>
@@ -14,15 +15,6 @@
 #include <unistd.h>
 
 using namespace JournalFormat;
-
-namespace {
-
-bool sameTime(const struct timespec &a, const struct timespec &b)
-{
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-} // namespace
 
 RestoreDecision DecideRestore(const struct timespec old[2], const struct timespec given[2],
                               const struct timespec now[2], const CreationDate::Change *creation, quint64 nowTicks)
@@ -39,18 +31,18 @@ RestoreDecision DecideRestore(const struct timespec old[2], const struct timespe
     // Written down, but the run ended before it changed the item: what the
     // run would have changed is still as it was, and nothing was done to it.
     bool untouched = false;
-    if (mtimeGiven && !sameTime(given[1], old[1]))
-        untouched = sameTime(now[1], old[1]) && (!creation || nowTicks == creation->oldTicks);
+    if (mtimeGiven && !FileTimes::Same(given[1], old[1]))
+        untouched = FileTimes::Same(now[1], old[1]) && (!creation || nowTicks == creation->oldTicks);
     else if (creation && creation->newTicks != creation->oldTicks)
         untouched = nowTicks == creation->oldTicks;
-    else if (atimeGiven && !sameTime(given[0], old[0]))
-        untouched = sameTime(now[0], old[0]);
+    else if (atimeGiven && !FileTimes::Same(given[0], old[0]))
+        untouched = FileTimes::Same(now[0], old[0]);
     if (untouched)
         return d;
     d.verdict = RestoreDecision::Changed;
     if (creation && nowTicks != creation->newTicks)
         return d;
-    if (!sameTime(now[1], mtimeGiven ? given[1] : old[1]))
+    if (!FileTimes::Same(now[1], mtimeGiven ? given[1] : old[1]))
         return d;
     // The access time goes back to what the item had before the run, also
     // when a read has moved it since.
