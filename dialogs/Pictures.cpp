@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QHash>
+#include <QImageReader>
 #include <QLabel>
 
 namespace {
@@ -25,7 +26,12 @@ QPixmap readKept(const QString &fileName, qreal ratio)
     const auto found = kept().constFind(fileName);
     if (found != kept().constEnd())
         return *found;
-    QPixmap picture(QDir(SpecialFolders::ResourcesFolder()).filePath(fileName), "PNG");
+    // Read as PNG and nothing else: a reader left to find the format loads
+    // every image plugin installed to ask each whether it reads PNG, which
+    // costs the first window a millisecond or two before it shows.
+    QImageReader reader(QDir(SpecialFolders::ResourcesFolder()).filePath(fileName), "png");
+    reader.setAutoDetectImageFormat(false);
+    QPixmap picture = QPixmap::fromImage(reader.read());
     // A missing or unreadable file is not kept: it may appear later (an
     // install finishing, a test preparing its folder).
     if (picture.isNull())

@@ -4,7 +4,9 @@
 #include "tests/common/ScopedSeams.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -70,6 +72,25 @@ private Q_SLOTS:
     void cleanup()
     {
         Pictures::Forget();
+    }
+
+    // Reading the program's pictures loads none of Qt's image format
+    // plugins: they read other formats, and asking each whether it reads
+    // PNG as well made the window wait before it first showed. First of the
+    // tests, before anything in this process has read a picture otherwise.
+    void picturesLoadNoImagePlugin()
+    {
+        const QDir plugins(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/imageformats"));
+        if (plugins.entryList({QStringLiteral("*.so")}, QDir::Files).isEmpty())
+            QSKIP("no image format plugin installed");
+        const auto mapsNamePlugin = [] {
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/");
+        };
+        QVERIFY(!mapsNamePlugin());
+        QVERIFY(!Pictures::add24().isNull());
+        QVERIFY(!Pictures::App48().isNull());
+        QVERIFY(!mapsNamePlugin());
     }
 
     void eachConstantReadsItsFile_data()
