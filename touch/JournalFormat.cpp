@@ -1,26 +1,15 @@
 #include "touch/JournalFormat.h"
 
+#include "touch/Crc32.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 namespace JournalFormat {
 
-quint32 Crc32(const char *data, size_t size)
-{
-    // zlib takes at most a uInt at a time.
-    uLong crc = ::crc32(0L, Z_NULL, 0);
-    const auto *p = reinterpret_cast<const Bytef *>(data);
-    while (size > 0) {
-        const uInt n = size > 0x40000000u ? 0x40000000u : uInt(size);
-        crc = ::crc32(crc, p, n);
-        p += n;
-        size -= n;
-    }
-    return quint32(crc);
-}
+quint32 Crc32(const char *data, size_t size) { return ::Crc32::Update(0, data, size); }
 
 bool SettledAtEnd(const QByteArray &path)
 {
