@@ -98,7 +98,7 @@ exec xvfb-run -a -n $((200 + $$ % 700)) -s "-screen 0 1280x1024x24" bash -c '
     local t0 t1
     t0=$(now_ns)
     xdotool key ctrl+t
-    xdotool key --delay 20 --repeat 100000 ctrl+q >/dev/null 2>&1 &
+    xdotool key --delay 5 --repeat 400000 ctrl+q >/dev/null 2>&1 &
     local keys=$!
     wait "$app" || true
     t1=$(now_ns)
