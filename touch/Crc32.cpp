@@ -99,7 +99,11 @@ __attribute__((target("pclmul,sse4.1"))) quint32 fold(quint32 remainder, const u
 
 bool processorFolds()
 {
-    static const bool folds = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+    static const bool folds = [] {
+        // Safe however early the first checksum comes (a constructor before main()).
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+    }();
     return folds;
 }
 
