@@ -3,7 +3,8 @@
 // program's window is made of, in plain Qt: a list with a sortable two-column
 // header, two labels under it, a menu bar with two menus and a tool bar of
 // seven buttons (texts, no pictures); that measures what such a window costs
-// any Qt program before it shows.
+// any Qt program before it shows. With --text it holds one line of text and
+// nothing else: the least a window that shows any text pays for its fonts.
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -50,6 +51,8 @@ int main(int argc, char **argv)
     window.resize(460, 320);
     if (argc > 1 && std::strcmp(argv[1], "--widgets") == 0)
         addWidgets(window);
+    else if (argc > 1 && std::strcmp(argv[1], "--text") == 0)
+        window.setCentralWidget(new QLabel(QStringLiteral("0 items in list"), &window));
     window.show();
     return app.exec();
 }
