@@ -206,7 +206,7 @@ int takeRunLock(RunLock &lock, const CliOptions &o, const char *nothing)
     RunLock::Holder holder;
     int error = lock.Take(ProgramName, &holder);
     if (error == EWOULDBLOCK && o.wait) {
-        writeErr("stampwright-cli: waiting for the run or undo of " + holderText(holder) + " to end\n");
+        writeErr("stampwright-cli: waiting for the run or undo going on (" + holderText(holder) + ") to end\n");
         std::fflush(stderr);
         // A stop signal ends the wait (the handler does not restart it).
         do
@@ -221,7 +221,10 @@ int takeRunLock(RunLock &lock, const CliOptions &o, const char *nothing)
         complain("another run or undo is going on (" + holderText(holder) + "); nothing was " + nothing
                  + " (--wait waits for it to end)");
     else
-        complain("cannot take the run lock " + RunLock::Path() + ": " + errorText(error) + "; nothing was " + nothing);
+        // The lock lives beside the journals: what keeps it from being made
+        // keeps a journal from being written too.
+        complain("cannot write the run's journal in " + JournalFolder::Folder() + ": " + errorText(error)
+                 + "; nothing was " + nothing);
     return CliExit::SomeFailed;
 }
 
