@@ -16,6 +16,7 @@
 #include "touch/RunLock.h"
 #include "tests/common/ScopedSeams.h"
 #include "tests/common/ScopedTouchSeams.h"
+#include "tests/common/VolumeImages.h"
 #include "touch/TouchEngine.h"
 #include "touch/TouchRun.h"
 
@@ -229,6 +230,7 @@ private Q_SLOTS:
     void killedRestoreGetsTheFolderModeBack();
     void clockSteppedBack();
     void runLockIsOneAtATime();
+    void undoWithTheVolumeAway();
 
 private:
     QByteArray data(const char *relative = "") const
@@ -1641,6 +1643,45 @@ void TstRunJournal::runLockIsOneAtATime()
     QCOMPARE(::waitpid(child, &status, 0), child);
     QCOMPARE(first.Take("stampwright"), 0);
     QVERIFY(first.Held());
+}
+
+// A real volume taken out before the undo (a USB disk unplugged): nothing
+// comes back and the run is partly restored; put back, the undo again gives
+// every item its dates.
+void TstRunJournal::undoWithTheVolumeAway()
+{
+    VolumeImage volume(VolumeImage::Kind::Ext4SmallInodes, 16);
+    MOUNT_VOLUME_OR_SKIP(volume);
+    const QByteArray tree = volume.MountPoint() + "/photos";
+    QVERIFY(::mkdir(tree.constData(), 0755) == 0);
+    for (const char *name : {"/a.jpg", "/b.jpg", "/c.jpg"})
+        QVERIFY(makeFile(tree + name));
+    giveOldTimes(tree);
+    const Snapshot before = snapshot(tree);
+    const dev_t device = lstatOf(tree).st_dev;
+    const QByteArray journal = touchJournaled(tree);
+    QVERIFY(!journal.isEmpty());
+    QCOMPARE(differing(before, snapshot(tree)), 4);
+
+    QVERIFY2(volume.Unmount(), qPrintable(volume.Error()));
+    RunJournal::RestoreResult result = RunRestore::Restore(journal);
+    QCOMPARE(result.restored, 0);
+    QCOMPARE(result.gone, 4);
+    QCOMPARE(RunRestore::Read(journal).state, RunJournal::State::PartlyRestored);
+    RunJournal::Summary read;
+    const auto readNow = [&](const QByteArray &path) { return &(read = RunRestore::Read(path)); };
+    QCOMPARE(RunRestore::UndoTarget(readNow), journal);
+
+    QVERIFY2(volume.Mount(), qPrintable(volume.Error()));
+    // Known again by its device and inodes: another loop device would make
+    // it another volume, which is not this test's matter.
+    if (lstatOf(tree).st_dev != device)
+        QSKIP("the volume came back on another loop device");
+    result = RunRestore::Restore(journal);
+    QCOMPARE(result.restored, 4);
+    QCOMPARE(result.changed + result.gone + result.failed, 0);
+    QCOMPARE(differing(before, snapshot(tree)), 0);
+    QCOMPARE(RunRestore::Read(journal).state, RunJournal::State::Restored);
 }
 
 QTEST_GUILESS_MAIN(TstRunJournal)
