@@ -167,7 +167,11 @@ bool Replay::noteOpened(mode_t mode)
     for (size_t i = 1; i < m_levels.size(); ++i)
         PutBytes(record, m_levels[i].name.data(), m_levels[i].name.size());
     Frame(record, RestoreWidenRec);
-    return journalRecord(record);
+    if (!journalRecord(record))
+        return false;
+    ++m_ownRecords;
+    ++m_openedLeft;
+    return true;
 }
 
 void Replay::noteClosed(const Level &level)
@@ -181,7 +185,10 @@ void Replay::noteClosed(const Level &level)
     Put<quint64>(record, level.ino);
     Frame(record, RestoreWidenRec);
     // Should this fail, a recovery puts back the mode it has now.
-    (void)journalRecord(record);
+    if (journalRecord(record)) {
+        ++m_ownRecords;
+        --m_openedLeft;
+    }
 }
 
 void Replay::OpenedForRestore(bool open, OpenedByRestore opened)

@@ -112,6 +112,10 @@ public:
     // back, deepest first (recovery only). Returns how many.
     qint64 PutBackOpenedByRestore();
     bool OwesRestoreModes() const { return !m_openedByRestore.empty(); }
+    // Whether the restore wrote down folders it opened for itself, and how
+    // many of them it has not written down as put back.
+    bool WroteOwnRecords() const { return m_ownRecords > 0; }
+    qint64 OpenedByRestoreLeft() const { return m_openedLeft; }
     // The items added so far get their times back, before anything else is
     // done on the disk.
     void Flush();
@@ -197,6 +201,8 @@ private:
     LookAhead<Pending, 256> m_ahead;
     quint64 m_folderSerial = 0; // which folder items are added in, for the looks ahead
     std::vector<OpenedByRestore> m_openedByRestore;
+    qint64 m_ownRecords = 0;
+    qint64 m_openedLeft = 0;
 };
 
 // Feeds a journal's records, from where `reader` stands up to `until` (the

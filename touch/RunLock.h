@@ -21,6 +21,7 @@ public:
     };
 
     RunLock() = default;
+    ~RunLock() { Release(); }
     RunLock(const RunLock &) = delete;
     RunLock &operator=(const RunLock &) = delete;
 

@@ -120,9 +120,12 @@ RestoreResult Restore(const QByteArray &path, const std::function<bool()> &keepG
     // A torn tail goes first, so a new record is read after the last
     // complete one.
     std::string record;
-    if (owed) {
-        // The modes of the folders it left opened are back, also when the
-        // restore stopped: a recovery at start-up does not put them back
+    // A stopped restore that opened folders for itself and put them all back
+    // owes nothing either: said at the end, so a start need not read the
+    // journal through for it.
+    if (owed || (r.result.stopped && r.WroteOwnRecords() && r.OpenedByRestoreLeft() == 0)) {
+        // The modes of the folders the run left opened are back, also when
+        // the restore stopped: a recovery at start-up does not put them back
         // again over what the user sets later.
         Begin(record);
         Put<qint64>(record, r.result.modes);

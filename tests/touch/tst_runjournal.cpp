@@ -1520,13 +1520,19 @@ void TstRunJournal::killedRestoreGetsTheFolderModeBack()
     giveOldTimes(data());
     const Snapshot before = snapshot(data());
 
-    QByteArray path;
     int rc = runAsNobody([this] {
         const QByteArray journal = touchJournaled(data("tree"));
         if (journal.isEmpty())
             return 2;
-        // Killed as soon as the restore has opened the folder.
+        // Stopped inside the folder it opened: the folder is shut again, and
+        // the journal says at its end that nothing is owed.
         const QByteArray closed = data("tree/closed");
+        const RunJournal::RestoreResult stopped = RunRestore::Restore(journal, [&closed] {
+            return (lstatOf(closed).st_mode & S_IXUSR) == 0;
+        });
+        if (!stopped.stopped || (lstatOf(closed).st_mode & 07777) != 0 || !JournalFormat::SettledAtEnd(journal))
+            return 4;
+        // Killed as soon as the restore has opened the folder.
         (void)RunRestore::Restore(journal, [&closed] {
             if (lstatOf(closed).st_mode & S_IXUSR)
                 ::_exit(0);
