@@ -634,6 +634,8 @@ void MainWindow::TouchItems(bool selectedOnly)
         // has no end to tell).
         putOwnSummary();
     }
+    // The run is over: another may start while the notices below wait.
+    lock.Release();
     // A journal that failed is read back for what reached the file.
     if (!m_history->Summary(journalPath))
         m_history->ReadNow(journalPath);

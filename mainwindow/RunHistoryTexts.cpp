@@ -41,6 +41,8 @@ std::optional<RunJournal::RestoreResult> AskAndRestore(RunHistory &history, cons
         SetBeforeEventsHook({});
         progress(done);
     }
+    // Done: another run may start while the notice waits.
+    lock.Release();
     Globals::NotifyUser(RunHistoryTexts::RestoreResultText(result), result.Partial() || result.busy);
     return result;
 }
