@@ -49,6 +49,9 @@ enum Type : unsigned char {
     ListedRec,
     // The modes of the folders an interrupted run left opened were put back.
     RecoveredRec,
+    // A restore is about to give a folder of the user's u+x for itself
+    // (where to find it, and the mode to put back), or has put it back.
+    RestoreWidenRec = 19,
 };
 
 // CRC-32 of zlib and PNG.
