@@ -50,6 +50,8 @@ void FolderWalker::fail(const char *name, int error, TouchStep step)
 void FolderWalker::failAt(size_t depth, const char *name, int error, TouchStep step)
 {
     m_failed = true;
+    if (m_failedAlready)
+        return;
     if (!m_engine.keepsFailureDetails()) {
         m_engine.noteFailure({}, error, step);
         return;
@@ -184,7 +186,7 @@ bool FolderWalker::dated(int dirfd, const char *name, const struct stat &st, str
         return true;
     if (d == Dated::Fail)
         m_failed = true;
-    if (d != Dated::Pass)
+    if (d != Dated::Pass && !(d == Dated::Fail && m_failedAlready))
         m_engine.noteUndated(d, inside(m_levels.size(), shown ? shown : name));
     return false;
 }
@@ -445,9 +447,13 @@ void FolderWalker::enter(int parentFd, const char *name, const struct stat &st, 
             (void)journal->LeaveFolder(); // a failure is the next record's too
         fail(name, error, step);
         // A folder that may not be read can still have its own dates set;
-        // anything else (gone, swapped for a link) is left alone.
-        if (error == EACCES)
+        // anything else (gone, swapped for a link) is left alone. It has
+        // failed once already: a failure to set its dates is not another.
+        if (error == EACCES) {
+            m_failedAlready = true;
             touchItem(parentFd, name, &st);
+            m_failedAlready = false;
+        }
         return;
     }
     if (!ahead && !widened && !FolderChain::IsFolder(fd.get(), st.st_dev, st.st_ino)) {

@@ -382,9 +382,25 @@ void TstFolderWalk::othersItemsFailTheRestIsTouched()
 
     TouchEngine e;
     const TwoDates twoDates(e);
+    TouchOutcome log;
+    e.SetFailureLog(&log);
+    int hooked = 0;
+    e.SetFailureHook([&hooked](const QByteArray &, int, TouchStep, const QString &) { ++hooked; });
     const int rc = runAsNobody([&] {
         e.WalkFolder(FolderItem(path(u"root"_qs)));
-        return e.WalkFolderErr ? 1 : 0;
+        if (!e.WalkFolderErr)
+            return 0;
+        // Each failed item counted once: the folder that could not be
+        // opened (whose dates could not be set either) and the file.
+        QStringList failed;
+        for (const TouchFailure &f : std::as_const(log.failures))
+            failed << f.inside;
+        failed.sort();
+        if (failed != QStringList {u"private"_qs, u"rootfile.txt"_qs} || log.failureCount != 2 || hooked != 2) {
+            qWarning("%lld failures: %s", static_cast<long long>(log.failureCount), qPrintable(failed.join(u", ")));
+            return 2;
+        }
+        return 1;
     });
     QCOMPARE(rc, 1);
     for (const QString &rel : treeItems())
