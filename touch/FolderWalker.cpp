@@ -576,11 +576,12 @@ void FolderWalker::leave()
     if (level.dated && !m_stopped)
         setGatheredDates(level, index > 0 ? m_levels[index - 1].child() : "");
     if (index > 0) {
-        // The parent is needed again only for children still to walk or a
-        // mode to put back. It is opened while this folder still can be
-        // searched: its ".." leads there.
+        // The parent is needed again only for children still to walk, the
+        // dates gathered from its contents or a mode to put back. It is
+        // opened while this folder still can be searched: its ".." leads there.
         const Level &parent = m_levels[index - 1];
-        if (!parent.fd && !parent.lost && (parent.widened || (!m_stopped && parent.next > 0)))
+        const bool getsDates = parent.dated && m_engine.prefWhat != Settings::What::JustFiles;
+        if (!parent.fd && !parent.lost && (parent.widened || (!m_stopped && (parent.next > 0 || getsDates))))
             reopen(index - 1);
     }
     if (level.fd) {
