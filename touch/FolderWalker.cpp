@@ -429,9 +429,11 @@ void FolderWalker::enter(int parentFd, const char *name, const struct stat &st, 
     int error = 0;
     TouchStep step = TouchStep::Open;
     UniqueFd fd;
+    // What was opened ahead was opened as it was: a folder its owner may not
+    // read and search is opened up here, as any other walk does it.
+    if (widened)
+        ahead = nullptr;
     if (ahead) {
-        // Opened ahead without widening: nothing to widen.
-        widened = false;
         fd = std::move(ahead->fd);
     } else if (!widened) {
         fd = FolderChain::OpenToRead(parentFd, name);
