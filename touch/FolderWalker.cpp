@@ -417,6 +417,9 @@ UniqueFd FolderWalker::openWidened(int parentFd, const char *name, const struct 
 
 void FolderWalker::enter(int parentFd, const char *name, const struct stat &st, FolderPrefetch::Opened *ahead)
 {
+    // A folder row shifted before moved with everything in it.
+    if (m_engine.prefShift && m_engine.m_shifted.WalkedRow(st))
+        return;
     RunJournal *journal = m_engine.m_journal;
     if (journal) {
         if (const int error = journal->EnterFolder(name, st))
