@@ -494,7 +494,7 @@ int RunHistory(const CliOptions &o)
         }
         QByteArray rows;
         for (qsizetype r = 0; r < s.rows.size() && r < 3; ++r)
-            rows += (r ? ", " : "") + s.rows[r];
+            rows += (r ? ", " : "") + lineName(s.rows[r]);
         if (s.rows.size() > 3)
             rows += " and " + QByteArray::number(s.rows.size() - 3) + " more";
         writeOut(id + '\t' + CliOutput::LocalTextNs(s.when) + '\t' + stateName(s.state) + '\t'

@@ -652,6 +652,12 @@ private Q_SLOTS:
         Result r = run({u"-d"_qs, u"2020-01-02 03:04:05"_qs, name});
         QCOMPARE(r.status, 1);
         QCOMPARE(r.err, "stampwright-cli: " + shown + ": could not look at the item: No such file or directory\n");
+        // The history's line of the run stays one line, its row shown as -v shows it.
+        const QByteArray row = enc(path(name));
+        r = run({u"--history"_qs});
+        QCOMPARE(r.out.count('\n'), 2);
+        QVERIFY2(r.out.endsWith(QByteArray('\t' + (CliOutput::HasControls(row) ? CliOutput::ShellQuoted(row) : row) + '\n')),
+                 r.out.constData());
 
         QVERIFY(makeFile(enc(path(name))));
         r = run({u"--from-name"_qs, u"-v"_qs, u"tree"_qs});
