@@ -201,11 +201,13 @@ private Q_SLOTS:
     }
 
     // The question opens with neither button focused: a Return typed as it
-    // appears (meant for the window below) answers nothing.
+    // appears (meant for the window below) answers nothing. Tab then reaches
+    // Yes, and Return presses it.
     void askOpensWithNoButtonFocused()
     {
         bool buttonFocused = true;
         int pushedAfterKey = 0;
+        QString tabbedTo;
         const ScopedAnswers answers([&](QDialog *d) {
             d->activateWindow();
             QApplication::processEvents();
@@ -213,11 +215,18 @@ private Q_SLOTS:
             buttonFocused = qobject_cast<QPushButton *>(focus) != nullptr;
             QTest::keyClick(focus ? focus : d, Qt::Key_Return);
             pushedAfterKey = qobject_cast<AskWindow *>(d)->ButtonPushed();
-            click(d, "btnNo");
+            QTest::keyClick(focus ? focus : d, Qt::Key_Tab);
+            focus = QApplication::focusWidget();
+            tabbedTo = focus ? focus->objectName() : QString();
+            if (focus)
+                QTest::keyClick(focus, Qt::Key_Return);
+            if (d->isVisible())
+                click(d, "btnNo");
         });
-        QCOMPARE(Globals::AskUser(QStringLiteral("Keys?")), false);
+        QCOMPARE(Globals::AskUser(QStringLiteral("Keys?")), true);
         QVERIFY(!buttonFocused);
         QCOMPARE(pushedAfterKey, -1);
+        QCOMPARE(tabbedTo, QStringLiteral("btnYes"));
     }
 
     void askReturnPressesTheFocusedButton_data()
