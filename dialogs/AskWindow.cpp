@@ -58,9 +58,9 @@ void AskWindow::showEvent(QShowEvent *event)
     setWindowTitle(tr("Stampwright"));
     m_ButtonPushed = -1;
     QDialog::showEvent(event);
-    // It opens with the focus on itself, not on a button: a Return typed
-    // as it appears answers nothing, Tab reaches the buttons.
-    setFocus(Qt::OtherFocusReason);
+    // It opens with the focus on No, the answer that changes nothing: a
+    // Return typed as it appears (meant for the window below) does no harm.
+    m_btnNo->setFocus(Qt::OtherFocusReason);
 }
 
 void AskWindow::keyPressEvent(QKeyEvent *event)

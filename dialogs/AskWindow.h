@@ -6,8 +6,8 @@ class QLabel;
 class QPushButton;
 
 // The yes/no question. Neither button is a default or cancel button and
-// closing is refused, so a stray Return or Escape never answers it; Return
-// and Enter press the button that has the focus, as Space does.
+// closing is refused, so Escape never answers it; Return and Enter press
+// the button that has the focus, as Space does, and No has it at first.
 class AskWindow : public QDialog
 {
     Q_OBJECT

@@ -200,33 +200,33 @@ private Q_SLOTS:
         QCOMPARE(pushedAfterKeys, -1);
     }
 
-    // The question opens with neither button focused: a Return typed as it
-    // appears (meant for the window below) answers nothing. Tab then reaches
-    // Yes, and Return presses it.
-    void askOpensWithNoButtonFocused()
+    // The question opens with the focus on No, the answer that changes
+    // nothing, and no default button: a Return typed as it appears (meant
+    // for the window below) answers No. Tab goes on to Yes.
+    void askOpensWithNoFocused()
     {
-        bool buttonFocused = true;
-        int pushedAfterKey = 0;
-        QString tabbedTo;
+        QString focusedAtOpening, tabbedTo;
+        bool anyDefault = true;
         const ScopedAnswers answers([&](QDialog *d) {
             d->activateWindow();
             QApplication::processEvents();
             QWidget *focus = QApplication::focusWidget();
-            buttonFocused = qobject_cast<QPushButton *>(focus) != nullptr;
-            QTest::keyClick(focus ? focus : d, Qt::Key_Return);
-            pushedAfterKey = qobject_cast<AskWindow *>(d)->ButtonPushed();
+            focusedAtOpening = focus ? focus->objectName() : QString();
+            anyDefault = false;
+            for (QPushButton *b : d->findChildren<QPushButton *>())
+                anyDefault = anyDefault || b->isDefault();
             QTest::keyClick(focus ? focus : d, Qt::Key_Tab);
             focus = QApplication::focusWidget();
             tabbedTo = focus ? focus->objectName() : QString();
-            if (focus)
-                QTest::keyClick(focus, Qt::Key_Return);
+            QTest::keyClick(d, Qt::Key_Backtab);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d, Qt::Key_Return);
             if (d->isVisible())
-                click(d, "btnNo");
+                click(d, "btnYes");
         });
-        QCOMPARE(Globals::AskUser(QStringLiteral("Keys?")), true);
-        QVERIFY(!buttonFocused);
-        QCOMPARE(pushedAfterKey, -1);
+        QCOMPARE(Globals::AskUser(QStringLiteral("Keys?")), false);
+        QCOMPARE(focusedAtOpening, QStringLiteral("btnNo"));
         QCOMPARE(tabbedTo, QStringLiteral("btnYes"));
+        QVERIFY(!anyDefault);
     }
 
     void askReturnPressesTheFocusedButton_data()
