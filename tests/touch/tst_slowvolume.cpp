@@ -9,6 +9,7 @@
 
 #include "dates/ItemSources.h"
 #include "platform/ParallelRequests.h"
+#include "platform/UniqueFd.h"
 #include "tests/common/ScopedSeams.h"
 #include "tests/common/ScopedTouchSeams.h"
 #include "touch/JournalFolder.h"
@@ -746,28 +747,54 @@ void TstSlowVolume::ownersClosedFoldersOpenedUp()
     QVERIFY(makeClosedFolders(made));
     const Times before = timesBelow(made);
 
+    // The run's journal where nobody may write it.
+    const QByteArray state = enc(m_dir->path()) + "/nobody-state";
+    auto removeState = qScopeGuard([&] { removeTree(state); });
+    QVERIFY(::mkdir(state.constData(), 0700) == 0 && ::chown(state.constData(), NobodyId, NobodyId) == 0);
+
+    // As the owner, in this process: the threads kept for requests in
+    // flight are this process's, which a child made by fork would lack.
     ParallelRequests::SetSlowVolumes(onTheVolume ? -1 : 1);
-    const struct timespec newTime = NewDate.ToTimespec();
-    const int rc = runAsNobody([&] {
-        TouchEngine e;
-        useSpecificDate(e);
-        TouchOutcome outcome;
-        e.SetFailureLog(&outcome);
-        if (onTheVolume && !ParallelRequests::SlowVolume(::open(walked.constData(), O_PATH | O_CLOEXEC)))
-            return 3;
-        e.TouchPath(QFile::decodeName(walked));
-        e.ReleaseRowFolder();
-        for (const TouchFailure &f : std::as_const(outcome.failures))
-            qWarning("%s: %s", qPrintable(f.inside), std::strerror(f.error));
-        return outcome.failureCount == 0 ? 0 : 2;
+    const QByteArray oldState = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", state);
+    auto restoreState = qScopeGuard([&] {
+        qputenv("XDG_STATE_HOME", oldState);
+        ParallelRequests::SetSlowVolumes(-1);
     });
-    ParallelRequests::SetSlowVolumes(-1);
-    QCOMPARE(rc, 0);
+    Run run;
+    {
+        const ScopedNobody nobody;
+        QVERIFY(nobody.Valid());
+        if (onTheVolume) {
+            const UniqueFd fd(::open(walked.constData(), O_PATH | O_CLOEXEC));
+            QVERIFY(fd && ParallelRequests::SlowVolume(fd.get()));
+        }
+        run = touchJournaled(walked);
+    }
+    for (const TouchFailure &f : std::as_const(run.outcome.failures))
+        qWarning("%s: %s", qPrintable(f.inside), std::strerror(f.error));
+    QCOMPARE(run.outcome.failureCount, 0);
+    QVERIFY(!run.journal.isEmpty());
     // Every item has its new dates; every folder its mode again.
+    const struct timespec newTime = NewDate.ToTimespec();
     const Times after = timesBelow(made);
     QCOMPARE(after.size(), before.size());
     for (const auto &[inside, times] : after)
         QVERIFY2(sameTime(times.second, newTime), qPrintable(QString::fromUtf8(inside)));
+    for (const auto &[inside, mode] : ClosedFolders)
+        QCOMPARE(lstatOf(made + '/' + inside).st_mode & 07777, mode);
+
+    // Undone by its owner, the same way: every date back to the nanosecond.
+    RunJournal::RestoreResult restored;
+    {
+        const ScopedNobody nobody;
+        QVERIFY(nobody.Valid());
+        restored = RunRestore::Restore(run.journal);
+    }
+    QCOMPARE(restored.failed, 0);
+    QVERIFY(restored.restored > 0);
+    const Times back = timesBelow(made);
+    QVERIFY2(describe(back, before).isEmpty(), qPrintable(describe(back, before)));
     for (const auto &[inside, mode] : ClosedFolders)
         QCOMPARE(lstatOf(made + '/' + inside).st_mode & 07777, mode);
 }
