@@ -72,6 +72,143 @@ QByteArray CliOutput::JsonLine(const QJsonObject &object)
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }
 
+namespace {
+
+// The length of the character at `i` when it is printable UTF-8; 0 for a
+// control character, a byte that starts no valid sequence, or a character
+// that is not printable (C1 controls, format characters, unassigned).
+int printableAt(const QByteArray &name, qsizetype i)
+{
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (c < 0x80)
+        return c >= 0x20 && c != 0x7f ? 1 : 0;
+    const int length = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
+    if (length == 0 || i + length > name.size())
+        return 0;
+    char32_t code = c & (0x7f >> length);
+    for (int k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(name[i + k]);
+        if ((next & 0xc0) != 0x80)
+            return 0;
+        code = (code << 6) | (next & 0x3f);
+    }
+    // Overlong forms, surrogates and code points past Unicode's end.
+    if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10ffff))
+        || (code >= 0xd800 && code <= 0xdfff))
+        return 0;
+    return QChar::isPrint(code) ? length : 0;
+}
+
+// The letter of a control character's escape, as in $'\n'; 0 for octal.
+char escapeLetter(unsigned char c)
+{
+    switch (c) {
+    case '\a': return 'a';
+    case '\b': return 'b';
+    case '\f': return 'f';
+    case '\n': return 'n';
+    case '\r': return 'r';
+    case '\t': return 't';
+    case '\v': return 'v';
+    default: return 0;
+    }
+}
+
+// Whether the shell reads the ASCII character at `i` as something other
+// than itself, where it stands.
+bool shellSpecial(const QByteArray &name, qsizetype i)
+{
+    switch (name[i]) {
+    case '{':
+    case '}':
+        return name.size() == 1;
+    case '#':
+    case '~':
+        return i == 0;
+    case ' ': case '!': case '"': case '$': case '&': case '\'': case '(': case ')': case '*': case ';':
+    case '<': case '=': case '>': case '?': case '[': case '\\': case '^': case '`': case '|':
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool CliOutput::HasControls(const QByteArray &name)
+{
+    for (qsizetype i = 0; i < name.size();) {
+        const int n = printableAt(name, i);
+        if (n == 0)
+            return true;
+        i += n;
+    }
+    return false;
+}
+
+QByteArray CliOutput::ShellQuoted(const QByteArray &name)
+{
+    bool plain = !name.isEmpty();
+    bool doubleQuotes = name.contains('\'');
+    for (qsizetype i = 0; i < name.size();) {
+        const int n = printableAt(name, i);
+        if (n == 0) {
+            plain = doubleQuotes = false;
+            break;
+        }
+        if (n == 1 && shellSpecial(name, i)) {
+            plain = false;
+            // Within double quotes only a blank, a quote and a leading # or
+            // ~ stand for themselves; anything else keeps single quotes.
+            const char c = name[i];
+            if (c != ' ' && c != '\'' && c != '#' && c != '~' && c != '{' && c != '}')
+                doubleQuotes = false;
+        } else if (n == 1 && (name[i] == '#' || name[i] == '~' || name[i] == '{' || name[i] == '}')) {
+            doubleQuotes = false; // as coreutils does, though the shell would not mind
+        }
+        i += n;
+    }
+    if (plain)
+        return name;
+    if (doubleQuotes)
+        return '"' + name + '"';
+    QByteArray out = "'";
+    bool escaping = false; // inside $'...'
+    for (qsizetype i = 0; i < name.size();) {
+        const int n = printableAt(name, i);
+        if (n == 0) {
+            if (!escaping)
+                out += "'$'";
+            escaping = true;
+            const auto c = static_cast<unsigned char>(name[i]);
+            if (const char letter = escapeLetter(c)) {
+                out += '\\';
+                out += letter;
+            } else {
+                char octal[5];
+                std::snprintf(octal, sizeof octal, "\\%03o", unsigned(c));
+                out += octal;
+            }
+            ++i;
+            continue;
+        }
+        if (name[i] == '\'') {
+            // Ends the quotes (or the $'...'), an escaped quote, quotes again.
+            out += "'\\''";
+            escaping = false;
+            ++i;
+            continue;
+        }
+        if (escaping)
+            out += "''";
+        escaping = false;
+        out += name.mid(i, n);
+        i += n;
+    }
+    out += '\'';
+    return out;
+}
+
 const char *CliOutput::TypeName(mode_t mode)
 {
     return S_ISREG(mode) ? "file" : S_ISDIR(mode) ? "folder" : S_ISLNK(mode) ? "link" : "other";

@@ -27,6 +27,16 @@ void PutName(QJsonObject &object, const QString &key, const QByteArray &name);
 // The object as one line of compact JSON, newline included.
 QByteArray JsonLine(const QJsonObject &object);
 
+// A file name as a shell would read it back, as coreutils' shell-escape
+// quoting gives it: unchanged when it holds nothing the shell treats
+// specially; else in single quotes ("it's" alone in double quotes), with
+// control characters and bytes that are no printable UTF-8 as $'\n' and
+// $'\351' between them: "a\nb" becomes 'a'$'\n''b'. The result is one line.
+QByteArray ShellQuoted(const QByteArray &name);
+// Whether a name holds a control character or a byte that is no printable
+// UTF-8: printed raw, it could break or disguise a line.
+bool HasControls(const QByteArray &name);
+
 // "file", "folder", "link" or "other" by the item's mode.
 const char *TypeName(mode_t mode);
 

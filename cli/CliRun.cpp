@@ -42,6 +42,14 @@ void writeErr(const QByteArray &text) { std::fwrite(text.constData(), 1, size_t(
 
 QByteArray errorText(int error) { return QByteArray(std::strerror(error)); }
 
+// A name at the start of a line of -v output: as it is, unless a control
+// character in it would break the line or disguise it; then quoted as the
+// error lines quote every name.
+QByteArray lineName(const QByteArray &path)
+{
+    return CliOutput::HasControls(path) ? CliOutput::ShellQuoted(path) : path;
+}
+
 // "stampwright-cli: TEXT", one line on stderr.
 void complain(const QByteArray &text) { writeErr("stampwright-cli: " + text + '\n'); }
 
@@ -286,7 +294,7 @@ int RunTouch(const CliOptions &o)
         // The reference's own dates, as touch -r reads them (through a link).
         struct stat st {};
         if (::stat(o.reference.constData(), &st) != 0) {
-            complain(o.reference + ": " + errorText(errno));
+            complain(CliOutput::ShellQuoted(o.reference) + ": " + errorText(errno));
             return CliExit::SomeFailed;
         }
         engine.prefFixed = true;
@@ -334,7 +342,7 @@ int RunTouch(const CliOptions &o)
     engine.SetFailureHook([&](const QByteArray &inside, int error, TouchStep step, const QString &reason) {
         ++failures;
         progress.clear();
-        complain(joined(o.shownPaths[row], inside) + ": could not " + TouchStepText(step) + ": "
+        complain(CliOutput::ShellQuoted(joined(o.shownPaths[row], inside)) + ": could not " + TouchStepText(step) + ": "
                  + (reason.isEmpty() ? errorText(error) : reason.toUtf8()));
     });
     if (o.verbose || o.dryRun) {
@@ -346,7 +354,7 @@ int RunTouch(const CliOptions &o)
             // is batched: in a dry run, and where the dates depend on the item.
             const QString &source = engine.LastSource();
             writeOut(o.json ? CliOutput::JsonLine(CliOutput::ItemJson(path, before, times, o.dryRun, creation, source))
-                            : CliOutput::ItemText(path, before, times, creation, source));
+                            : CliOutput::ItemText(lineName(path), before, times, creation, source));
         });
     }
     // An item without a date is left as it is: listed, and not a failure.
@@ -355,9 +363,9 @@ int RunTouch(const CliOptions &o)
         progress.clear();
         if (o.verbose || o.dryRun)
             writeOut(o.json ? CliOutput::JsonLine(CliOutput::SkipJson(path, reason, o.dryRun))
-                            : CliOutput::SkipText(path, reason));
+                            : CliOutput::SkipText(lineName(path), reason));
         else
-            writeErr("stampwright-cli: " + CliOutput::SkipText(path, reason));
+            writeErr("stampwright-cli: " + CliOutput::SkipText(CliOutput::ShellQuoted(path), reason));
     });
 
     // The rows as the run touches them: a path given with a final slash
@@ -402,13 +410,13 @@ int RunTouch(const CliOptions &o)
     for (row = 0; row < o.absolutePaths.size() && !StopAsked(); ++row) {
         if (o.absolutePaths[row].isEmpty() && !o.shownPaths[row].isEmpty()) {
             ++failures;
-            complain(o.shownPaths[row] + ": the name is not valid UTF-8; give the folder that holds it instead");
+            complain(CliOutput::ShellQuoted(o.shownPaths[row]) + ": the name is not valid UTF-8; give the folder that holds it instead");
             continue;
         }
         if (const int error = rowErrors[row]) {
             ++failures;
             progress.clear();
-            complain(o.shownPaths[row] + ": " + errorText(error));
+            complain(CliOutput::ShellQuoted(o.shownPaths[row]) + ": " + errorText(error));
             // Kept with the run as the engine keeps a row it cannot find.
             // A failed record stops the run below, through Failed().
             if (journal && journal->Row(QFile::encodeName(rowPaths[row])) == 0)
@@ -551,7 +559,7 @@ int RunHistory(const CliOptions &o)
         }
         QByteArray rows;
         for (qsizetype r = 0; r < s.rows.size() && r < 3; ++r)
-            rows += (r ? ", " : "") + s.rows[r];
+            rows += (r ? ", " : "") + lineName(s.rows[r]);
         if (s.rows.size() > 3)
             rows += " and " + QByteArray::number(s.rows.size() - 3) + " more";
         writeOut(id + '\t' + CliOutput::LocalTextNs(s.when) + '\t' + stateName(s.state) + '\t'

@@ -4,6 +4,7 @@
 #include "dialogs/Pictures.h"
 
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -57,6 +58,26 @@ void AskWindow::showEvent(QShowEvent *event)
     setWindowTitle(tr("Stampwright"));
     m_ButtonPushed = -1;
     QDialog::showEvent(event);
+    // It opens with the focus on No, the answer that changes nothing: a
+    // Return typed as it appears (meant for the window below) does no harm.
+    m_btnNo->setFocus(Qt::OtherFocusReason);
+}
+
+void AskWindow::keyPressEvent(QKeyEvent *event)
+{
+    // A button that is not auto-default leaves Return to the dialog, which
+    // would look for a default button: there is none, so the focused button
+    // is pressed here. With neither focused, Return answers nothing.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        for (QPushButton *button : {m_btnYes, m_btnNo}) {
+            if (button == focusWidget() && button->isEnabled()) {
+                button->click();
+                return;
+            }
+        }
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void AskWindow::btnYes_Action()

@@ -6,7 +6,8 @@ class QLabel;
 class QPushButton;
 
 // The yes/no question. Neither button is a default or cancel button and
-// closing is refused, so a stray Return or Escape never answers it.
+// closing is refused, so Escape never answers it; Return and Enter press
+// the button that has the focus, as Space does, and No has it at first.
 class AskWindow : public QDialog
 {
     Q_OBJECT
@@ -24,6 +25,7 @@ public Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void btnYes_Action();

@@ -119,6 +119,11 @@ std::optional<FolderPrefetch::Opened> FolderPrefetch::open(int dirfd, const char
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISDIR(st.st_mode))
         return std::nullopt;
+    // A folder of this user's that it may not read and search is opened up
+    // for its owner by the walk, which lists it then.
+    const uid_t euid = ::geteuid();
+    if (euid != 0 && st.st_uid == euid && (st.st_mode & (S_IRUSR | S_IXUSR)) != (S_IRUSR | S_IXUSR))
+        return std::nullopt;
     Opened opened;
     opened.st = st;
     std::vector<char> buffer(64 * 1024);

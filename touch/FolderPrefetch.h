@@ -23,8 +23,9 @@
 //
 // Nothing here changes anything: a folder is opened for reading (no final
 // link followed, O_NOATIME where allowed) and its entries read, that is all.
-// Whatever cannot be done so (a folder that may not be read, a read that
-// fails) is left to the walk, which does it in its turn as it always did.
+// Whatever cannot be done so (a folder that may not be read, one its owner
+// must first open up for itself, a read that fails) is left to the walk,
+// which does it in its turn as it always did.
 // The walk still looks at the folder by name right before it enters it and
 // takes what was opened ahead only if it is that very folder.
 class FolderPrefetch

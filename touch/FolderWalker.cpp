@@ -50,6 +50,8 @@ void FolderWalker::fail(const char *name, int error, TouchStep step)
 void FolderWalker::failAt(size_t depth, const char *name, int error, TouchStep step)
 {
     m_failed = true;
+    if (m_failedAlready)
+        return;
     if (!m_engine.keepsFailureDetails()) {
         m_engine.noteFailure({}, error, step);
         return;
@@ -184,7 +186,7 @@ bool FolderWalker::dated(int dirfd, const char *name, const struct stat &st, str
         return true;
     if (d == Dated::Fail)
         m_failed = true;
-    if (d != Dated::Pass)
+    if (d != Dated::Pass && !(d == Dated::Fail && m_failedAlready))
         m_engine.noteUndated(d, inside(m_levels.size(), shown ? shown : name));
     return false;
 }
@@ -415,6 +417,9 @@ UniqueFd FolderWalker::openWidened(int parentFd, const char *name, const struct 
 
 void FolderWalker::enter(int parentFd, const char *name, const struct stat &st, FolderPrefetch::Opened *ahead)
 {
+    // A folder row shifted before moved with everything in it.
+    if (m_engine.prefShift && m_engine.m_shifted.WalkedRow(st))
+        return;
     RunJournal *journal = m_engine.m_journal;
     if (journal) {
         if (const int error = journal->EnterFolder(name, st))
@@ -427,9 +432,11 @@ void FolderWalker::enter(int parentFd, const char *name, const struct stat &st, 
     int error = 0;
     TouchStep step = TouchStep::Open;
     UniqueFd fd;
+    // What was opened ahead was opened as it was: a folder its owner may not
+    // read and search is opened up here, as any other walk does it.
+    if (widened)
+        ahead = nullptr;
     if (ahead) {
-        // Opened ahead without widening: nothing to widen.
-        widened = false;
         fd = std::move(ahead->fd);
     } else if (!widened) {
         fd = FolderChain::OpenToRead(parentFd, name);
@@ -445,9 +452,13 @@ void FolderWalker::enter(int parentFd, const char *name, const struct stat &st, 
             (void)journal->LeaveFolder(); // a failure is the next record's too
         fail(name, error, step);
         // A folder that may not be read can still have its own dates set;
-        // anything else (gone, swapped for a link) is left alone.
-        if (error == EACCES)
+        // anything else (gone, swapped for a link) is left alone. It has
+        // failed once already: a failure to set its dates is not another.
+        if (error == EACCES) {
+            m_failedAlready = true;
             touchItem(parentFd, name, &st);
+            m_failedAlready = false;
+        }
         return;
     }
     if (!ahead && !widened && !FolderChain::IsFolder(fd.get(), st.st_dev, st.st_ino)) {
@@ -570,11 +581,12 @@ void FolderWalker::leave()
     if (level.dated && !m_stopped)
         setGatheredDates(level, index > 0 ? m_levels[index - 1].child() : "");
     if (index > 0) {
-        // The parent is needed again only for children still to walk or a
-        // mode to put back. It is opened while this folder still can be
-        // searched: its ".." leads there.
+        // The parent is needed again only for children still to walk, the
+        // dates gathered from its contents or a mode to put back. It is
+        // opened while this folder still can be searched: its ".." leads there.
         const Level &parent = m_levels[index - 1];
-        if (!parent.fd && !parent.lost && (parent.widened || (!m_stopped && parent.next > 0)))
+        const bool getsDates = parent.dated && m_engine.prefWhat != Settings::What::JustFiles;
+        if (!parent.fd && !parent.lost && (parent.widened || (!m_stopped && (parent.next > 0 || getsDates))))
             reopen(index - 1);
     }
     if (level.fd) {

@@ -139,6 +139,8 @@ private:
     // Where the dates of the batch's files came from, for the item hook.
     std::vector<QString> m_sources;
     bool m_failed = false;
+    // The item at hand was noted as failed: a further failure of it is not noted again.
+    bool m_failedAlready = false;
     bool m_stopped = false;
     uid_t m_euid;
 };

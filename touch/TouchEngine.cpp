@@ -96,6 +96,9 @@ TouchEngine::Dated TouchEngine::itemTimes(int dirfd, const char *name, const str
     if (prefShift) {
         if (!prefCreation && !prefModified)
             return Dated::Pass;
+        // Met again (another name of the file, an earlier row): moved already.
+        if (m_shifted.Seen(*st))
+            return Dated::Pass;
         times[0] = prefCreation ? st->st_atim : timespec {0, UTIME_OMIT};
         times[1] = prefModified ? st->st_mtim : timespec {0, UTIME_OMIT};
         // A creation date kept in the volume's attribute moves from its own
@@ -471,8 +474,15 @@ TouchEngine::RowResult TouchEngine::TouchPath(const QString &path)
                 noteFailure({}, error, TouchStep::Look);
             return RowResult::Missing;
         }
-        if (!S_ISDIR(st.st_mode))
-            return touchAt(dirfd, name.constData(), st) ? RowResult::Touched : RowResult::Failed;
+        if (!S_ISDIR(st.st_mode)) {
+            // A shift moved it already with the folder row that holds it.
+            if (prefShift && m_shifted.InsideWalkedRow(dirfd))
+                return RowResult::Touched;
+            const bool touched = touchAt(dirfd, name.constData(), st);
+            if (prefShift)
+                m_shifted.RowDone(st, false);
+            return touched ? RowResult::Touched : RowResult::Failed;
+        }
     }
     const FolderItem item(path);
     if (!item.Exists()) {
@@ -486,10 +496,25 @@ TouchEngine::RowResult TouchEngine::TouchPath(const QString &path)
         }
         return RowResult::Missing;
     }
+    // A shift moves each item once: a folder row inside (or the same as) a
+    // folder row walked before moved with it.
+    struct stat shiftSt {};
+    bool shiftRow = false;
+    if (prefShift) {
+        const UniqueFd rowFd(::open(QFile::encodeName(path).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        shiftRow = rowFd && ::fstat(rowFd.get(), &shiftSt) == 0;
+        if (shiftRow && S_ISDIR(shiftSt.st_mode) && m_shifted.InsideWalkedRow(rowFd.get()))
+            return RowResult::Touched;
+    }
+    RowResult result;
     if (item.Directory() && prefRecurse) {
         WalkFolderErr = false;
         WalkFolder(item);
-        return WalkFolderErr ? RowResult::Failed : RowResult::Touched;
+        result = WalkFolderErr ? RowResult::Failed : RowResult::Touched;
+    } else {
+        result = Touch(item) ? RowResult::Touched : RowResult::Failed;
     }
-    return Touch(item) ? RowResult::Touched : RowResult::Failed;
+    if (shiftRow)
+        m_shifted.RowDone(shiftSt, S_ISDIR(shiftSt.st_mode) && prefRecurse);
+    return result;
 }

@@ -6,6 +6,7 @@
 #include "platform/UniqueFd.h"
 #include "settings/TouchOptions.h"
 #include "dates/ItemDates.h"
+#include "touch/ShiftedOnce.h"
 #include "touch/TouchOutcome.h"
 
 #include <QByteArray>
@@ -120,8 +121,13 @@ public:
     // under the row TouchPath was last given.
     void SetFailureLog(TouchOutcome *outcome) { m_log = outcome; }
     // Forgets which volumes keep a creation date: done at the start of each
-    // run, as a device number may be another volume's by then.
-    void ForgetVolumes() { m_volumes.Forget(); }
+    // run, as a device number may be another volume's by then. What a shift
+    // moved is forgotten with them.
+    void ForgetVolumes()
+    {
+        m_volumes.Forget();
+        m_shifted.Forget();
+    }
 
 private:
     friend class FolderWalker;
@@ -181,6 +187,8 @@ private:
     // the attribute cannot hold it.
     static int takeCreation(CreationDate::Attribute attribute, struct timespec times[2], CreationDate::Change &change);
     CreationDate::Volumes m_volumes;
+    // With prefShift, the items moved already in this run: each moves once.
+    ShiftedOnce m_shifted;
 
     // The specific date gives the same value for every item: its file time is
     // worked out once per call.

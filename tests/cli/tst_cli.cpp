@@ -1,6 +1,7 @@
 // stampwright-cli as a real process on real trees in a temporary folder:
 // options, exit status, the dates it leaves, what it prints, its journal.
 
+#include "cli/CliOutput.h"
 #include "tests/cli/CliTestSupport.h"
 #include "tests/touch/TouchTestSupport.h"
 
@@ -588,6 +589,89 @@ private Q_SLOTS:
         QCOMPARE(byBytes["tree/odd\xff\xfe.txt"][u"path"_qs].toString(), u"tree/odd\uFFFD\uFFFD.txt"_qs);
         QVERIFY(byBytes.contains("tree/say \"hi\"\\\n\x01.txt"));
         QVERIFY(!byBytes["tree/say \"hi\"\\\n\x01.txt"].contains(u"path_base64"));
+    }
+
+    // Names in error lines are quoted as coreutils' shell-escape style does:
+    // one failure is one line whatever the name holds.
+    void shellQuoting_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("shown");
+        QTest::newRow("plain") << QByteArray("tree/a-b_c.d,e+f%g:h@i]x~x#{") << QByteArray("tree/a-b_c.d,e+f%g:h@i]x~x#{");
+        QTest::newRow("UTF-8 letters") << QByteArray("caf\xc3\xa9") << QByteArray("caf\xc3\xa9");
+        QTest::newRow("line break") << QByteArray("a\nb") << QByteArray("'a'$'\\n''b'");
+        QTest::newRow("line break first") << QByteArray("\nb") << QByteArray("''$'\\n''b'");
+        QTest::newRow("line break last") << QByteArray("a\n") << QByteArray("'a'$'\\n'");
+        QTest::newRow("controls together") << QByteArray("a\r\nb") << QByteArray("'a'$'\\r\\n''b'");
+        QTest::newRow("tab") << QByteArray("t\tb") << QByteArray("'t'$'\\t''b'");
+        QTest::newRow("control in octal") << QByteArray("x\x01y") << QByteArray("'x'$'\\001''y'");
+        QTest::newRow("byte that is not UTF-8") << QByteArray("lat\xe9") << QByteArray("'lat'$'\\351'");
+        QTest::newRow("C1 control") << QByteArray("\xc2\x85z") << QByteArray("''$'\\302\\205''z'");
+        QTest::newRow("quote after a control") << QByteArray("a\n'b") << QByteArray("'a'$'\\n'\\''b'");
+        QTest::newRow("blank") << QByteArray("a b") << QByteArray("'a b'");
+        QTest::newRow("shell characters") << QByteArray("a$b*c?") << QByteArray("'a$b*c?'");
+        QTest::newRow("backslash") << QByteArray("a\\b") << QByteArray("'a\\b'");
+        QTest::newRow("leading tilde") << QByteArray("~x") << QByteArray("'~x'");
+        QTest::newRow("leading hash") << QByteArray("#x") << QByteArray("'#x'");
+        QTest::newRow("brace alone") << QByteArray("{") << QByteArray("'{'");
+        QTest::newRow("quote alone") << QByteArray("it's") << QByteArray("\"it's\"");
+        QTest::newRow("quote and dollar") << QByteArray("it's $5") << QByteArray("'it'\\''s $5'");
+        QTest::newRow("quote and later hash") << QByteArray("it's #") << QByteArray("'it'\\''s #'");
+        QTest::newRow("empty") << QByteArray() << QByteArray("''");
+    }
+
+    void shellQuoting()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, shown);
+        QCOMPARE(CliOutput::ShellQuoted(name), shown);
+        QVERIFY(!CliOutput::ShellQuoted(name).contains('\n'));
+        QCOMPARE(CliOutput::HasControls(name), shown.contains("$'"));
+    }
+
+    void errorLinesQuoteNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("shown");
+        QTest::newRow("line break") << u"tree/a\nb"_qs << QByteArray("'tree/a'$'\\n''b'");
+        QTest::newRow("tab") << u"tree/a\tb"_qs << QByteArray("'tree/a'$'\\t''b'");
+        QTest::newRow("blank") << u"tree/a b"_qs << QByteArray("'tree/a b'");
+        QTest::newRow("plain") << u"tree/ab"_qs << QByteArray("tree/ab");
+    }
+
+    // A missing row and an item inside a walked folder left as it is: each
+    // one line on stderr, the name quoted; the -v line of an item whose name
+    // holds a control character quoted the same way.
+    void errorLinesQuoteNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, shown);
+        // A blank alone keeps the -v lines as they were.
+        const QByteArray onLine = name.contains(u' ') ? enc(name) : shown;
+        makeTree(u"tree"_qs);
+        Result r = run({u"-d"_qs, u"2020-01-02 03:04:05"_qs, name});
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.err, "stampwright-cli: " + shown + ": could not look at the item: No such file or directory\n");
+        // The history's line of the run stays one line, its row shown as -v shows it.
+        const QByteArray row = enc(path(name));
+        r = run({u"--history"_qs});
+        QCOMPARE(r.out.count('\n'), 2);
+        QVERIFY2(r.out.endsWith(QByteArray('\t' + (CliOutput::HasControls(row) ? CliOutput::ShellQuoted(row) : row) + '\n')),
+                 r.out.constData());
+
+        QVERIFY(makeFile(enc(path(name))));
+        r = run({u"--from-name"_qs, u"-v"_qs, u"tree"_qs});
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.out.split('\n').contains(onLine + ": left as it is: no date in the name"), r.out.constData());
+        r = run({u"--from-name"_qs, u"tree"_qs});
+        QVERIFY2(r.err.split('\n').contains("stampwright-cli: " + shown + ": left as it is: no date in the name"),
+                 r.err.constData());
+        QCOMPARE(r.err.count('\n'), 5); // the tree's three files and link, and this one
+
+        r = run({u"-v"_qs, u"-d"_qs, u"2020-01-02 03:04:05"_qs, name});
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.out.startsWith(QByteArray(onLine + ": creation ")), r.out.constData());
+        QCOMPARE(r.out.count('\n'), 1);
     }
 
     void reference()

@@ -233,6 +233,21 @@ private Q_SLOTS:
         for (const QString &item : {u"tree"_qs, u"tree/a.txt"_qs})
             QVERIFY(hasTimes(path(item), BaseAtime, BaseMtime));
     }
+    // A file with names in two folders, listed again as a row of its own
+    // beside the folder that holds it: moved once, and given back by Undo.
+    void shiftOnceForAFileMetTwice()
+    {
+        QVERIFY(make({u"tree/a/x.txt"_qs, u"tree/b/"_qs, u"tree/a/"_qs, u"tree/"_qs}));
+        QCOMPARE(::link(enc(path(u"tree/a/x.txt"_qs)).constData(), enc(path(u"tree/b/y.txt"_qs)).constData()), 0);
+        QVERIFY(setBase(path(u"tree/b"_qs)));
+        const Result r = run({u"-m"_qs, u"--shift"_qs, u"+1:00"_qs, u"tree"_qs, u"tree/b/y.txt"_qs, u"tree/a"_qs});
+        QCOMPARE(r.status, 0);
+        for (const QString &item : {u"tree"_qs, u"tree/a"_qs, u"tree/b"_qs, u"tree/a/x.txt"_qs})
+            QVERIFY(hasTimes(path(item), BaseAtime, at(BaseMtime.tv_sec + 3600, BaseMtime.tv_nsec)));
+        QCOMPARE(run({u"--undo"_qs}).status, 0);
+        for (const QString &item : {u"tree"_qs, u"tree/a"_qs, u"tree/b"_qs, u"tree/a/x.txt"_qs})
+            QVERIFY(hasTimes(path(item), BaseAtime, BaseMtime));
+    }
     void shiftOutOfRange()
     {
         QVERIFY(make({u"tree/"_qs, u"tree/late.txt"_qs, u"tree/early.txt"_qs}));

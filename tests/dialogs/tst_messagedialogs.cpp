@@ -7,6 +7,7 @@
 #include "tests/common/ScopedDialogs.h"
 #include "tests/common/ScopedSeams.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
@@ -166,23 +167,29 @@ private Q_SLOTS:
     void askIgnoresKeys_data()
     {
         QTest::addColumn<int>("key");
-        QTest::newRow("Return") << int(Qt::Key_Return);
-        QTest::newRow("Enter") << int(Qt::Key_Enter);
-        QTest::newRow("Escape") << int(Qt::Key_Escape);
+        QTest::addColumn<bool>("onButtons");
+        QTest::newRow("Return") << int(Qt::Key_Return) << false;
+        QTest::newRow("Enter") << int(Qt::Key_Enter) << false;
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << true;
     }
 
-    // Return and Escape answer nothing, whether the window or a button has the focus.
+    // With no button focused Return and Enter answer nothing; Escape answers
+    // nothing wherever the focus is.
     void askIgnoresKeys()
     {
         QFETCH(int, key);
+        QFETCH(bool, onButtons);
         bool openAfterKeys = false;
         int pushedAfterKeys = 0;
         const ScopedAnswers answers([&](QDialog *d) {
+            d->setFocus();
             QTest::keyClick(d, Qt::Key(key));
-            for (const char *name : {"btnYes", "btnNo"}) {
-                auto *b = d->findChild<QPushButton *>(QString::fromLatin1(name));
-                b->setFocus();
-                QTest::keyClick(b, Qt::Key(key));
+            if (onButtons) {
+                for (const char *name : {"btnYes", "btnNo"}) {
+                    auto *b = d->findChild<QPushButton *>(QString::fromLatin1(name));
+                    b->setFocus();
+                    QTest::keyClick(b, Qt::Key(key));
+                }
             }
             openAfterKeys = d->isVisible();
             pushedAfterKeys = qobject_cast<AskWindow *>(d)->ButtonPushed();
@@ -191,6 +198,75 @@ private Q_SLOTS:
         QCOMPARE(Globals::AskUser(QStringLiteral("Keys?")), true);
         QVERIFY(openAfterKeys);
         QCOMPARE(pushedAfterKeys, -1);
+    }
+
+    // The question opens with the focus on No, the answer that changes
+    // nothing, and no default button: a Return typed as it appears (meant
+    // for the window below) answers No. Tab goes on to Yes.
+    void askOpensWithNoFocused()
+    {
+        QString focusedAtOpening, tabbedTo;
+        bool anyDefault = true;
+        const ScopedAnswers answers([&](QDialog *d) {
+            d->activateWindow();
+            QApplication::processEvents();
+            QWidget *focus = QApplication::focusWidget();
+            focusedAtOpening = focus ? focus->objectName() : QString();
+            anyDefault = false;
+            for (QPushButton *b : d->findChildren<QPushButton *>())
+                anyDefault = anyDefault || b->isDefault();
+            QTest::keyClick(focus ? focus : d, Qt::Key_Tab);
+            focus = QApplication::focusWidget();
+            tabbedTo = focus ? focus->objectName() : QString();
+            QTest::keyClick(d, Qt::Key_Backtab);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d, Qt::Key_Return);
+            if (d->isVisible())
+                click(d, "btnYes");
+        });
+        QCOMPARE(Globals::AskUser(QStringLiteral("Keys?")), false);
+        QCOMPARE(focusedAtOpening, QStringLiteral("btnNo"));
+        QCOMPARE(tabbedTo, QStringLiteral("btnYes"));
+        QVERIFY(!anyDefault);
+    }
+
+    void askReturnPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("Return on Yes") << int(Qt::Key_Return) << QStringLiteral("btnYes") << true;
+        QTest::newRow("Return on No") << int(Qt::Key_Return) << QStringLiteral("btnNo") << false;
+        QTest::newRow("Enter on Yes") << int(Qt::Key_Enter) << QStringLiteral("btnYes") << true;
+        QTest::newRow("Enter on No") << int(Qt::Key_Enter) << QStringLiteral("btnNo") << false;
+        QTest::newRow("Space on No") << int(Qt::Key_Space) << QStringLiteral("btnNo") << false;
+    }
+
+    // The key presses the button with the focus, whichever it is, and
+    // answers the question at once; no other button becomes a default.
+    void askReturnPressesTheFocusedButton()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, button);
+        QFETCH(bool, answer);
+        bool openAfterKey = true;
+        int pushed = 0;
+        QList<bool> defaults;
+        const ScopedAnswers answers([&](QDialog *d) {
+            auto *b = d->findChild<QPushButton *>(button);
+            QVERIFY(b);
+            b->setFocus();
+            for (QPushButton *any : d->findChildren<QPushButton *>())
+                defaults.append(any->isDefault());
+            QTest::keyClick(b, Qt::Key(key));
+            openAfterKey = d->isVisible();
+            pushed = qobject_cast<AskWindow *>(d)->ButtonPushed();
+            if (openAfterKey) // not answered: answered now, so the test goes on
+                click(d, answer ? "btnNo" : "btnYes");
+        });
+        QCOMPARE(Globals::AskUser(QStringLiteral("Keys?")), answer);
+        QVERIFY(!openAfterKey);
+        QCOMPARE(pushed, answer ? 1 : 2);
+        QCOMPARE(defaults, QList<bool>({false, false}));
     }
 
     // Without a close box the window manager may still ask to close: refused.

@@ -100,6 +100,42 @@ inline int runAsNobody(const std::function<int()> &part)
     return WEXITSTATUS(status);
 }
 
+// Makes the whole process, every thread of it, act as the user "nobody"
+// while it lives, and as root again afterwards: unlike runAsNobody, threads
+// the process keeps from earlier (a pool of requests in flight) go on
+// working, as nobody. Valid() is false where the process is not root.
+class ScopedNobody
+{
+public:
+    ScopedNobody()
+    {
+        if (::geteuid() != 0)
+            return;
+        m_gid = ::getegid();
+        const int count = ::getgroups(0, nullptr);
+        m_groups.resize(count > 0 ? size_t(count) : 0);
+        if (count > 0 && ::getgroups(count, m_groups.data()) != count)
+            return;
+        m_valid = ::setgroups(0, nullptr) == 0 && ::setegid(NobodyId) == 0 && ::seteuid(NobodyId) == 0;
+    }
+    ~ScopedNobody()
+    {
+        if (m_gid == gid_t(-1))
+            return;
+        (void)::seteuid(0);
+        (void)::setegid(m_gid);
+        (void)::setgroups(m_groups.size(), m_groups.data());
+    }
+    ScopedNobody(const ScopedNobody &) = delete;
+    ScopedNobody &operator=(const ScopedNobody &) = delete;
+    bool Valid() const { return m_valid; }
+
+private:
+    gid_t m_gid = gid_t(-1);
+    std::vector<gid_t> m_groups;
+    bool m_valid = false;
+};
+
 // Removes a tree of any depth and any permission bits, relative to open
 // folders, one descriptor at a time (rm -R is slow on very deep trees).
 inline void removeTree(const QByteArray &root)

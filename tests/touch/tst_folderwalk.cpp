@@ -4,6 +4,7 @@
 #include "platform/EventLoopYield.h"
 #include "settings/Globals.h"
 #include "tests/common/LogCapture.h"
+#include "dates/ItemSources.h"
 #include "touch/TouchEngine.h"
 #include "tests/touch/TouchTestSupport.h"
 
@@ -151,6 +152,8 @@ private Q_SLOTS:
     void ancestorMovedWhileBelowIt();
     void deepTree_data();
     void deepTree();
+    void folderDatesFromContentsAtAnyDepth_data();
+    void folderDatesFromContentsAtAnyDepth();
     void dryRunReportsAndChangesNothing_data();
     void dryRunReportsAndChangesNothing();
 
@@ -382,9 +385,25 @@ void TstFolderWalk::othersItemsFailTheRestIsTouched()
 
     TouchEngine e;
     const TwoDates twoDates(e);
+    TouchOutcome log;
+    e.SetFailureLog(&log);
+    int hooked = 0;
+    e.SetFailureHook([&hooked](const QByteArray &, int, TouchStep, const QString &) { ++hooked; });
     const int rc = runAsNobody([&] {
         e.WalkFolder(FolderItem(path(u"root"_qs)));
-        return e.WalkFolderErr ? 1 : 0;
+        if (!e.WalkFolderErr)
+            return 0;
+        // Each failed item counted once: the folder that could not be
+        // opened (whose dates could not be set either) and the file.
+        QStringList failed;
+        for (const TouchFailure &f : std::as_const(log.failures))
+            failed << f.inside;
+        failed.sort();
+        if (failed != QStringList {u"private"_qs, u"rootfile.txt"_qs} || log.failureCount != 2 || hooked != 2) {
+            qWarning("%lld failures: %s", static_cast<long long>(log.failureCount), qPrintable(failed.join(u", ")));
+            return 2;
+        }
+        return 1;
     });
     QCOMPARE(rc, 1);
     for (const QString &rel : treeItems())
@@ -653,6 +672,59 @@ void TstFolderWalk::deepTree()
     if (!asNobody)
         QCOMPARE(yields, 2 * depth + 1);
     QCOMPARE(wrongInChain(root, depth, 1, folderMode), 0);
+}
+
+void TstFolderWalk::folderDatesFromContentsAtAnyDepth_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::addColumn<int>("year");
+    QTest::newRow("newest") << int(Settings::FolderDates::Newest) << 2021;
+    QTest::newRow("oldest") << int(Settings::FolderDates::Oldest) << 2019;
+}
+
+// Folders get the newest (oldest) date of what they hold however far above
+// the files they are: deeper than the folders the walk keeps open, each
+// folder above is found again to be given its date.
+void TstFolderWalk::folderDatesFromContentsAtAnyDepth()
+{
+    QFETCH(int, how);
+    QFETCH(int, year);
+    const int depth = 80;
+    const QByteArray root = bytes(u"root"_qs);
+    QVERIFY(::mkdir(root.constData(), 0755) == 0);
+    QVERIFY(buildChain(root, depth, 0, 0755, ::geteuid()));
+    QByteArray bottom = root;
+    for (int level = 0; level < depth; ++level)
+        bottom += "/d";
+    QVERIFY(makeFile(bottom + "/IMG_20190701_120000.jpg"));
+    QVERIFY(makeFile(bottom + "/IMG_20210701_120000.jpg"));
+    // Old dates from the bottom up.
+    for (QByteArray at = bottom + "/IMG_20190701_120000.jpg"; at.size() >= root.size(); at.truncate(at.lastIndexOf('/')))
+        QVERIFY2(setOldTimes(at), at.constData());
+    QVERIFY(setOldTimes(bottom + "/IMG_20210701_120000.jpg"));
+
+    const std::unique_ptr<ItemDates> names = Dates::NameSource(QTimeZone::utc());
+    TouchEngine e;
+    e.prefModified = true;
+    e.prefItemDates = names.get();
+    e.prefItemDatesFromName = true;
+    e.prefFolders = Settings::FolderDates(how);
+    TouchOutcome log;
+    e.SetFailureLog(&log);
+    e.WalkFolder(FolderItem(path(u"root"_qs)));
+    QVERIFY(!e.WalkFolderErr);
+    QCOMPARE(log.failureCount, 0);
+
+    const time_t expected = time_t(QDateTime(QDate(year, 7, 1), QTime(12, 0), QTimeZone::utc()).toSecsSinceEpoch());
+    int wrong = 0;
+    QByteArray firstWrong;
+    for (QByteArray at = bottom; at.size() >= root.size(); at.truncate(at.lastIndexOf('/'))) {
+        if (lstatOf(at).st_mtim.tv_sec != expected && wrong++ == 0)
+            firstWrong = at.mid(root.size());
+    }
+    QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1 folders keep their dates, the lowest %2 levels down")
+                                        .arg(wrong)
+                                        .arg(firstWrong.count('/'))));
 }
 
 QTEST_GUILESS_MAIN(TstFolderWalk)

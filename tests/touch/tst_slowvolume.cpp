@@ -9,6 +9,7 @@
 
 #include "dates/ItemSources.h"
 #include "platform/ParallelRequests.h"
+#include "platform/UniqueFd.h"
 #include "tests/common/ScopedSeams.h"
 #include "tests/common/ScopedTouchSeams.h"
 #include "touch/JournalFolder.h"
@@ -21,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -188,6 +190,8 @@ private Q_SLOTS:
     void requestsInFlightAreBounded();
     void callsAtOnceShareTheThreads();
     void contentsReadOnTheVolume();
+    void ownersClosedFoldersOpenedUp_data();
+    void ownersClosedFoldersOpenedUp();
 
 private:
     bool mounted() const { return m_mounted; }
@@ -645,6 +649,154 @@ void TstSlowVolume::contentsReadOnTheVolume()
     QCOMPARE(restored.failed, 0);
     const Times undone = timesBelow(m_backing + "/photos");
     QVERIFY2(describe(undone, before).isEmpty(), qPrintable(describe(undone, before)));
+}
+
+
+namespace {
+
+// Folders their owner may not read, search, or either, some inside
+// another, with files; every item at old times. The modes by path inside.
+// Several of each beside one another, so that some are opened ahead.
+const std::vector<std::pair<QByteArray, mode_t>> ClosedFolders {
+    {"readonly1", 0400}, {"readonly1/none", 0000}, {"readonly1/readonly", 0400}, {"readonly2", 0600},
+    {"readonly3", 0400}, {"none1", 0000},          {"none2", 0000},              {"searchonly1", 0100},
+    {"searchonly2", 0300}, {"open", 0755},         {"open/readonly1", 0600},     {"open/readonly2", 0400},
+    {"open/none", 0000},   {"open/open", 0700},
+};
+
+bool makeClosedFolders(const QByteArray &root)
+{
+    if (::mkdir(root.constData(), 0755) != 0 || !makeFile(root + "/top.txt"))
+        return false;
+    for (const auto &[inside, mode] : ClosedFolders) {
+        const QByteArray folder = root + '/' + inside;
+        if (::mkdir(folder.constData(), 0755) != 0)
+            return false;
+        for (int i = 0; i < 3; ++i) {
+            if (!makeFile(folder + "/f" + QByteArray::number(i)))
+                return false;
+        }
+    }
+    for (const auto &[inside, times] : timesBelow(root)) {
+        if (!setOldTimes(inside.isEmpty() ? root : root + '/' + inside))
+            return false;
+    }
+    if (!chownTree(root, NobodyId))
+        return false;
+    // Closed from the bottom up, each keeping its old times.
+    for (auto it = ClosedFolders.crbegin(); it != ClosedFolders.crend(); ++it) {
+        const QByteArray folder = root + '/' + it->first;
+        if (::chmod(folder.constData(), it->second) != 0 || !setOldTimes(folder))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void TstSlowVolume::ownersClosedFoldersOpenedUp_data()
+{
+    QTest::addColumn<bool>("onTheVolume");
+    QTest::newRow("on the latency volume, checked by the kernel") << true;
+    QTest::newRow("a local folder walked as a slow one") << false;
+}
+
+// An owner's folder it may not read or search is opened up for the owner
+// while its contents are touched, then closed again exactly: on a slow
+// volume, where the next folders are opened ahead, as on a local disk.
+void TstSlowVolume::ownersClosedFoldersOpenedUp()
+{
+    QFETCH(bool, onTheVolume);
+    if (::geteuid() != 0)
+        QSKIP("needs root to run the walk as the owner nobody");
+    // A volume of its own where the kernel checks permissions as for any
+    // other user, and nobody may enter it.
+    QByteArray backing = m_local, walked = m_local + "/closed-tree";
+    std::unique_ptr<QProcess> fs;
+    bool mountedHere = false;
+    const QByteArray mountPoint = enc(m_dir->path()) + "/checked";
+    QVERIFY(::chmod(enc(m_dir->path()).constData(), 0755) == 0);
+    auto unmount = qScopeGuard([&] {
+        endMount(mountPoint, mountedHere, fs);
+        ::rmdir(mountPoint.constData());
+    });
+    if (onTheVolume) {
+        if (!mounted())
+            QSKIP(qPrintable(m_whyNot));
+        backing = m_backing;
+        QVERIFY(::mkdir(mountPoint.constData(), 0755) == 0);
+        const dev_t localDev = lstatOf(mountPoint).st_dev;
+        fs = std::make_unique<QProcess>();
+        fs->setProcessChannelMode(QProcess::MergedChannels);
+        fs->start(QStringLiteral(STAMPWRIGHT_LATENCY_FS),
+                  {QFile::decodeName(m_backing), QFile::decodeName(mountPoint), u"--delay-us=100"_qs, u"-f"_qs, u"-o"_qs,
+                   u"allow_other,default_permissions"_qs});
+        QVERIFY(fs->waitForStarted());
+        QElapsedTimer waited;
+        waited.start();
+        while (lstatOf(mountPoint).st_dev == localDev && fs->state() == QProcess::Running && waited.elapsed() < 20000)
+            QTest::qWait(20);
+        mountedHere = lstatOf(mountPoint).st_dev != localDev;
+        if (!mountedHere)
+            QSKIP(qPrintable(u"the latency volume could not be mounted for other users: "_qs
+                             + QString::fromLocal8Bit(fs->readAll())));
+        walked = mountPoint + "/closed-tree";
+    }
+    const QByteArray made = backing + "/closed-tree";
+    auto removeMade = qScopeGuard([&] { removeTree(made); });
+    QVERIFY(makeClosedFolders(made));
+    const Times before = timesBelow(made);
+
+    // The run's journal where nobody may write it.
+    const QByteArray state = enc(m_dir->path()) + "/nobody-state";
+    auto removeState = qScopeGuard([&] { removeTree(state); });
+    QVERIFY(::mkdir(state.constData(), 0700) == 0 && ::chown(state.constData(), NobodyId, NobodyId) == 0);
+
+    // As the owner, in this process: the threads kept for requests in
+    // flight are this process's, which a child made by fork would lack.
+    ParallelRequests::SetSlowVolumes(onTheVolume ? -1 : 1);
+    const QByteArray oldState = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", state);
+    auto restoreState = qScopeGuard([&] {
+        qputenv("XDG_STATE_HOME", oldState);
+        ParallelRequests::SetSlowVolumes(-1);
+    });
+    Run run;
+    {
+        const ScopedNobody nobody;
+        QVERIFY(nobody.Valid());
+        if (onTheVolume) {
+            const UniqueFd fd(::open(walked.constData(), O_PATH | O_CLOEXEC));
+            QVERIFY(fd && ParallelRequests::SlowVolume(fd.get()));
+        }
+        run = touchJournaled(walked);
+    }
+    for (const TouchFailure &f : std::as_const(run.outcome.failures))
+        qWarning("%s: %s", qPrintable(f.inside), std::strerror(f.error));
+    QCOMPARE(run.outcome.failureCount, 0);
+    QVERIFY(!run.journal.isEmpty());
+    // Every item has its new dates; every folder its mode again.
+    const struct timespec newTime = NewDate.ToTimespec();
+    const Times after = timesBelow(made);
+    QCOMPARE(after.size(), before.size());
+    for (const auto &[inside, times] : after)
+        QVERIFY2(sameTime(times.second, newTime), qPrintable(QString::fromUtf8(inside)));
+    for (const auto &[inside, mode] : ClosedFolders)
+        QCOMPARE(lstatOf(made + '/' + inside).st_mode & 07777, mode);
+
+    // Undone by its owner, the same way: every date back to the nanosecond.
+    RunJournal::RestoreResult restored;
+    {
+        const ScopedNobody nobody;
+        QVERIFY(nobody.Valid());
+        restored = RunRestore::Restore(run.journal);
+    }
+    QCOMPARE(restored.failed, 0);
+    QVERIFY(restored.restored > 0);
+    const Times back = timesBelow(made);
+    QVERIFY2(describe(back, before).isEmpty(), qPrintable(describe(back, before)));
+    for (const auto &[inside, mode] : ClosedFolders)
+        QCOMPARE(lstatOf(made + '/' + inside).st_mode & 07777, mode);
 }
 
 QTEST_GUILESS_MAIN(TstSlowVolume)

@@ -1,9 +1,12 @@
 #include "tests/common/ScopedSeams.h"
 #include "tests/common/ScopedTouchSeams.h"
 #include "platform/Clock.h"
+#include "platform/ParallelRequests.h"
+#include "touch/RunJournal.h"
 #include "touch/TouchEngine.h"
 #include "tests/touch/TouchTestSupport.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -58,6 +61,8 @@ private Q_SLOTS:
     void anotherUsersItemFails();
     void touchPathPerRow();
     void localTimeAcrossDaylightSaving();
+    void shiftMovesEachItemOnce_data();
+    void shiftMovesEachItemOnce();
 
 private:
     QTemporaryDir *m_dir = nullptr;
@@ -360,6 +365,106 @@ void TstTouchEngine::touchPathPerRow()
     QCOMPARE(e.TouchPath(path(u"folder"_qs)), TouchEngine::RowResult::Failed);
     QVERIFY(e.WalkFolderErr);
     QCOMPARE(e.TouchPath(path(u"file"_qs)), TouchEngine::RowResult::Touched);
+}
+
+void TstTouchEngine::shiftMovesEachItemOnce_data()
+{
+    // The rows of one run, inside the test's folder. The tree: root/ with
+    // a/x, a/x2 (another name of a/x), b/y (a third name of a/x), b/z, and
+    // "to-a", a link to the folder a.
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<int>("how");
+    const QList<std::pair<const char *, QStringList>> cases {
+        {"names of one file in two folders", {u"root"_qs}},
+        {"folder row, then a file in it", {u"root"_qs, u"root/b/z"_qs}},
+        {"file row, then its folder", {u"root/b/z"_qs, u"root"_qs}},
+        {"folder row, then a folder in it", {u"root"_qs, u"root/b"_qs}},
+        {"folder row, then a folder in it as a/", {u"root"_qs, u"root/b/"_qs}},
+        {"folder in a row, then the row", {u"root/b"_qs, u"root"_qs}},
+        {"a file's names as rows, then their folders", {u"root/a/x"_qs, u"root/b/y"_qs, u"root/a"_qs, u"root/b"_qs}},
+        {"the same rows twice", {u"root/b/z"_qs, u"root/b"_qs, u"root/b/z"_qs, u"root/b"_qs}},
+        {"a row reached through a link to a folder in a folder row", {u"root"_qs, u"root/to-a/x"_qs}},
+    };
+    const char *ways[] = {"", " (journaled)", " (journaled, slow volume)"};
+    for (const auto &[name, rows] : cases) {
+        for (int how = 0; how < 3; ++how)
+            QTest::newRow(qPrintable(QString::fromLatin1(name) + QString::fromLatin1(ways[how]))) << rows << how;
+    }
+}
+
+// A shift moves every item by the offset once per run, however often the
+// run meets it: under several names, as a row and again inside another
+// row, or as the same row twice.
+void TstTouchEngine::shiftMovesEachItemOnce()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(int, how);
+    for (const char *folder : {"root", "root/a", "root/b"})
+        QVERIFY(::mkdir(enc(path(QString::fromLatin1(folder))).constData(), 0755) == 0);
+    QVERIFY(makeFile(enc(path(u"root/a/x"_qs))) && makeFile(enc(path(u"root/b/z"_qs))));
+    QVERIFY(::link(enc(path(u"root/a/x"_qs)).constData(), enc(path(u"root/a/x2"_qs)).constData()) == 0);
+    QVERIFY(::link(enc(path(u"root/a/x"_qs)).constData(), enc(path(u"root/b/y"_qs)).constData()) == 0);
+    QVERIFY(::symlink("a", enc(path(u"root/to-a"_qs)).constData()) == 0);
+    const QStringList items {u"root"_qs, u"root/a"_qs, u"root/b"_qs, u"root/a/x"_qs, u"root/b/z"_qs, u"root/to-a"_qs};
+    for (const QString &item : items)
+        QVERIFY(setOldTimes(enc(path(item))));
+
+    const QTemporaryDir state;
+    const QByteArray oldState = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+    auto restoreState = qScopeGuard([&] {
+        qputenv("XDG_STATE_HOME", oldState);
+        ParallelRequests::SetSlowVolumes(-1);
+    });
+    if (how == 2)
+        ParallelRequests::SetSlowVolumes(1);
+    RunJournal journal;
+    TouchEngine e;
+    e.prefCreation = true;
+    e.prefModified = true;
+    e.prefShift = true;
+    e.prefShiftBy = 3600LL * 1000000000LL;
+    e.ForgetVolumes();
+    if (how > 0) {
+        QList<QByteArray> paths;
+        for (const QString &row : std::as_const(rows))
+            paths.append(enc(path(row)));
+        QCOMPARE(journal.Create(), 0);
+        QCOMPARE(journal.Start(paths, 0), 0);
+        e.SetJournal(&journal);
+    }
+    for (const QString &row : std::as_const(rows))
+        QCOMPARE(e.TouchPath(path(row)), TouchEngine::RowResult::Touched);
+    e.ReleaseRowFolder();
+    if (how > 0) {
+        QCOMPARE(journal.End(false), 0);
+        e.SetJournal(nullptr);
+    }
+
+    // An hour later each item of a row, the link itself included, once;
+    // the rest as it was.
+    for (const QString &item : items) {
+        const QStringList names = item == u"root/a/x"_qs ? QStringList {item, u"root/a/x2"_qs, u"root/b/y"_qs} : QStringList {item};
+        bool inRow = false;
+        for (QString row : std::as_const(rows)) {
+            if (row.endsWith(u'/'))
+                row.chop(1);
+            for (const QString &name : names)
+                inRow = inRow || name == row || name.startsWith(row + u'/');
+        }
+        const time_t by = inRow ? 3600 : 0;
+        const struct stat st = lstatOf(path(item));
+        // Following a link moves its access time, whoever does it.
+        if (item != u"root/to-a"_qs)
+            QCOMPARE(showTime(st.st_atim) + u' ' + item, showTime({1000000000 + by, 123456789}) + u' ' + item);
+        QCOMPARE(showTime(st.st_mtim) + u' ' + item, showTime({1100000000 + by, 987654321}) + u' ' + item);
+    }
+
+    // The next run moves them again, once more.
+    const struct stat before = lstatOf(path(u"root/a/x"_qs));
+    e.ForgetVolumes();
+    QCOMPARE(e.TouchPath(path(u"root/a"_qs)), TouchEngine::RowResult::Touched);
+    QCOMPARE(lstatOf(path(u"root/a/x"_qs)).st_mtim.tv_sec, before.st_mtim.tv_sec + 3600);
 }
 
 void TstTouchEngine::localTimeAcrossDaylightSaving()
