@@ -3,6 +3,7 @@
 #include "platform/EventLoopYield.h"
 #include "platform/ParallelRequests.h"
 #include "platform/ProcPath.h"
+#include "platform/VolumeIdentity.h"
 #include "touch/FileTimes.h"
 #include "touch/FolderChain.h"
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 using namespace JournalFormat;
@@ -100,6 +102,42 @@ void Replay::Row(std::string path)
     m_row = std::move(path);
 }
 
+void Replay::Volume(dev_t dev, std::string identity, bool inodesLast)
+{
+    // A restore reads them before it replays the rows, and again with each.
+    const auto [it, added] = m_volumes.try_emplace(dev);
+    if (!added && it->second.identity == identity)
+        return;
+    it->second = {std::move(identity), inodesLast, false, 0};
+}
+
+std::pair<dev_t, ino_t> Replay::nowAs(dev_t dev, ino_t ino)
+{
+    const auto it = m_volumes.find(dev);
+    if (it == m_volumes.end())
+        return {dev, ino};
+    RecordedVolume &v = it->second;
+    // Looked up once per restore: the volume may have been mounted again
+    // since the run, under another device number.
+    if (!v.found) {
+        v.now = VolumeIdentity::Find(v.identity, dev);
+        v.found = true;
+    }
+    return {v.now, v.inodesLast ? ino : AnyInode};
+}
+
+bool Replay::proveFolder(Level &level)
+{
+    const auto [dev, ino] = nowAs(level.dev, level.ino);
+    struct stat st {};
+    if (::fstat(level.fd.get(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_dev != dev
+        || (ino != AnyInode && st.st_ino != ino))
+        return false;
+    level.dev = st.st_dev;
+    level.ino = st.st_ino;
+    return true;
+}
+
 void Replay::Enter(const std::string &name, dev_t dev, ino_t ino, mode_t mode, const struct timespec old[2])
 {
     Flush();
@@ -114,13 +152,13 @@ void Replay::Enter(const std::string &name, dev_t dev, ino_t ino, mode_t mode, c
     if (parent != Unreachable) {
         const char *n = m_levels.empty() ? m_row.c_str() : name.c_str();
         level.fd.reset(::openat(parent, n, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (level.fd && !FolderChain::IsFolder(level.fd.get(), dev, ino))
+        if (level.fd && !proveFolder(level))
             level.fd.reset();
     }
     level.reached = bool(level.fd);
     // A folder on the volume of its parent is as slow as the parent.
     if (level.fd)
-        level.slow = !m_levels.empty() && m_levels.back().dev == dev ? m_levels.back().slow
+        level.slow = !m_levels.empty() && m_levels.back().dev == level.dev ? m_levels.back().slow
                                                                      : ParallelRequests::SlowVolume(level.fd.get());
     m_levels.push_back(std::move(level));
     keepWindow();
@@ -185,7 +223,8 @@ void Replay::Item(const RecordedItem &item)
         Flush();
         if (!goOn())
             return;
-        restore(parent, m_levels.empty() ? m_row.c_str() : item.name.c_str(), -1, item.dev, item.ino, item.old,
+        const auto [dev, ino] = nowAs(item.dev, item.ino);
+        restore(parent, m_levels.empty() ? m_row.c_str() : item.name.c_str(), -1, dev, ino, item.old,
                 item.given, item.hasCreation ? &item.creation : nullptr);
         return;
     }
@@ -199,6 +238,7 @@ void Replay::Item(const RecordedItem &item)
     }
     Pending &e = m_ahead.Next(parent, m_folderSerial);
     e.item = item;
+    std::tie(e.item.dev, e.item.ino) = nowAs(item.dev, item.ino);
     e.yields = YieldCount();
     m_ahead.Add();
 }
@@ -224,7 +264,8 @@ void Replay::restoreLinked(int parent, const RecordedItem &item)
     if (!goOn())
         return;
     const char *name = m_levels.empty() ? m_row.c_str() : item.name.c_str();
-    switch (restore(parent, name, -1, item.dev, item.ino, id.old, id.given, item.hasCreation ? &id.creation : nullptr)) {
+    const auto [dev, ino] = nowAs(item.dev, item.ino);
+    switch (restore(parent, name, -1, dev, ino, id.old, id.given, item.hasCreation ? &id.creation : nullptr)) {
     case Outcome::Restored:
         id.done = LinkedIdentity::Restored;
         break;
@@ -394,7 +435,7 @@ Replay::Outcome Replay::settle(int dirfd, const char *name, int held, const stru
 {
     const bool follow = held >= 0;
     const int flags = follow ? 0 : AT_SYMLINK_NOFOLLOW;
-    if (st.st_dev != dev || st.st_ino != ino)
+    if (st.st_dev != dev || (ino != AnyInode && st.st_ino != ino))
         return Outcome::Gone;
     const struct timespec now[2] = {st.st_atim, st.st_mtim};
     // The creation date the volume's attribute holds now.
@@ -453,6 +494,18 @@ void Replay::closeAll()
             (void)::chmod(ProcPath(level.fd.get()).c_str(), level.ownMode);
     }
     m_levels.clear();
+}
+
+bool ReadVolume(Fields &f, Replay &r)
+{
+    const dev_t dev = f.Get<quint64>();
+    const quint8 flags = f.Get<quint8>();
+    std::string identity = f.Bytes();
+    // The mount point that follows is for people reading the journal.
+    if (f.bad)
+        return false;
+    r.Volume(dev, std::move(identity), flags & 1);
+    return true;
 }
 
 bool FeedReplay(RecordReader &reader, Replay &r, RunSummary *summary, off_t until)
@@ -532,6 +585,9 @@ bool FeedReplay(RecordReader &reader, Replay &r, RunSummary *summary, off_t unti
             r.Item(item);
             break;
         }
+        case VolumeRec:
+            (void)ReadVolume(f, r);
+            break;
         case RecoveredRec:
             recovered = true;
             r.Recovered();
