@@ -286,15 +286,21 @@ Volume Of(dev_t dev)
     return v;
 }
 
-dev_t Find(const std::string &identity, dev_t hint)
+dev_t Find(const std::string &identity, dev_t hint, std::string *mountPoint)
 {
+    if (mountPoint)
+        mountPoint->clear();
     if (identity.empty())
         return hint;
     const std::vector<Mount> mounts = Mounts();
     // A UUID is read from the device; anything else is in the line itself.
     const bool uuid = identity.rfind(UuidPrefix, 0) == 0;
     const auto matches = [&](const Mount &m) {
-        return identityOf(m, uuid ? contentOf(m.source) : Content {}) == identity;
+        if (identityOf(m, uuid ? contentOf(m.source) : Content {}) != identity)
+            return false;
+        if (mountPoint)
+            *mountPoint = m.mountPoint;
+        return true;
     };
     if (const Mount *m = lineOf(mounts, hint); m && matches(*m))
         return hint;

@@ -46,8 +46,9 @@ bool InodesLast(const std::string &type, const std::string &content);
 Volume Of(dev_t dev);
 // The device number the volume `identity` is mounted under now: `hint`
 // (its number when recorded) when that is still the volume, else any mount
-// of it, else NoDevice. An empty identity is `hint` itself.
-dev_t Find(const std::string &identity, dev_t hint);
+// of it, else NoDevice. An empty identity is `hint` itself. `mountPoint`,
+// when given, gets where it is mounted (empty when that is not known).
+dev_t Find(const std::string &identity, dev_t hint, std::string *mountPoint = nullptr);
 
 // Test seam: with a folder given, the UUID links are read there in place of
 // /dev/disk/by-uuid and no device is read (as for a user not allowed to);

@@ -102,13 +102,13 @@ void Replay::Row(std::string path)
     m_row = std::move(path);
 }
 
-void Replay::Volume(dev_t dev, std::string identity, bool inodesLast)
+void Replay::Volume(dev_t dev, std::string identity, bool inodesLast, std::string mountPoint)
 {
     // A restore reads them before it replays the rows, and again with each.
     const auto [it, added] = m_volumes.try_emplace(dev);
     if (!added && it->second.identity == identity)
         return;
-    it->second = {std::move(identity), inodesLast, false, 0};
+    it->second = {std::move(identity), inodesLast, std::move(mountPoint), false, 0, {}};
 }
 
 std::pair<dev_t, ino_t> Replay::nowAs(dev_t dev, ino_t ino)
@@ -120,10 +120,28 @@ std::pair<dev_t, ino_t> Replay::nowAs(dev_t dev, ino_t ino)
     // Looked up once per restore: the volume may have been mounted again
     // since the run, under another device number.
     if (!v.found) {
-        v.now = VolumeIdentity::Find(v.identity, dev);
+        v.now = VolumeIdentity::Find(v.identity, dev, &v.nowMountPoint);
         v.found = true;
     }
     return {v.now, v.inodesLast ? ino : AnyInode};
+}
+
+const char *Replay::rowPath(dev_t dev)
+{
+    const auto it = m_volumes.find(dev);
+    if (it == m_volumes.end())
+        return m_row.c_str();
+    (void)nowAs(dev, 0);
+    const RecordedVolume &v = it->second;
+    // A card put back may be mounted at another place (a desktop mounts it
+    // at /media/USER/LABEL1 while LABEL is taken).
+    const std::string &was = v.mountPoint;
+    const bool below = !was.empty() && was != "/" && m_row.compare(0, was.size(), was) == 0
+                    && (m_row.size() == was.size() || m_row[was.size()] == '/');
+    if (!below || v.nowMountPoint.empty() || v.nowMountPoint == was)
+        return m_row.c_str();
+    m_movedRow = v.nowMountPoint + m_row.substr(was.size());
+    return m_movedRow.c_str();
 }
 
 bool Replay::proveFolder(Level &level)
@@ -150,7 +168,7 @@ void Replay::Enter(const std::string &name, dev_t dev, ino_t ino, mode_t mode, c
     level.old[1] = old[1];
     const int parent = m_disk ? parentFd() : Unreachable;
     if (parent != Unreachable) {
-        const char *n = m_levels.empty() ? m_row.c_str() : name.c_str();
+        const char *n = m_levels.empty() ? rowPath(dev) : name.c_str();
         level.fd.reset(::openat(parent, n, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (level.fd && !proveFolder(level))
             level.fd.reset();
@@ -224,7 +242,7 @@ void Replay::Item(const RecordedItem &item)
         if (!goOn())
             return;
         const auto [dev, ino] = nowAs(item.dev, item.ino);
-        restore(parent, m_levels.empty() ? m_row.c_str() : item.name.c_str(), -1, dev, ino, item.old,
+        restore(parent, m_levels.empty() ? rowPath(item.dev) : item.name.c_str(), -1, dev, ino, item.old,
                 item.given, item.hasCreation ? &item.creation : nullptr);
         return;
     }
@@ -263,7 +281,7 @@ void Replay::restoreLinked(int parent, const RecordedItem &item)
     Flush();
     if (!goOn())
         return;
-    const char *name = m_levels.empty() ? m_row.c_str() : item.name.c_str();
+    const char *name = m_levels.empty() ? rowPath(item.dev) : item.name.c_str();
     const auto [dev, ino] = nowAs(item.dev, item.ino);
     switch (restore(parent, name, -1, dev, ino, id.old, id.given, item.hasCreation ? &id.creation : nullptr)) {
     case Outcome::Restored:
@@ -501,10 +519,10 @@ bool ReadVolume(Fields &f, Replay &r)
     const dev_t dev = f.Get<quint64>();
     const quint8 flags = f.Get<quint8>();
     std::string identity = f.Bytes();
-    // The mount point that follows is for people reading the journal.
+    std::string mountPoint = f.Bytes();
     if (f.bad)
         return false;
-    r.Volume(dev, std::move(identity), flags & 1);
+    r.Volume(dev, std::move(identity), flags & 1, std::move(mountPoint));
     return true;
 }
 

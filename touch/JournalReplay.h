@@ -87,9 +87,10 @@ public:
     void Row(std::string path);
     // The volume the run met under device number `dev` (VolumeRec): its
     // items are found on the volume of that identity, under whatever number
-    // it is mounted now, and where its inode numbers do not outlive a mount,
-    // by their place alone.
-    void Volume(dev_t dev, std::string identity, bool inodesLast);
+    // and wherever it is mounted now (a row below `mountPoint` is looked for
+    // below its present mount point), and where its inode numbers do not
+    // outlive a mount, by their place alone.
+    void Volume(dev_t dev, std::string identity, bool inodesLast, std::string mountPoint);
     void Enter(const std::string &name, dev_t dev, ino_t ino, mode_t mode, const struct timespec old[2]);
     void Widened();
     void FolderTimes(const struct timespec given[2], const CreationDate::Change *creation);
@@ -145,11 +146,15 @@ private:
     struct RecordedVolume {
         std::string identity;
         bool inodesLast = true;
+        std::string mountPoint;
         bool found = false;
         dev_t now = 0;
+        std::string nowMountPoint;
     };
     // The device and inode an item recorded as (dev, ino) has to show now.
     std::pair<dev_t, ino_t> nowAs(dev_t dev, ino_t ino);
+    // The row's path, for a row item or folder recorded on device `dev`.
+    const char *rowPath(dev_t dev);
     // Whether the level's handle is the folder recorded; if so, its device
     // and inode become those it shows now.
     bool proveFolder(Level &level);
@@ -189,6 +194,7 @@ private:
     bool m_times;
     bool m_disk;
     std::string m_row;
+    std::string m_movedRow; // the row below its volume's present mount point
     std::vector<Level> m_levels;
     LookAhead<Pending, 256> m_ahead;
     quint64 m_folderSerial = 0; // which folder items are added in, for the looks ahead

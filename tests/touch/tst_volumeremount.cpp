@@ -116,6 +116,7 @@ private Q_SLOTS:
 
     void undoAfterRemount_data();
     void undoAfterRemount();
+    void undoAfterRemountElsewhere();
     void changedBeforeRemountIsChangedSince_data();
     void changedBeforeRemountIsChangedSince();
     void otherItemAtSamePlaceIsGone_data();
@@ -263,6 +264,37 @@ void TstVolumeRemount::undoAfterRemount()
         QVERIFY2(sameTime(t.mtime, before.at(item).mtime),
                  qPrintable(item + ": " + showTime(before.at(item).mtime) + " -> " + showTime(t.mtime)));
     QVERIFY2(volume.Unmount(), qPrintable(volume.Error()));
+}
+
+void TstVolumeRemount::undoAfterRemountElsewhere()
+{
+    VolumeImage volume(VolumeImage::Kind::Exfat, 40);
+    MOUNT_VOLUME_OR_SKIP(volume);
+    const QByteArray root = volume.MountPoint();
+    build(root);
+    const auto before = timesOf(root);
+    const QByteArray journal = run(root);
+    QVERIFY(!journal.isEmpty());
+
+    DeviceNumberHog hog;
+    remount(volume, hog);
+    if (QTest::currentTestFailed())
+        return;
+    // Put back at another place, as a desktop mounts a card at LABEL1 while
+    // LABEL is taken; moved back before the volume is unmounted.
+    QTemporaryDir elsewhere;
+    const QByteArray moved = enc(elsewhere.path()) + "/CARD1";
+    QCOMPARE(::mkdir(moved.constData(), 0755), 0);
+    if (::mount(root.constData(), moved.constData(), nullptr, MS_MOVE, nullptr) != 0)
+        QSKIP("This mount cannot be moved here (a shared parent mount).");
+    const auto moveBack = qScopeGuard([&] { ::mount(moved.constData(), root.constData(), nullptr, MS_MOVE, nullptr); });
+    QVERIFY(!QFile::exists(QFile::decodeName(root + "/trip")));
+
+    const RunJournal::RestoreResult result = RunRestore::Restore(journal);
+    QCOMPARE(result.restored, qint64(allItems().size()));
+    QCOMPARE(result.changed + result.gone + result.failed, 0);
+    for (const auto &[item, t] : timesOf(moved))
+        QVERIFY2(sameTime(t.mtime, before.at(item).mtime), item.constData());
 }
 
 void TstVolumeRemount::changedBeforeRemountIsChangedSince_data()
