@@ -121,22 +121,28 @@ std::string linkedUuid(dev_t rdev)
     return uuid;
 }
 
-// The file system type udev's database holds for the block device `rdev`.
-std::string udevType(dev_t rdev)
+// What udev's database holds of the block device `rdev` (readable by
+// anyone): the file system's UUID and type, as far as it knows them.
+void udevContent(dev_t rdev, Content &c)
 {
     char path[64];
     std::snprintf(path, sizeof path, "%s/b%u:%u", UdevData, ::major(rdev), ::minor(rdev));
     const std::string data = readFile(path);
-    const std::string key = "E:ID_FS_TYPE=";
-    for (size_t at = 0; at < data.size();) {
-        size_t end = data.find('\n', at);
-        if (end == std::string::npos)
-            end = data.size();
-        if (data.compare(at, key.size(), key) == 0)
-            return data.substr(at + key.size(), end - at - key.size());
-        at = end + 1;
-    }
-    return {};
+    const auto value = [&data](const std::string &key) {
+        for (size_t at = 0; at < data.size();) {
+            size_t end = data.find('\n', at);
+            if (end == std::string::npos)
+                end = data.size();
+            if (data.compare(at, key.size(), key) == 0)
+                return data.substr(at + key.size(), end - at - key.size());
+            at = end + 1;
+        }
+        return std::string();
+    };
+    if (c.uuid.empty())
+        c.uuid = value("E:ID_FS_UUID=");
+    if (c.type.empty())
+        c.type = value("E:ID_FS_TYPE=");
 }
 
 // Reads the file system's superblock with libblkid, which needs the device
@@ -175,7 +181,7 @@ Content contentOf(const std::string &source)
     if (device) {
         c.uuid = linkedUuid(st.st_rdev);
         if (linkFolderSeam().empty())
-            c.type = udevType(st.st_rdev);
+            udevContent(st.st_rdev, c);
     }
     if ((c.uuid.empty() || c.type.empty()) && linkFolderSeam().empty())
         probe(source, c);
