@@ -47,7 +47,7 @@ public:
         for (auto it = m_mounts.rbegin(); it != m_mounts.rend(); ++it)
             ::umount2(it->constData(), MNT_DETACH);
         if (!m_loop.isEmpty())
-            QProcess::execute(u"losetup"_qs, {u"-d"_qs, m_loop});
+            QProcess::execute(losetup(), {u"-d"_qs, m_loop});
     }
     DeviceNumberHog(const DeviceNumberHog &) = delete;
     DeviceNumberHog &operator=(const DeviceNumberHog &) = delete;
@@ -64,7 +64,7 @@ public:
                 return false;
             file.close();
             const QString device = u"/dev/loop%1"_qs.arg(::minor(dev));
-            if (QProcess::execute(u"losetup"_qs, {device, image}) == 0)
+            if (QProcess::execute(losetup(), {device, image}) == 0)
                 m_loop = device;
             return true;
         }
@@ -82,6 +82,12 @@ public:
     }
 
 private:
+    static QString losetup()
+    {
+        const QString found = QStandardPaths::findExecutable(u"losetup"_qs);
+        return found.isEmpty() ? QStandardPaths::findExecutable(u"losetup"_qs, {u"/usr/sbin"_qs, u"/sbin"_qs}) : found;
+    }
+
     QTemporaryDir m_folder;
     QList<QByteArray> m_mounts;
     QString m_loop;
