@@ -14,6 +14,8 @@ STAMPWRIGHT_PACKAGES=(
   qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
   # the run journal's checksum
   zlib1g-dev
+  # platform/VolumeIdentity: a volume's UUID read from its superblock
+  libblkid-dev
   # app/StartupWarmUp: fontconfig reads its fonts on a thread while the
   # window program starts
   libfontconfig-dev

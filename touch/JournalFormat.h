@@ -49,6 +49,11 @@ enum Type : unsigned char {
     ListedRec,
     // The modes of the folders an interrupted run left opened were put back.
     RecoveredRec,
+    // The volume behind a device number the run met, written before the
+    // first record of an item on it: the number, whether the volume's inode
+    // numbers outlive a mount (bit 0), its identity and its mount point.
+    // Older journals have none: their items are known by device and inode.
+    VolumeRec = 18,
     // A restore is about to give a folder of the user's u+x for itself
     // (where to find it, and the mode to put back), or has put it back.
     RestoreWidenRec = 19,

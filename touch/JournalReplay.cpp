@@ -3,6 +3,7 @@
 #include "platform/EventLoopYield.h"
 #include "platform/ParallelRequests.h"
 #include "platform/ProcPath.h"
+#include "platform/VolumeIdentity.h"
 #include "touch/FileTimes.h"
 #include "touch/FolderChain.h"
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 #include <utility>
 
@@ -101,6 +103,60 @@ void Replay::Row(std::string path)
     m_row = std::move(path);
 }
 
+void Replay::Volume(dev_t dev, std::string identity, bool inodesLast, std::string mountPoint)
+{
+    // A restore reads them before it replays the rows, and again with each.
+    const auto [it, added] = m_volumes.try_emplace(dev);
+    if (!added && it->second.identity == identity)
+        return;
+    it->second = {std::move(identity), inodesLast, std::move(mountPoint), false, 0, {}};
+}
+
+std::pair<dev_t, ino_t> Replay::nowAs(dev_t dev, ino_t ino)
+{
+    const auto it = m_volumes.find(dev);
+    if (it == m_volumes.end())
+        return {dev, ino};
+    RecordedVolume &v = it->second;
+    // Looked up once per restore: the volume may have been mounted again
+    // since the run, under another device number.
+    if (!v.found) {
+        v.now = VolumeIdentity::Find(v.identity, dev, &v.nowMountPoint);
+        v.found = true;
+    }
+    return {v.now, v.inodesLast ? ino : AnyInode};
+}
+
+const char *Replay::rowPath(dev_t dev)
+{
+    const auto it = m_volumes.find(dev);
+    if (it == m_volumes.end())
+        return m_row.c_str();
+    (void)nowAs(dev, 0);
+    const RecordedVolume &v = it->second;
+    // A card put back may be mounted at another place (a desktop mounts it
+    // at /media/USER/LABEL1 while LABEL is taken).
+    const std::string &was = v.mountPoint;
+    const bool below = !was.empty() && was != "/" && m_row.compare(0, was.size(), was) == 0
+                    && (m_row.size() == was.size() || m_row[was.size()] == '/');
+    if (!below || v.nowMountPoint.empty() || v.nowMountPoint == was)
+        return m_row.c_str();
+    m_movedRow = v.nowMountPoint + m_row.substr(was.size());
+    return m_movedRow.c_str();
+}
+
+bool Replay::proveFolder(Level &level)
+{
+    const auto [dev, ino] = nowAs(level.dev, level.ino);
+    struct stat st {};
+    if (::fstat(level.fd.get(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_dev != dev
+        || (ino != AnyInode && st.st_ino != ino))
+        return false;
+    level.dev = st.st_dev;
+    level.ino = st.st_ino;
+    return true;
+}
+
 void Replay::Enter(const std::string &name, dev_t dev, ino_t ino, mode_t mode, const struct timespec old[2])
 {
     Flush();
@@ -113,15 +169,15 @@ void Replay::Enter(const std::string &name, dev_t dev, ino_t ino, mode_t mode, c
     level.old[1] = old[1];
     const int parent = m_disk ? parentFd() : Unreachable;
     if (parent != Unreachable) {
-        const char *n = m_levels.empty() ? m_row.c_str() : name.c_str();
+        const char *n = m_levels.empty() ? rowPath(dev) : name.c_str();
         level.fd.reset(::openat(parent, n, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (level.fd && !FolderChain::IsFolder(level.fd.get(), dev, ino))
+        if (level.fd && !proveFolder(level))
             level.fd.reset();
     }
     level.reached = bool(level.fd);
     // A folder on the volume of its parent is as slow as the parent.
     if (level.fd)
-        level.slow = !m_levels.empty() && m_levels.back().dev == dev ? m_levels.back().slow
+        level.slow = !m_levels.empty() && m_levels.back().dev == level.dev ? m_levels.back().slow
                                                                      : ParallelRequests::SlowVolume(level.fd.get());
     m_levels.push_back(std::move(level));
     keepWindow();
@@ -281,7 +337,8 @@ void Replay::Item(const RecordedItem &item)
         Flush();
         if (!goOn())
             return;
-        restore(parent, m_levels.empty() ? m_row.c_str() : item.name.c_str(), -1, item.dev, item.ino, item.old,
+        const auto [dev, ino] = nowAs(item.dev, item.ino);
+        restore(parent, m_levels.empty() ? rowPath(item.dev) : item.name.c_str(), -1, dev, ino, item.old,
                 item.given, item.hasCreation ? &item.creation : nullptr);
         return;
     }
@@ -295,6 +352,7 @@ void Replay::Item(const RecordedItem &item)
     }
     Pending &e = m_ahead.Next(parent, m_folderSerial);
     e.item = item;
+    std::tie(e.item.dev, e.item.ino) = nowAs(item.dev, item.ino);
     e.yields = YieldCount();
     m_ahead.Add();
 }
@@ -319,8 +377,9 @@ void Replay::restoreLinked(int parent, const RecordedItem &item)
     Flush();
     if (!goOn())
         return;
-    const char *name = m_levels.empty() ? m_row.c_str() : item.name.c_str();
-    switch (restore(parent, name, -1, item.dev, item.ino, id.old, id.given, item.hasCreation ? &id.creation : nullptr)) {
+    const char *name = m_levels.empty() ? rowPath(item.dev) : item.name.c_str();
+    const auto [dev, ino] = nowAs(item.dev, item.ino);
+    switch (restore(parent, name, -1, dev, ino, id.old, id.given, item.hasCreation ? &id.creation : nullptr)) {
     case Outcome::Restored:
         id.done = LinkedIdentity::Restored;
         break;
@@ -493,7 +552,7 @@ Replay::Outcome Replay::settle(int dirfd, const char *name, int held, const stru
 {
     const bool follow = held >= 0;
     const int flags = follow ? 0 : AT_SYMLINK_NOFOLLOW;
-    if (st.st_dev != dev || st.st_ino != ino)
+    if (st.st_dev != dev || (ino != AnyInode && st.st_ino != ino))
         return Outcome::Gone;
     const struct timespec now[2] = {st.st_atim, st.st_mtim};
     // The creation date the volume's attribute holds now.
@@ -555,6 +614,18 @@ void Replay::closeAll()
             noteClosed(level);
     }
     m_levels.clear();
+}
+
+bool ReadVolume(Fields &f, Replay &r)
+{
+    const dev_t dev = f.Get<quint64>();
+    const quint8 flags = f.Get<quint8>();
+    std::string identity = f.Bytes();
+    std::string mountPoint = f.Bytes();
+    if (f.bad)
+        return false;
+    r.Volume(dev, std::move(identity), flags & 1, std::move(mountPoint));
+    return true;
 }
 
 bool FeedReplay(RecordReader &reader, Replay &r, RunSummary *summary, off_t until)
@@ -639,6 +710,9 @@ bool FeedReplay(RecordReader &reader, Replay &r, RunSummary *summary, off_t unti
             r.Item(item);
             break;
         }
+        case VolumeRec:
+            (void)ReadVolume(f, r);
+            break;
         case RecoveredRec:
             recovered = true;
             r.Recovered();

@@ -97,6 +97,12 @@ public:
     qint64 DepthLeft() const { return qint64(m_levels.size()); }
 
     void Row(std::string path);
+    // The volume the run met under device number `dev` (VolumeRec): its
+    // items are found on the volume of that identity, under whatever number
+    // and wherever it is mounted now (a row below `mountPoint` is looked for
+    // below its present mount point), and where its inode numbers do not
+    // outlive a mount, by their place alone.
+    void Volume(dev_t dev, std::string identity, bool inodesLast, std::string mountPoint);
     void Enter(const std::string &name, dev_t dev, ino_t ino, mode_t mode, const struct timespec old[2]);
     void Widened();
     void FolderTimes(const struct timespec given[2], const CreationDate::Change *creation);
@@ -146,6 +152,7 @@ private:
 
     struct Level {
         std::string name;
+        // As this mount shows the folder, once proven (see proveFolder()).
         dev_t dev = 0;
         ino_t ino = 0;
         mode_t mode = 0;
@@ -157,6 +164,25 @@ private:
         mode_t ownMode = 0;
         bool slow = false;       // on a network or FUSE volume: many requests in flight
     };
+
+    // The inode an item is proven by where the volume's inode numbers do
+    // not outlive a mount: any, the item is known by its place.
+    static constexpr ino_t AnyInode = ~ino_t(0);
+    struct RecordedVolume {
+        std::string identity;
+        bool inodesLast = true;
+        std::string mountPoint;
+        bool found = false;
+        dev_t now = 0;
+        std::string nowMountPoint;
+    };
+    // The device and inode an item recorded as (dev, ino) has to show now.
+    std::pair<dev_t, ino_t> nowAs(dev_t dev, ino_t ino);
+    // The row's path, for a row item or folder recorded on device `dev`.
+    const char *rowPath(dev_t dev);
+    // Whether the level's handle is the folder recorded; if so, its device
+    // and inode become those it shows now.
+    bool proveFolder(Level &level);
 
     void takeOldest();
     // On a slow volume: every item looked at ahead gets its times back with
@@ -197,13 +223,18 @@ private:
     bool m_times;
     bool m_disk;
     std::string m_row;
+    std::string m_movedRow; // the row below its volume's present mount point
     std::vector<Level> m_levels;
     LookAhead<Pending, 256> m_ahead;
     quint64 m_folderSerial = 0; // which folder items are added in, for the looks ahead
     std::vector<OpenedByRestore> m_openedByRestore;
     qint64 m_ownRecords = 0;
     qint64 m_openedLeft = 0;
+    std::map<dev_t, RecordedVolume> m_volumes; // by the device number recorded
 };
+
+// Reads a volume record (VolumeRec) into the replay; false for a bad record.
+bool ReadVolume(JournalFormat::Fields &f, Replay &r);
 
 // Feeds a journal's records, from where `reader` stands up to `until` (the
 // end when negative), to a replay; with `summary`, fills it in too. True

@@ -1,6 +1,7 @@
 #include "touch/RunJournal.h"
 
 #include "platform/Detached.h"
+#include "platform/VolumeIdentity.h"
 #include "touch/JournalFolder.h"
 #include "touch/JournalFormat.h"
 
@@ -213,8 +214,31 @@ int RunJournal::Row(const QByteArray &path)
     return error;
 }
 
+int RunJournal::noteVolume(dev_t dev)
+{
+    if (m_anyVolume && dev == m_lastVolume)
+        return m_error;
+    m_anyVolume = true;
+    m_lastVolume = dev;
+    if (!m_volumes.insert(dev).second)
+        return m_error;
+    // A restore after the volume was mounted again (a card taken out and put
+    // back) finds it by this, under whatever device number it has then.
+    const VolumeIdentity::Volume volume = VolumeIdentity::Of(dev);
+    if (volume.identity.empty())
+        return m_error;
+    Begin(m_record);
+    Put<quint64>(m_record, dev);
+    Put<quint8>(m_record, volume.inodesLast ? 1 : 0);
+    PutBytes(m_record, volume.identity.data(), volume.identity.size());
+    PutBytes(m_record, volume.mountPoint.data(), volume.mountPoint.size());
+    return write(VolumeRec);
+}
+
 int RunJournal::EnterFolder(const char *name, const struct stat &st)
 {
+    if (const int error = noteVolume(st.st_dev))
+        return error;
     Begin(m_record);
     if (m_depth == 0)
         PutBytes(m_record, "", 0);
@@ -263,6 +287,8 @@ int RunJournal::Item(int dirfd, const char *name, const struct stat *st, const s
             return 0; // gone: nothing will change, nothing to record
         st = &own;
     }
+    if (const int error = noteVolume(st->st_dev))
+        return error;
     Begin(m_record);
     if (m_depth == 0)
         PutBytes(m_record, "", 0);

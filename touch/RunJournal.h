@@ -11,6 +11,7 @@
 
 #include <ctime>
 #include <memory>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -96,6 +97,8 @@ private:
     // unless one is still at it.
     void syncInBackground();
     [[nodiscard]] int writeOut(const std::string &data);
+    // Writes the volume record of `dev` the first time the run meets it.
+    [[nodiscard]] int noteVolume(dev_t dev);
 
     UniqueFd m_fd;
     int m_error = 0;
@@ -110,6 +113,9 @@ private:
     qint64 m_heldItems = 0;
     Summary m_summary;
     QByteArray m_rowPath;
+    std::set<dev_t> m_volumes; // those with a volume record
+    dev_t m_lastVolume = 0;
+    bool m_anyVolume = false;
 
     struct timespec m_lastSync {};
     struct SyncState;

@@ -93,8 +93,12 @@ RestoreResult Restore(const QByteArray &path, const std::function<bool()> &keepG
             depth -= depth > 0;
         } else if (type == EndRec || type == RestoredRec || type == RecoveredRec) {
             settled = true;
-        } else if ((type == LinkedItemRec || type == LinkedItemCreationRec) && ReadItem(type, fields, item))
+        } else if ((type == LinkedItemRec || type == LinkedItemCreationRec) && ReadItem(type, fields, item)) {
             NoteLinked(item, r.linked);
+        } else if (type == VolumeRec) {
+            // Each row's items may be on a volume an earlier row met first.
+            (void)ReadVolume(fields, r);
+        }
         // A journal of millions of items takes a while: the window stays live.
         if (++read % 1024 == 0)
             YieldToEventLoop();

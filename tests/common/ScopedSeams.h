@@ -5,6 +5,7 @@
 #include "platform/EventLoopYield.h"
 #include "platform/RandomSource.h"
 #include "platform/SpecialFolders.h"
+#include "platform/VolumeIdentity.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,6 +13,7 @@
 
 #include <ctime>
 #include <functional>
+#include <string>
 #include <utility>
 
 // Scoped test seams: each sets one seam for as long as it lives and, when it
@@ -72,6 +74,10 @@ inline void installResources(QString path) { SpecialFolders::SetResourcesFolder(
 using ScopedPreferencesFolder = ScopedSeam<QString, &ScopedSeamsDetail::installPreferences>;
 using ScopedDocumentsFolder = ScopedSeam<QString, &ScopedSeamsDetail::installDocuments>;
 using ScopedResourcesFolder = ScopedSeam<QString, &ScopedSeamsDetail::installResources>;
+
+// Volumes' UUIDs are read from the links in the folder given, and no device
+// is read (as for a user not allowed to).
+using ScopedUuidLinkFolder = ScopedSeam<std::string, &VolumeIdentity::SetLinkFolder>;
 
 // The user's two folders at once, as a test that runs the program sets them.
 struct ScopedUserFolders {

@@ -27,8 +27,9 @@ field() { dpkg-deb -f "$deb" "$1"; }
 if field Description | awk 'length > 80 { found = 1 } END { exit !found }'; then fail "a Description line is longer than 80"; fi
 depends=$(field Depends)
 depended=$(tr ',' '\n' <<<"$depends" | awk '{ print $1 }')
-# libexiv2-27 and libheif1 come from the reader process (the content readers).
-for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 libexiv2-27 libheif1; do
+# libexiv2-27 and libheif1 come from the reader process (the content readers),
+# libblkid1 from the volumes' identities of the journal.
+for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 libexiv2-27 libheif1 libblkid1; do
   grep -qxF "$lib" <<<"$depended" || fail "Depends lacks $lib: $depends"
 done
 # The single instance speaks over plain local sockets: no program of the
