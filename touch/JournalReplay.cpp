@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <tuple>
@@ -175,6 +176,8 @@ void Replay::Enter(const std::string &name, dev_t dev, ino_t ino, mode_t mode, c
             level.fd.reset();
     }
     level.reached = bool(level.fd);
+    if (!level.reached && m_disk)
+        level.away = m_levels.empty() || m_levels.back().away || nowAs(dev, ino).first == VolumeIdentity::NoDevice;
     // A folder on the volume of its parent is as slow as the parent.
     if (level.fd)
         level.slow = !m_levels.empty() && m_levels.back().dev == level.dev ? m_levels.back().slow
@@ -298,7 +301,7 @@ void Replay::FolderTimes(const struct timespec given[2], const CreationDate::Cha
         return;
     Level &top = m_levels.back();
     if (!top.reached) {
-        ++result.gone;
+        count(top.away ? Outcome::Away : Outcome::Gone);
         return;
     }
     restore(AT_FDCWD, ProcPath(top.fd.get()).c_str(), top.fd.get(), top.dev, top.ino, top.old, given, creation);
@@ -328,7 +331,7 @@ void Replay::Item(const RecordedItem &item)
     const int parent = parentFd();
     if (parent == Unreachable) {
         if (goOn())
-            ++result.gone;
+            count(m_levels.back().away ? Outcome::Away : Outcome::Gone);
         return;
     }
     if (item.linked && linked.count({item.dev, item.ino}) != 0)
@@ -497,9 +500,22 @@ Replay::Outcome Replay::restore(int dirfd, const char *name, int held, dev_t dev
                                 const struct timespec old[2], const struct timespec given[2],
                                 const CreationDate::Change *creation)
 {
-    const Outcome outcome = lookAndSettle(dirfd, name, held, dev, ino, old, given, creation);
+    Outcome outcome = lookAndSettle(dirfd, name, held, dev, ino, old, given, creation);
+    if (outcome == Outcome::Gone && dirfd == AT_FDCWD && held < 0 && rowAway(name, dev))
+        outcome = Outcome::Away;
     count(outcome);
     return outcome;
+}
+
+bool Replay::rowAway(const char *path, dev_t dev)
+{
+    if (dev == VolumeIdentity::NoDevice)
+        return true;
+    const char *slash = std::strrchr(path, '/');
+    if (!slash || slash == path)
+        return false;
+    struct stat st {};
+    return ::stat(std::string(path, slash).c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
 }
 
 Replay::Outcome Replay::lookAndSettle(int dirfd, const char *name, int held, dev_t dev, ino_t ino,
@@ -531,6 +547,10 @@ void Replay::count(Outcome outcome)
     case Outcome::Restored: ++result.restored; break;
     case Outcome::Changed: ++result.changed; break;
     case Outcome::Gone: ++result.gone; break;
+    case Outcome::Away:
+        ++result.gone;
+        ++result.away;
+        break;
     case Outcome::Failed: ++result.failed; break;
     case Outcome::Untouched:
     case Outcome::Stopped: break;
@@ -752,6 +772,9 @@ bool FeedReplay(RecordReader &reader, Replay &r, RunSummary *summary, off_t unti
                 summary->restore.gone = f.Get<qint64>();
                 summary->restore.failed = f.Get<qint64>();
                 summary->restore.modes = f.Get<qint64>();
+                // Restores of earlier versions did not tell items out of reach apart.
+                const qint64 away = f.Get<qint64>();
+                summary->restore.away = f.bad ? 0 : away;
                 // Items it could not reach or set are still the run's to give back.
                 summary->state = summary->restore.Partial() ? RunState::PartlyRestored : RunState::Restored;
             }

@@ -159,6 +159,9 @@ private:
         struct timespec old[2] {};
         UniqueFd fd; // a path handle, none while outside the window
         bool reached = false;
+        // Not reached for want of the row's folder or of the volume, not of
+        // this folder alone: what it holds is out of reach, not gone for good.
+        bool away = false;
         bool widened = false;
         bool searchable = false; // u+x added for the restore, `ownMode` to be put back
         mode_t ownMode = 0;
@@ -193,7 +196,7 @@ private:
     // `held` is the folder's own descriptor when `name` is its path in /proc,
     // else -1 for `name` in `dirfd`, never followed.
     // What happened to an item.
-    enum class Outcome { Restored, Changed, Untouched, Gone, Failed, Stopped };
+    enum class Outcome { Restored, Changed, Untouched, Gone, Away, Failed, Stopped };
     Outcome restore(int dirfd, const char *name, int held, dev_t dev, ino_t ino, const struct timespec old[2],
                     const struct timespec given[2], const CreationDate::Change *creation);
     Outcome notFound(int error);
@@ -207,6 +210,10 @@ private:
                                  const struct timespec old[2], const struct timespec given[2],
                                  const CreationDate::Change *creation);
     void count(Outcome outcome);
+    // Whether a row's own item found missing at `path` is out of reach: its
+    // volume (recorded as `dev`) is not mounted, or the folder that held it
+    // is not there.
+    bool rowAway(const char *path, dev_t dev);
     void restoreLinked(int parent, const RecordedItem &item);
     // The same, for an item already looked at (`st`).
     Outcome restoreLooked(int dirfd, const char *name, int held, const struct stat &st, dev_t dev, ino_t ino,

@@ -139,7 +139,8 @@ RestoreResult Restore(const QByteArray &path, const std::function<bool()> &keepG
         std::string restored;
         Begin(restored);
         Put<qint64>(restored, nowNanoseconds());
-        for (const qint64 n : {r.result.restored, r.result.changed, r.result.gone, r.result.failed, r.result.modes})
+        for (const qint64 n : {r.result.restored, r.result.changed, r.result.gone, r.result.failed, r.result.modes,
+                               r.result.away})
             Put<qint64>(restored, n);
         Frame(restored, RestoredRec);
         record += restored;

@@ -20,14 +20,20 @@ struct RestoreResult {
     qint64 restored = 0;
     qint64 changed = 0;   // carries other times than the run gave it
     qint64 gone = 0;      // no longer there, or another item in its place
+    // Of those gone, the ones out of reach rather than gone for good: their
+    // row's folder could not be found (a volume not mounted, a folder renamed)
+    // or their volume is not mounted. A restore again may find them.
+    qint64 away = 0;
     qint64 failed = 0;    // there, but its times or mode could not be set
     qint64 modes = 0;     // folder modes put back
     bool stopped = false; // asked to stop before the end of the journal
     bool busy = false;    // the run is still going on; nothing was done
 
-    // Whether items were left that a restore again may give back (gone for
-    // now, or failed), as opposed to settled (restored, or changed since).
-    bool Partial() const { return !stopped && !busy && (gone > 0 || failed > 0); }
+    // Whether items were left that a restore again may give back (out of
+    // reach for now, or failed), as opposed to settled (restored, changed
+    // since, or gone for good from a folder that is there: deleted, or
+    // another item in its place).
+    bool Partial() const { return !stopped && !busy && (away > 0 || failed > 0); }
 };
 
 // Whether a failure of the run left an item it had written down as it was:
