@@ -21,6 +21,9 @@ STAMPWRIGHT_PACKAGES=(
   libexiv2-dev libheif-dev
   # tests/touch/tst_ntfscreation: a real NTFS volume (mkntfs, ntfs-3g over FUSE)
   ntfs-3g
+  # tests/common/VolumeImages.h: FAT and exFAT volumes from image files, as
+  # memory cards are read (mkfs.vfat and fusefat, mkfs.exfat and exfat-fuse)
+  dosfstools fusefat exfatprogs exfat-fuse
   # dates/: the readers of video and audio (MediaInfoLib, TagLib), PDF
   # (poppler-qt6) and office files (QuaZip)
   libmediainfo-dev libtag1-dev libpoppler-qt6-dev libquazip1-qt6-dev

@@ -1,4 +1,5 @@
 #include "tests/common/ScopedTouchSeams.h"
+#include "tests/common/VolumeImages.h"
 #include "tests/touch/TouchTestSupport.h"
 
 #include "platform/DateTime.h"
@@ -8,7 +9,6 @@
 #include "touch/TouchOutcome.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -94,62 +94,25 @@ private:
     void build(const QList<QByteArray> &folders, const QList<QByteArray> &files, const QList<QPair<QByteArray, QByteArray>> &links);
     std::map<QByteArray, ItemTimes> datesOfAll(const QList<QByteArray> &paths) const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<QProcess> m_ntfs3g;
+    VolumeImage m_volume {VolumeImage::Kind::Ntfs, 16};
+    std::unique_ptr<QTemporaryDir> m_dir; // the journals
     QByteArray m_local; // a local folder holding the mount point
     QByteArray m_mount;
     QByteArray m_case;
-    bool m_mounted = false;
 };
 
 void TstNtfsCreation::initTestCase()
 {
-    if (::geteuid() != 0)
-        QSKIP("Mounting an NTFS image with ntfs-3g needs root; not root here.");
-    if (::access("/dev/fuse", R_OK | W_OK) != 0)
-        QSKIP("ntfs-3g needs FUSE, and /dev/fuse is missing here.");
-    const QStringList sbin = {u"/usr/sbin"_qs, u"/sbin"_qs, u"/usr/bin"_qs, u"/bin"_qs};
-    const QString mkntfs = QStandardPaths::findExecutable(u"mkntfs"_qs, sbin);
-    const QString ntfs3g = QStandardPaths::findExecutable(u"ntfs-3g"_qs, sbin);
-    if (mkntfs.isEmpty() || ntfs3g.isEmpty())
-        QSKIP("mkntfs or ntfs-3g is missing (Debian package ntfs-3g).");
-
+    MOUNT_VOLUME_OR_SKIP(m_volume);
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    const QString image = m_dir->filePath(u"volume.ntfs"_qs);
-    {
-        QFile file(image);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.resize(16 * 1024 * 1024));
-    }
-    QProcess make;
-    make.setProcessChannelMode(QProcess::MergedChannels);
-    make.start(mkntfs, {u"-F"_qs, u"-Q"_qs, u"-q"_qs, image});
-    QVERIFY(make.waitForFinished(60000));
-    QVERIFY2(make.exitCode() == 0, make.readAll().constData());
-
-    m_local = enc(m_dir->path()) + "/local";
-    m_mount = m_local + "/ntfs";
-    QCOMPARE(::mkdir(m_local.constData(), 0755), 0);
-    QCOMPARE(::mkdir(m_mount.constData(), 0755), 0);
-    const dev_t localDev = lstatOf(m_local).st_dev;
-    // In the foreground, so the test owns the process and sees it end.
-    m_ntfs3g = std::make_unique<QProcess>();
-    m_ntfs3g->setProcessChannelMode(QProcess::MergedChannels);
-    m_ntfs3g->start(ntfs3g, {u"-o"_qs, u"no_detach"_qs, image, QFile::decodeName(m_mount)});
-    QVERIFY(m_ntfs3g->waitForStarted());
-    // Mounted once the mount point is another volume.
-    QElapsedTimer waited;
-    waited.start();
-    while (lstatOf(m_mount).st_dev == localDev && m_ntfs3g->state() == QProcess::Running && waited.elapsed() < 30000)
-        QTest::qWait(20);
-    m_mounted = lstatOf(m_mount).st_dev != localDev;
-    QVERIFY2(m_mounted, m_ntfs3g->readAll().constData());
+    m_local = m_volume.Holder();
+    m_mount = m_volume.MountPoint();
 }
 
 void TstNtfsCreation::cleanupTestCase()
 {
-    endMount(m_mount, m_mounted, m_ntfs3g);
+    QVERIFY2(m_volume.Unmount(), qPrintable(m_volume.Error()));
     m_dir.reset();
 }
 
