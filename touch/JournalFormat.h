@@ -49,6 +49,11 @@ enum Type : unsigned char {
     ListedRec,
     // The modes of the folders an interrupted run left opened were put back.
     RecoveredRec,
+    // The times the volume kept of an item or a folder whose record comes
+    // before (at the offset it names), where they differ from those asked
+    // for: what the run gave it. Written after the change; older journals
+    // have none of these.
+    KeptRec = 17,
 };
 
 // CRC-32 of zlib and PNG.
