@@ -249,9 +249,9 @@ bool TouchEngine::nextTimes(struct timespec times[2])
     if (prefCurrent) {
         // The clock's own instant: turned into wall-clock parts and back, the
         // repeated hour when summer time ends would read an hour early.
-        const struct timespec now = Clock::NowInstant();
-        times[0] = prefCreation ? now : timespec {0, UTIME_OMIT};
-        times[1] = prefModified ? now : timespec {0, UTIME_OMIT};
+        // Each chosen date from its own call, as the other sources.
+        times[0] = prefCreation ? Clock::NowInstant() : timespec {0, UTIME_OMIT};
+        times[1] = prefModified ? Clock::NowInstant() : timespec {0, UTIME_OMIT};
         return prefCreation || prefModified;
     }
     // The creation date is drawn first, then the modification date, each
@@ -343,6 +343,11 @@ int TouchEngine::setItemTimes(int dirfd, const char *name, const struct stat *st
         step = TouchStep::SetTimes;
         return VolumeTimes::Fit(rules, times, m_notKept) ? 0 : EOVERFLOW;
     }
+    // A date the volume cannot keep: refused before anything is written down.
+    if (VolumeTimes::Refused(rules, times, m_notKept)) {
+        step = TouchStep::SetTimes;
+        return EOVERFLOW;
+    }
     if (m_journal) {
         if (const int error = m_journal->Item(dirfd, name, st, times, attribute != Attribute::None ? &change : nullptr)) {
             step = TouchStep::Journal;
@@ -431,6 +436,10 @@ int TouchEngine::setFolderTimes(int fd, const struct stat &st, struct timespec t
     if (dryRun) {
         step = TouchStep::SetTimes;
         return VolumeTimes::Fit(rules, times, m_notKept) ? 0 : EOVERFLOW;
+    }
+    if (VolumeTimes::Refused(rules, times, m_notKept)) {
+        step = TouchStep::SetTimes;
+        return EOVERFLOW;
     }
     if (m_journal) {
         if (const int error = m_journal->FolderTimes(times, attribute != Attribute::None ? &change : nullptr)) {

@@ -244,6 +244,17 @@ struct timespec Rounded(const Rules &rules, int which, const struct timespec &t)
     return fromNanoseconds(down);
 }
 
+bool Refused(const Rules &rules, const struct timespec times[2], QString &reason)
+{
+    for (int i = 0; i < 2; ++i) {
+        if (given(times[i]) && !InRange(rules, times[i])) {
+            reason = rules.RangeText();
+            return true;
+        }
+    }
+    return false;
+}
+
 bool Fit(const Rules &rules, struct timespec times[2], QString &reason)
 {
     for (int i = 0; i < 2; ++i) {
@@ -271,7 +282,8 @@ int Set(const Rules &rules, int dirfd, const char *name, int fd, const struct st
     if (!rules.readBack) {
         const int error = fd >= 0 ? FileTimes::SetOnFd(fd, times, *before)
                                   : FileTimes::SetAt(dirfd, name, times, before);
-        why = {error, {}};
+        // A time beyond what the volume keeps, read back and put back.
+        why = {error, error == EOVERFLOW ? QStringLiteral("the volume did not keep the new date") : QString()};
         return error;
     }
     struct stat own {};

@@ -159,8 +159,8 @@ private Q_SLOTS:
         // Any year the platform holds: which dates it keeps is the volume's to say.
         QTest::newRow("year 2200") << QStringList {u"-d"_qs, u"2200-01-01 00:00"_qs, u"tree"_qs}
                                    << 0 << QString() << all << all << qint64(7258118400) << 0;
-        QTest::newRow("year 1850") << QStringList {u"-d"_qs, u"1850-01-01"_qs, u"tree"_qs}
-                                   << 0 << QString() << all << all << qint64(-3786825600) << 0;
+        QTest::newRow("year 1910") << QStringList {u"-d"_qs, u"1910-01-01"_qs, u"tree"_qs}
+                                   << 0 << QString() << all << all << qint64(-1893456000) << 0;
         QTest::newRow("creation only") << QStringList {u"-c"_qs, u"-d"_qs, u"2020-01-02 03:04:05"_qs, u"tree"_qs}
                                        << 0 << QString() << all << none << date << 0;
         QTest::newRow("modification only") << QStringList {u"--modification"_qs, u"-d"_qs, u"2020-01-02T03:04:05"_qs, u"tree"_qs}

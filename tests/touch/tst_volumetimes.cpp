@@ -18,6 +18,9 @@
 #include "touch/TouchOutcome.h"
 #include "touch/VolumeTimes.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -96,6 +99,7 @@ private Q_SLOTS:
     void keptTimesAreReportedAndUndone();
     void dateOutsideTheVolumeIsRefused_data();
     void dateOutsideTheVolumeIsRefused();
+    void commandLineShowsWhatTheCardKept();
     void crashBeforeTheKeptTimesLeavesItemsAlone();
     void nowInTheRepeatedHour();
     void rulesByType_data();
@@ -380,6 +384,51 @@ void TstVolumeTimes::dateOutsideTheVolumeIsRefused()
     const std::map<QByteArray, Times> after = read(volume);
     for (const QByteArray &item : std::as_const(m_items))
         QVERIFY2(same(after.at(item), before.at(item)), qPrintable(item + u": " + show(before.at(item)) + u" -> " + show(after.at(item))));
+}
+
+void TstVolumeTimes::commandLineShowsWhatTheCardKept()
+{
+    VolumeImage volume(Kind::Fat, 40);
+    MOUNT_VOLUME_OR_SKIP(volume);
+    QVERIFY(build(volume));
+    QVERIFY2(volume.Unmount(), qPrintable(volume.Error()));
+    QVERIFY2(volume.Mount(), qPrintable(volume.Error()));
+    const std::map<QByteArray, Times> before = read(volume);
+    auto cli = [&](const QStringList &arguments) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"TZ"_qs, u"UTC"_qs);
+        env.insert(u"XDG_STATE_HOME"_qs, m_local->filePath(u"cli-state"_qs));
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(volume.MountPath());
+        p.start(QStringLiteral(STAMPWRIGHT_CLI), arguments);
+        const bool finished = p.waitForFinished(60000);
+        const QByteArray out = p.readAllStandardOutput();
+        return std::make_tuple(finished && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, out,
+                               p.readAllStandardError());
+    };
+    auto modifiedAfter = [](const QByteArray &line) {
+        return QJsonDocument::fromJson(line).object()[u"modification"_qs].toObject()[u"after"_qs].toString();
+    };
+    // The dry run shows the date as the card would keep it, the run as it kept it: in 2 s.
+    for (const QString &how : {u"--dry-run"_qs, u"--verbose"_qs}) {
+        const QStringList arguments = {how, u"--json"_qs, u"-m"_qs, u"-d"_qs, u"2019-08-07T06:05:43.987654321Z"_qs, u"single.jpg"_qs};
+        const auto [status, out, err] = cli(arguments);
+        QVERIFY2(status == 0, err.constData());
+        QCOMPARE(modifiedAfter(out.trimmed()), u"2019-08-07T06:05:42+00:00"_qs);
+    }
+    QCOMPARE(lstatOf(volume.MountPoint() + "/single.jpg").st_mtim.tv_sec, time_t(1565157942));
+    // A date the card cannot keep fails the item, which keeps its dates.
+    const auto [refused, refusedOut, refusedErr] = cli({u"-m"_qs, u"-d"_qs, u"1975-01-01"_qs, u"single.jpg"_qs});
+    QVERIFY(refused != 0);
+    QVERIFY2(refusedErr.contains("this volume keeps dates from 1980 to 2107"), refusedErr.constData());
+    QCOMPARE(lstatOf(volume.MountPoint() + "/single.jpg").st_mtim.tv_sec, time_t(1565157942));
+    // Undo takes the run that changed it: back to the old date.
+    const auto [undone, undoOut, undoErr] = cli({u"--undo"_qs});
+    QVERIFY2(undone == 0, undoErr.constData());
+    QVERIFY2(volume.Unmount(), qPrintable(volume.Error()));
+    QVERIFY2(volume.Mount(), qPrintable(volume.Error()));
+    QVERIFY(same(read(volume).at("single.jpg"), before.at("single.jpg")));
 }
 
 void TstVolumeTimes::crashBeforeTheKeptTimesLeavesItemsAlone()
