@@ -99,6 +99,8 @@ private Q_SLOTS:
     void keptTimesAreReportedAndUndone();
     void dateOutsideTheVolumeIsRefused_data();
     void dateOutsideTheVolumeIsRefused();
+    void hardLinkedFileTouchedTwiceIsUndone_data();
+    void hardLinkedFileTouchedTwiceIsUndone();
     void commandLineShowsWhatTheCardKept();
     void crashBeforeTheKeptTimesLeavesItemsAlone();
     void nowInTheRepeatedHour();
@@ -384,6 +386,62 @@ void TstVolumeTimes::dateOutsideTheVolumeIsRefused()
     const std::map<QByteArray, Times> after = read(volume);
     for (const QByteArray &item : std::as_const(m_items))
         QVERIFY2(same(after.at(item), before.at(item)), qPrintable(item + u": " + show(before.at(item)) + u" -> " + show(after.at(item))));
+}
+
+void TstVolumeTimes::hardLinkedFileTouchedTwiceIsUndone_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::newRow("ext4 small inodes") << Kind::Ext4SmallInodes; // walked in batches, read back
+    QTest::newRow("NTFS") << Kind::Ntfs;                         // many requests in flight, 100 ns
+}
+
+void TstVolumeTimes::hardLinkedFileTouchedTwiceIsUndone()
+{
+    // A file with two names, touched under both in one row and again as a
+    // row of its own: each time its volume keeps less than was asked, and
+    // Undo gives it the times it had before the first.
+    QFETCH(Kind, kind);
+    VolumeImage volume(kind, kind == Kind::Ntfs ? 16 : 40);
+    MOUNT_VOLUME_OR_SKIP(volume);
+    const QByteArray root = volume.MountPoint();
+    const QByteArray tree = root + "/tree", a = root + "/tree/a.jpg", b = root + "/tree/b.jpg";
+    QCOMPARE(::mkdir(tree.constData(), 0755), 0);
+    QVERIFY(QFile(QFile::decodeName(root + "/tree/a.jpg")).open(QIODevice::WriteOnly));
+    QCOMPARE(::link(a.constData(), b.constData()), 0);
+    const struct timespec old[2] = {{OldAtime, 0}, {OldMtime, 0}};
+    QCOMPARE(::utimensat(AT_FDCWD, a.constData(), old, 0), 0);
+    QCOMPARE(::utimensat(AT_FDCWD, tree.constData(), old, 0), 0);
+    QVERIFY2(volume.Unmount(), qPrintable(volume.Error()));
+    QVERIFY2(volume.Mount(), qPrintable(volume.Error()));
+    const struct stat before = lstatOf(root + "/tree/a.jpg");
+
+    TouchEngine e;
+    e.prefModified = true;
+    e.prefFixed = true;
+    e.prefFixedTimes[1] = GivenDate;
+    RunJournal journal;
+    QCOMPARE(journal.Create(), 0);
+    const QList<QByteArray> rows = {root + "/tree", root + "/tree/a.jpg"};
+    QCOMPARE(journal.Start(rows, 0), 0);
+    e.SetJournal(&journal);
+    for (const QByteArray &path : rows) {
+        QCOMPARE(e.TouchPath(QFile::decodeName(path)), TouchEngine::RowResult::Touched);
+        e.prefFixedTimes[1].tv_sec += 3600; // the second row gives another date
+    }
+    e.ReleaseRowFolder();
+    QCOMPARE(journal.End(false), 0);
+    const struct stat touched = lstatOf(root + "/tree/a.jpg");
+    QCOMPARE(touched.st_mtim.tv_sec, GivenDate.tv_sec + 3600);
+    QVERIFY(touched.st_mtim.tv_nsec != GivenDate.tv_nsec);
+
+    const RunJournal::RestoreResult result = RunRestore::Restore(journal.Path());
+    QCOMPARE(result.changed, 0);
+    QCOMPARE(result.failed, 0);
+    QVERIFY(result.restored >= 3);
+    QVERIFY2(volume.Unmount(), qPrintable(volume.Error()));
+    QVERIFY2(volume.Mount(), qPrintable(volume.Error()));
+    QVERIFY2(sameTime(lstatOf(root + "/tree/a.jpg").st_mtim, before.st_mtim), qPrintable(showTime(lstatOf(root + "/tree/a.jpg").st_mtim)));
+    QVERIFY(sameTime(lstatOf(root + "/tree").st_mtim, old[1]));
 }
 
 void TstVolumeTimes::commandLineShowsWhatTheCardKept()
