@@ -308,35 +308,51 @@ int Set(const Rules &rules, int dirfd, const char *name, int fd, const struct st
     };
     if (set(asked) != 0)
         return why.error = errno;
-    struct stat after {};
-    if ((fd >= 0 ? ::fstat(fd, &after) : ::fstatat(dirfd, name, &after, AT_SYMLINK_NOFOLLOW)) != 0)
-        return why.error = errno;
-    const struct timespec got[2] = {after.st_atim, after.st_mtim};
     struct timespec kept[2] = {times[0], times[1]};
-    bool keptAll = true;
-    for (int i = 0; i < 2; ++i) {
-        if (!given(times[i]))
-            continue;
-        struct timespec k = got[i];
-        if (rules.reportsGiven)
-            k = Rounded(rules, i, k);
-        // Where nothing is known of the volume, a time kept to the second
-        // or to the two seconds of FAT is a time kept.
-        const qint64 tolerance = rules.kind == Rules::Kind::Other ? 2 * Second : rules.step[i];
-        const qint64 off = nanoseconds(times[i]) - nanoseconds(k);
-        if (!InRange(rules, k) || off >= tolerance || off <= -tolerance)
-            keptAll = false;
-        kept[i] = k;
-    }
-    if (!keptAll) {
-        // The old times back, as far as that goes.
-        struct timespec back[2] = {given(times[0]) ? had[0] : timespec {0, UTIME_OMIT},
-                                   given(times[1]) ? had[1] : timespec {0, UTIME_OMIT}};
-        if (rules.fillOmitted) {
-            back[0] = had[0];
-            back[1] = had[1];
+    // What the volume kept of each time given; false when one is beyond its step.
+    auto readBack = [&]() -> int {
+        struct stat after {};
+        if ((fd >= 0 ? ::fstat(fd, &after) : ::fstatat(dirfd, name, &after, AT_SYMLINK_NOFOLLOW)) != 0)
+            return errno;
+        const struct timespec got[2] = {after.st_atim, after.st_mtim};
+        bool all = true;
+        for (int i = 0; i < 2; ++i) {
+            if (!given(times[i]))
+                continue;
+            struct timespec k = got[i];
+            if (rules.reportsGiven)
+                k = Rounded(rules, i, k);
+            // Where nothing is known of the volume, a time kept to the second
+            // or to the two seconds of FAT is a time kept.
+            const qint64 tolerance = rules.kind == Rules::Kind::Other ? 2 * Second : rules.step[i];
+            const qint64 off = nanoseconds(times[i]) - nanoseconds(k);
+            if (!InRange(rules, k) || off >= tolerance || off <= -tolerance)
+                all = false;
+            kept[i] = k;
         }
-        (void)set(back);
+        return all ? 0 : -1;
+    };
+    int read = readBack();
+    if (read > 0)
+        return why.error = read;
+    if (read < 0 && !rules.fillOmitted && (!given(times[0]) || !given(times[1]))) {
+        // A driver not known to ignore a call that leaves a time out may
+        // still do so: once more with the time left out as it is.
+        for (int i = 0; i < 2; ++i) {
+            if (!given(asked[i]))
+                asked[i] = had[i];
+        }
+        if (set(asked) == 0) {
+            read = readBack();
+            if (read > 0)
+                return why.error = read;
+        }
+    }
+    const bool keptAll = read == 0;
+    if (!keptAll) {
+        // The old times back, as far as that goes: both, as a driver may
+        // ignore a call that leaves one out.
+        (void)set(had);
         why = {EIO, QStringLiteral("the volume did not keep the new date")};
         return EIO;
     }

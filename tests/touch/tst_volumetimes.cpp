@@ -104,6 +104,7 @@ private Q_SLOTS:
     void commandLineShowsWhatTheCardKept();
     void crashBeforeTheKeptTimesLeavesItemsAlone();
     void nowInTheRepeatedHour();
+    void driverIgnoringAnOmittedTimeIsFound();
     void rulesByType_data();
     void rulesByType();
 
@@ -555,6 +556,34 @@ void TstVolumeTimes::nowInTheRepeatedHour()
     const struct stat st = lstatOf(file);
     QVERIFY2(sameTime(st.st_mtim, second), qPrintable(showTime(st.st_mtim)));
     QVERIFY2(sameTime(st.st_atim, second), qPrintable(showTime(st.st_atim)));
+}
+
+void TstVolumeTimes::driverIgnoringAnOmittedTimeIsFound()
+{
+    // fusefat taken for a volume nothing is known of: the modification time
+    // alone is ignored, tried again with the access time as it is, kept.
+    VolumeImage volume(Kind::Fat, 40);
+    MOUNT_VOLUME_OR_SKIP(volume);
+    const QByteArray file = volume.MountPoint() + "/photo.jpg";
+    QVERIFY(QFile(QFile::decodeName(file)).open(QIODevice::WriteOnly));
+    const struct timespec old[2] = {{OldMtime, 0}, {OldMtime, 0}};
+    QCOMPARE(::utimensat(AT_FDCWD, file.constData(), old, 0), 0);
+    const VolumeTimes::Rules unknown;
+    QVERIFY(!unknown.fillOmitted);
+    struct timespec times[2] = {{0, UTIME_OMIT}, GivenDate};
+    bool amended = false;
+    VolumeTimes::NotKept why;
+    QCOMPARE(VolumeTimes::Set(unknown, AT_FDCWD, file.constData(), -1, nullptr, times, amended, why), 0);
+    QVERIFY(amended);
+    QCOMPARE(times[1].tv_sec, GivenDate.tv_sec - 1); // kept in 2 s
+    QCOMPARE(times[1].tv_nsec, 0L);
+    QVERIFY(sameTime(lstatOf(file).st_mtim, times[1]));
+
+    // A year it wraps is not kept: the old times come back.
+    struct timespec wrapped[2] = {{0, UTIME_OMIT}, {157766400, 0}}; // 1975
+    QCOMPARE(VolumeTimes::Set(unknown, AT_FDCWD, file.constData(), -1, nullptr, wrapped, amended, why), EIO);
+    QCOMPARE(why.reason, u"the volume did not keep the new date"_qs);
+    QVERIFY(sameTime(lstatOf(file).st_mtim, times[1]));
 }
 
 void TstVolumeTimes::rulesByType_data()
