@@ -116,9 +116,10 @@ std::optional<CliOptions> ParseCliOptions(int argc, char **argv, QString &error)
     const QCommandLineOption undo = option({"undo"}, tr("Give the items of the most recent run their dates back."));
     const QCommandLineOption history = option({"history"}, tr("List the runs that can be restored, newest first."));
     const QCommandLineOption undoRun = option({"undo-run"}, tr("Give the items of run ID (from --history) their dates back."), tr("ID"));
+    const QCommandLineOption wait = option({"wait"}, tr("When another run or undo is going on, wait for it to end instead of giving up."));
     for (const QCommandLineOption &o : {version, creation, modification, filesOnly, foldersOnly, now, date, random,
                                         reference, fromMetadata, fromName, shift, zone, folders, seed, noRecurse,
-                                        dryRun, json, verbose, undo, history, undoRun})
+                                        dryRun, json, verbose, undo, history, undoRun, wait})
         parser.addOption(o);
     parser.addPositionalArgument(tr("PATH"), tr("The files and folders to touch."), tr("PATH..."));
 
@@ -155,6 +156,7 @@ std::optional<CliOptions> ParseCliOptions(int argc, char **argv, QString &error)
         return std::nullopt;
     }
     o.json = parser.isSet(json);
+    o.wait = parser.isSet(wait);
     if (actions == 1) {
         o.action = parser.isSet(undo) ? CliOptions::Action::Undo
                  : parser.isSet(history) ? CliOptions::Action::History : CliOptions::Action::UndoRun;

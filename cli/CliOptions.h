@@ -36,6 +36,7 @@ struct CliOptions {
     bool dryRun = false;
     bool json = false;
     bool verbose = false;
+    bool wait = false;             // wait for another run or undo to end
     QString runId;                 // Action::UndoRun
     // The items as given (raw bytes, for messages) and as absolute paths.
     QList<QByteArray> shownPaths;

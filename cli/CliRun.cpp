@@ -8,6 +8,7 @@
 #include "touch/RunRestore.h"
 #include "touch/JournalFolder.h"
 #include "touch/JournaledRun.h"
+#include "touch/RunLock.h"
 #include "touch/RunOptions.h"
 #include "touch/TouchEngine.h"
 #include "dates/ItemSources.h"
@@ -136,6 +137,7 @@ const char *stateName(RunJournal::State state)
     case RunJournal::State::Stopped: return "Stopped";
     case RunJournal::State::Interrupted: return "Interrupted";
     case RunJournal::State::Restored: return "Restored";
+    case RunJournal::State::PartlyRestored: return "Partly restored";
     case RunJournal::State::Running: return "Running";
     case RunJournal::State::Unreadable: return "Unreadable";
     }
@@ -184,6 +186,47 @@ int slashedFolder(QString &path)
 }
 
 std::function<void()> nextItemHook;
+
+constexpr char ProgramName[] = "stampwright-cli";
+
+// "stampwright, process 1234", or as much of it as the lock's file said.
+QByteArray holderText(const RunLock::Holder &holder)
+{
+    if (holder.pid <= 0)
+        return "another program";
+    const QByteArray process = "process " + QByteArray::number(holder.pid);
+    return holder.program.isEmpty() ? process : holder.program + ", " + process;
+}
+
+// Takes the run lock for the whole of a run or an undo, waiting for its
+// holder with --wait. -1 once it is held, else the exit status, after a
+// line that says why (`nothing`: what was not done, "touched").
+int takeRunLock(RunLock &lock, const CliOptions &o, const char *nothing)
+{
+    RunLock::Holder holder;
+    int error = lock.Take(ProgramName, &holder);
+    if (error == EWOULDBLOCK && o.wait) {
+        writeErr("stampwright-cli: waiting for the run or undo going on (" + holderText(holder) + ") to end\n");
+        std::fflush(stderr);
+        // A stop signal ends the wait (the handler does not restart it).
+        do
+            error = lock.Wait(ProgramName);
+        while (error == EINTR && !StopAsked());
+    }
+    if (error == 0)
+        return -1;
+    if (error == EINTR)
+        return interruptedStatus();
+    if (error == EWOULDBLOCK)
+        complain("another run or undo is going on (" + holderText(holder) + "); nothing was " + nothing
+                 + " (--wait waits for it to end)");
+    else
+        // The lock lives beside the journals: what keeps it from being made
+        // keeps a journal from being written too.
+        complain("cannot write the run's journal in " + JournalFolder::Folder() + ": " + errorText(error)
+                 + "; nothing was " + nothing);
+    return CliExit::SomeFailed;
+}
 
 } // namespace
 
@@ -328,6 +371,15 @@ int RunTouch(const CliOptions &o)
 
     std::unique_ptr<JournaledRun> journaled;
     RunJournal *journal = nullptr;
+    // A real run holds the run lock to its end: another run of the same
+    // items meanwhile would write down as "before" what this one sets.
+    RunLock lock;
+    if (!o.dryRun) {
+        if (const int status = takeRunLock(lock, o, "touched"); status >= 0) {
+            SetYieldHook({});
+            return status;
+        }
+    }
     if (!o.dryRun) {
         // Every real run is journaled before it changes anything, so it can be undone.
         ignoreBrokenPipe();
@@ -394,6 +446,8 @@ int restore(const QByteArray &path, const CliOptions &o)
     case RunJournal::State::Restored:
         complain("run " + id + " was restored already");
         return CliExit::SomeFailed;
+    case RunJournal::State::PartlyRestored:
+        break; // what was gone or failed is tried again
     case RunJournal::State::Running:
         complain("run " + id + " is still going on");
         return CliExit::SomeFailed;
@@ -403,7 +457,7 @@ int restore(const QByteArray &path, const CliOptions &o)
     default:
         break;
     }
-    if (summary.items == 0 && summary.openFolders == 0) {
+    if (summary.Changed() <= 0 && summary.openFolders == 0) {
         complain("run " + id + " changed no item; there is nothing to restore");
         return CliExit::SomeFailed;
     }
@@ -419,7 +473,11 @@ int restore(const QByteArray &path, const CliOptions &o)
                                       {u"changed"_qs, r.changed},
                                       {u"gone"_qs, r.gone},
                                       {u"failed"_qs, r.failed},
-                                      {u"stopped"_qs, r.stopped}}));
+                                      {u"stopped"_qs, r.stopped},
+                                      {u"state"_qs, QLatin1String(stateName(
+                                          r.stopped ? summary.state
+                                          : r.Partial() ? RunJournal::State::PartlyRestored
+                                                        : RunJournal::State::Restored))}}));
     } else {
         QByteArray line = QByteArray::number(r.restored) + " restored, " + QByteArray::number(r.changed)
                 + " changed since, " + QByteArray::number(r.gone) + " gone";
@@ -427,18 +485,25 @@ int restore(const QByteArray &path, const CliOptions &o)
             line += ", " + QByteArray::number(r.failed) + " failed";
         if (r.stopped)
             line += " (stopped; run it again to restore the rest)";
+        else if (r.Partial())
+            line += " (partly restored; undo again to restore the rest once it is back)";
         writeOut(line + '\n');
     }
     flushOut();
     if (r.stopped)
         return interruptedStatus();
-    return r.failed > 0 ? CliExit::SomeFailed : CliExit::Ok;
+    return r.Partial() ? CliExit::SomeFailed : CliExit::Ok;
 }
 
 } // namespace
 
 int RunUndo(const CliOptions &o)
 {
+    // Held from before the run to undo is chosen: a run that ends meanwhile
+    // is the one to take back.
+    RunLock lock;
+    if (const int status = takeRunLock(lock, o, "restored"); status >= 0)
+        return status;
     if (o.action == CliOptions::Action::UndoRun) {
         const QByteArray path = JournalFolder::Folder() + '/' + o.runId.toLatin1() + ".journal";
         if (!JournalFolder::Journals().contains(path)) {

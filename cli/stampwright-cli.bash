@@ -35,7 +35,8 @@ _stampwright_cli()
         COMPREPLY=($(compgen -W '--help --version --creation --modification
             --files-only --folders-only --now --date --random --reference
             --from-metadata --from-name --shift --zone --folders --seed
-            --no-recurse --dry-run --json --verbose --undo --history --undo-run' -- "$cur"))
+            --no-recurse --dry-run --json --verbose --undo --history --undo-run
+            --wait' -- "$cur"))
         return
     fi
     compopt -o filenames 2>/dev/null

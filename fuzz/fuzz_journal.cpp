@@ -118,5 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(first.openFolders >= 0 && first.openFolders <= records);
     FUZZ_CHECK(first.failures.size() <= TouchOutcome::KeptFailures);
     FUZZ_CHECK(first.failureCount >= first.failures.size());
+    // Items left as they were are among the failures.
+    FUZZ_CHECK(first.unchanged >= 0 && first.unchanged <= first.failureCount);
     return 0;
 }

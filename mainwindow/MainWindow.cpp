@@ -36,6 +36,7 @@
 #include "touch/TouchPreview.h"
 #include "touch/JournaledRun.h"
 #include "touch/RunJournal.h"
+#include "touch/RunLock.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -47,6 +48,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include <cerrno>
 #include <cstring>
 
 using Settings::Key;
@@ -594,6 +596,15 @@ void MainWindow::TouchItems(bool selectedOnly)
         return;
     if (Settings::ReadBool(Key::ConfirmTouch) && !Globals::AskUser(touchQuestion(selectedOnly)))
         return;
+    // One run or restore at a time, whichever program starts it: the lock
+    // is held to the run's end, never waited for (the window stays live).
+    // Where it cannot be made, no journal can be either: said below.
+    RunLock lock;
+    RunLock::Holder holder;
+    if (lock.Take(WindowProgramName, &holder) == EWOULDBLOCK) {
+        Globals::NotifyUser(RunHistoryTexts::BusyElsewhereText(holder, false), true);
+        return;
+    }
     // Every run is written down before it changes anything, so it can be
     // undone; without a journal nothing is touched.
     QByteArray journalPath;
@@ -624,6 +635,8 @@ void MainWindow::TouchItems(bool selectedOnly)
         // has no end to tell).
         putOwnSummary();
     }
+    // The run is over: another may start while the notices below wait.
+    lock.Release();
     // A journal that failed is read back for what reached the file.
     if (!m_history->Summary(journalPath))
         m_history->ReadNow(journalPath);

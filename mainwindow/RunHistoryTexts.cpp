@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLocale>
 
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
@@ -21,6 +22,14 @@ std::optional<RunJournal::RestoreResult> AskAndRestore(RunHistory &history, cons
         return std::nullopt;
     if (!Globals::AskUser(RunHistoryTexts::RestoreQuestion(summary.items)))
         return std::nullopt;
+    // One run or restore at a time, whichever program starts it: the lock
+    // is held to the restore's end. (Never waited for: the window stays live.)
+    RunLock lock;
+    RunLock::Holder holder;
+    if (lock.Take(WindowProgramName, &holder) == EWOULDBLOCK) {
+        Globals::NotifyUser(RunHistoryTexts::BusyElsewhereText(holder, true), true);
+        return std::nullopt;
+    }
     // Shown right before each turn of the event loop, not for every item.
     qint64 done = 0;
     if (progress) {
@@ -32,7 +41,9 @@ std::optional<RunJournal::RestoreResult> AskAndRestore(RunHistory &history, cons
         SetBeforeEventsHook({});
         progress(done);
     }
-    Globals::NotifyUser(RunHistoryTexts::RestoreResultText(result), result.failed > 0 || result.busy);
+    // Done: another run may start while the notice waits.
+    lock.Release();
+    Globals::NotifyUser(RunHistoryTexts::RestoreResultText(result), result.Partial() || result.busy);
     return result;
 }
 
@@ -44,6 +55,7 @@ QString RunHistoryTexts::StateText(RunJournal::State state)
     case State::Stopped: return tr("Stopped");
     case State::Interrupted: return tr("Interrupted");
     case State::Restored: return tr("Restored");
+    case State::PartlyRestored: return tr("Partly restored");
     case State::Running: return tr("Running");
     case State::Unreadable: break;
     }
@@ -161,6 +173,10 @@ QString RunHistoryTexts::RestoreResultText(const RunJournal::RestoreResult &resu
         : tr("%1 restored, %2 changed since, %3 gone").arg(result.restored).arg(result.changed).arg(result.gone);
     if (result.stopped)
         text = tr("Stopped: %1. Restoring the run again gives back the rest.").arg(text);
+    else if (result.Partial())
+        text = tr("Partly restored: %1. Items that were not there or could not be changed (a volume not "
+                  "connected, or read-only) get their dates back when the run is undone again.")
+                   .arg(text);
     return text;
 }
 
@@ -169,4 +185,21 @@ QString RunHistoryTexts::LimitsText()
     return tr("The history keeps the last %1 runs and at most %2 MB; the oldest runs go first.")
         .arg(JournalFolder::KeptRuns)
         .arg(JournalFolder::KeptBytes / (1024 * 1024));
+}
+
+QString RunHistoryTexts::BusyElsewhereText(const RunLock::Holder &holder, bool restore)
+{
+    // The program by its name, or by its process alone when the lock did not say.
+    const QString who = holder.pid <= 0 ? tr("another program")
+                      : holder.program.isEmpty()
+                          ? tr("process %1").arg(holder.pid)
+                          : tr("%1, process %2", "a program's name and its process id")
+                                .arg(QString::fromLocal8Bit(holder.program))
+                                .arg(holder.pid);
+    return restore ? tr("Nothing was restored: another touch run or restore is going on (%1). Try again once it "
+                        "has ended.")
+                         .arg(who)
+                   : tr("Nothing was touched: another touch run or restore is going on (%1). Try again once it "
+                        "has ended.")
+                         .arg(who);
 }

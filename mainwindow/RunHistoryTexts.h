@@ -2,6 +2,7 @@
 
 #include "touch/RunHistory.h"
 #include "touch/RunJournal.h"
+#include "touch/RunLock.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -28,7 +29,13 @@ public:
     static QString RestoreQuestion(qint64 items);
     static QString RestoreResultText(const RunJournal::RestoreResult &result);
     static QString LimitsText();
+    // Why a run (`restore` false) or a restore did not start: another is
+    // going on, in `holder`.
+    static QString BusyElsewhereText(const RunLock::Holder &holder, bool restore);
 };
+
+// The name the window signs the run lock with.
+inline constexpr char WindowProgramName[] = "stampwright";
 
 // Asks (in the question dialog) whether the run's items are to get their
 // dates back, restores them and tells the result in a notice. `progress` is

@@ -227,7 +227,7 @@ void TouchHistoryWindow::fill(QTreeWidgetItem *item)
     item->setText(Items, QString::number(s->items));
     item->setText(Failed, QString::number(s->failureCount));
     QString state = RunHistoryTexts::StateText(s->state);
-    if (s->state == RunJournal::State::Restored)
+    if (s->state == RunJournal::State::Restored || s->state == RunJournal::State::PartlyRestored)
         item->setToolTip(State, tr("Restored %1: %2").arg(RunHistoryTexts::WhenText(s->restoredWhen),
                                                            RunHistoryTexts::RestoreResultText(s->restore)));
     item->setText(State, state);

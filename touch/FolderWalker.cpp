@@ -295,7 +295,6 @@ void FolderWalker::touchBatch(Level &top, RunJournal &journal)
     for (; taken < count; ++taken) {
         AheadFile &file = m_ahead.Peek(taken);
         file.skip = false;
-        file.refused = false;
         if (file.error)
             continue; // gone since the listing: failed below, in its turn
         if (S_ISDIR(file.st.st_mode)) {
@@ -308,9 +307,8 @@ void FolderWalker::touchBatch(Level &top, RunJournal &journal)
         if (m_engine.needsStatus() ? !dated(top.fd.get(), file.name, file.st, file.times)
                                    : !m_engine.nextTimes(file.times))
             file.skip = true;
-        else if (m_engine.fitDrawn(rules, file.times), VolumeTimes::Refused(rules, file.times, file.notKept))
-            file.refused = true;
         else {
+            m_engine.fitDrawn(rules, file.times);
             (void)journal.Item(top.fd.get(), file.name, &file.st, file.times); // held: Release() tells
             file.record = journal.LastItem();
             if (m_engine.m_itemHook && m_engine.needsStatus()) {
@@ -337,8 +335,6 @@ void FolderWalker::touchBatch(Level &top, RunJournal &journal)
             [this, dirfd, &rules](size_t k) {
                 AheadFile &file = m_ahead.Peek(k);
                 VolumeTimes::NotKept why;
-                if (file.refused)
-                    return;
                 file.setError = file.error || file.skip || S_ISDIR(file.st.st_mode)
                                     ? 0
                                     : VolumeTimes::Set(rules, dirfd, file.name, -1, &file.st, file.times, file.amended, why);
@@ -354,7 +350,7 @@ void FolderWalker::touchBatch(Level &top, RunJournal &journal)
             break;
         }
         AheadFile &file = m_ahead.Peek(k);
-        if (!top.slow && !file.error && !file.skip && !file.refused && !error && !S_ISDIR(file.st.st_mode)) {
+        if (!top.slow && !file.error && !file.skip && !error && !S_ISDIR(file.st.st_mode)) {
             VolumeTimes::NotKept why;
             file.setError = VolumeTimes::Set(rules, top.fd.get(), file.name, -1, &file.st, file.times, file.amended, why);
             file.notKept = why.reason;
@@ -371,8 +367,6 @@ void FolderWalker::touchBatch(Level &top, RunJournal &journal)
             return;
         } else if (file.skip)
             continue;
-        else if (file.refused)
-            fail(file.name, EOVERFLOW, TouchStep::SetTimes, file.notKept);
         else if (error)
             fail(file.name, error, TouchStep::Journal);
         else if (file.setError)

@@ -79,7 +79,6 @@ private:
         bool skip = false; // passed over: no date to set
         int setError = 0;  // on a slow volume: what setting its times gave
         bool amended = false; // its volume kept other times than those asked for
-        bool refused = false; // a date its volume cannot keep: failed, never written down
         QString notKept;   // why its volume did not keep them
         off_t record = 0;  // where its journal record begins
         struct timespec times[2] {};

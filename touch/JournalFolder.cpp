@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -116,6 +117,40 @@ void prune(int dirfd)
         (void)::unlinkat(dirfd, name.c_str(), 0);
 }
 
+// The number of a journal's name (run-NUMBER-PID.journal); -1 for none.
+long long numberOf(const QByteArray &name)
+{
+    const qsizetype dash = name.indexOf('-', 4);
+    bool ok = false;
+    const long long n = dash > 4 ? name.mid(4, dash - 4).toLongLong(&ok) : -1;
+    return ok ? n : -1;
+}
+
+long long newestNumber(int dirfd)
+{
+    long long newest = -1;
+    for (const QByteArray &name : journalNames(dirfd))
+        newest = std::max(newest, numberOf(name));
+    return std::min(newest, LLONG_MAX - 1);
+}
+
+// The folder held (flock) while a new journal gets its number and its
+// name, so two programs starting a run at once number them one after the other.
+class Numbering
+{
+public:
+    // Opened anew: a duplicate of `dirfd` would share its lock with it.
+    explicit Numbering(int dirfd)
+        : m_fd(::openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        while (m_fd && ::flock(m_fd.get(), LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+
+private:
+    UniqueFd m_fd;
+};
+
 } // namespace
 
 namespace JournalFolder {
@@ -144,7 +179,7 @@ QList<QByteArray> Journals()
     return paths;
 }
 
-int Create(UniqueFd &fd, QByteArray &path, const QByteArray &header)
+int OpenFolder(UniqueFd &dirfd)
 {
     const QByteArray folder = Folder();
     if (folder.isEmpty())
@@ -163,16 +198,30 @@ int Create(UniqueFd &fd, QByteArray &path, const QByteArray &header)
     const UniqueFd vendorFd = privateFolder(baseFd.get(), Vendor);
     if (!vendorFd)
         return errno;
-    const UniqueFd dirfd = privateFolder(vendorFd.get(), Program);
-    if (!dirfd)
-        return errno;
+    dirfd = privateFolder(vendorFd.get(), Program);
+    return dirfd ? 0 : errno;
+}
+
+int Create(UniqueFd &fd, QByteArray &path, const QByteArray &header)
+{
+    UniqueFd dirfd;
+    if (const int error = OpenFolder(dirfd))
+        return error;
+    const QByteArray folder = Folder();
 
     prune(dirfd.get());
+    // Runs are told apart and ordered by their number, which only grows:
+    // the clock's nanoseconds, or one past the newest journal's number when
+    // that is as late (the clock was stepped back, by hand or by NTP), so
+    // Undo and pruning still take the runs in the order they ran. Numbered
+    // and made in place under a lock of the folder, held only that long.
+    const Numbering numbering(dirfd.get());
     struct timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
+    const long long number = std::max(static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
+                                      newestNumber(dirfd.get()) + 1);
     char name[80];
-    std::snprintf(name, sizeof name, "%srun-%020lld-%d.journal", NewPrefix,
-                  static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec, int(::getpid()));
+    std::snprintf(name, sizeof name, "%srun-%020lld-%d.journal", NewPrefix, number, int(::getpid()));
     const char *const finalName = name + sizeof NewPrefix - 1;
     UniqueFd made(::openat(dirfd.get(), name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!made)
@@ -191,7 +240,7 @@ int Create(UniqueFd &fd, QByteArray &path, const QByteArray &header)
     else if (::renameat2(dirfd.get(), name, dirfd.get(), finalName, RENAME_NOREPLACE) != 0
              && (errno != EINVAL || ::renameat(dirfd.get(), name, dirfd.get(), finalName) != 0))
         // EINVAL: a file system that cannot promise not to replace; the
-        // name, from the clock and the process, is ours alone anyway.
+        // name, numbered under the lock and with the process, is ours alone anyway.
         error = errno;
     if (error) {
         (void)::unlinkat(dirfd.get(), name, 0);

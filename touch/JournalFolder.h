@@ -16,14 +16,19 @@ constexpr qint64 KeptBytes = 500LL * 1024 * 1024;
 
 // $XDG_STATE_HOME (else ~/.local/state)/Brackenfold/Stampwright.
 QByteArray Folder();
-// The journal files, oldest first.
+// The journal files, oldest first: in the order their runs began, whatever
+// the clock did meanwhile.
 QList<QByteArray> Journals();
+
+// Makes the folder if needed (0700, ours) and opens it in `dirfd`. 0 or errno.
+[[nodiscard]] int OpenFolder(UniqueFd &dirfd);
 
 // Makes the folder if needed (0700, ours), drops the oldest journals of
 // finished runs beyond the limits and creates a new journal file (0600)
 // beginning with `header`, open for writing in `fd` and held (flock) by it.
 // It is never seen unheld: it is made under a name the listing passes over,
-// held, then renamed into place. 0 or errno.
+// held, then renamed into place. Its number is greater than that of every
+// journal before it. 0 or errno.
 [[nodiscard]] int Create(UniqueFd &fd, QByteArray &path, const QByteArray &header);
 
 // Whether the journal open at `fd` is held by the run still writing it or a

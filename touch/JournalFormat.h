@@ -54,6 +54,9 @@ enum Type : unsigned char {
     // for: what the run gave it. Written after the change; older journals
     // have none of these.
     KeptRec = 17,
+    // A restore is about to give a folder of the user's u+x for itself
+    // (where to find it, and the mode to put back), or has put it back.
+    RestoreWidenRec = 19,
 };
 
 // CRC-32 of zlib and PNG.

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace JournalFormat;
 
@@ -134,13 +135,104 @@ void Replay::Widened()
     Level &top = m_levels.back();
     top.widened = true;
     // The run searched this folder of the user's with u+x added for it;
-    // restoring its items needs the same, until the folder is left.
+    // restoring its items needs the same, until the folder is left. Written
+    // down first: a restore killed meanwhile leaves the folder to the next
+    // start's recovery, which puts its mode back.
     struct stat st {};
     if (m_times && top.fd && ::fstat(top.fd.get(), &st) == 0 && st.st_uid == ::geteuid() && ::geteuid() != 0
-        && !(st.st_mode & S_IXUSR) && ::chmod(ProcPath(top.fd.get()).c_str(), (st.st_mode & 07777) | S_IXUSR) == 0) {
-        top.searchable = true;
-        top.ownMode = st.st_mode & 07777;
+        && !(st.st_mode & S_IXUSR) && noteOpened(st.st_mode & 07777)) {
+        if (::chmod(ProcPath(top.fd.get()).c_str(), (st.st_mode & 07777) | S_IXUSR) == 0) {
+            top.searchable = true;
+            top.ownMode = st.st_mode & 07777;
+        } else {
+            noteClosed(top);
+        }
     }
+}
+
+bool Replay::noteOpened(mode_t mode)
+{
+    if (!journalRecord)
+        return true;
+    const Level &top = m_levels.back();
+    std::string record;
+    Begin(record);
+    Put<quint8>(record, 1);
+    Put<quint64>(record, top.dev);
+    Put<quint64>(record, top.ino);
+    Put<quint32>(record, mode);
+    // The row's own path leads to the first level, each level's name on.
+    Put<quint32>(record, quint32(m_levels.size()));
+    PutBytes(record, m_row.data(), m_row.size());
+    for (size_t i = 1; i < m_levels.size(); ++i)
+        PutBytes(record, m_levels[i].name.data(), m_levels[i].name.size());
+    Frame(record, RestoreWidenRec);
+    if (!journalRecord(record))
+        return false;
+    ++m_ownRecords;
+    ++m_openedLeft;
+    return true;
+}
+
+void Replay::noteClosed(const Level &level)
+{
+    if (!journalRecord)
+        return;
+    std::string record;
+    Begin(record);
+    Put<quint8>(record, 0);
+    Put<quint64>(record, level.dev);
+    Put<quint64>(record, level.ino);
+    Frame(record, RestoreWidenRec);
+    // Should this fail, a recovery puts back the mode it has now.
+    if (journalRecord(record)) {
+        ++m_ownRecords;
+        --m_openedLeft;
+    }
+}
+
+void Replay::OpenedForRestore(bool open, OpenedByRestore opened)
+{
+    // Only a recovery acts on them; a restore or a reading passes over them.
+    if (m_times || !m_disk)
+        return;
+    if (open) {
+        m_openedByRestore.push_back(std::move(opened));
+        return;
+    }
+    for (size_t i = m_openedByRestore.size(); i-- > 0;) {
+        if (m_openedByRestore[i].dev == opened.dev && m_openedByRestore[i].ino == opened.ino) {
+            m_openedByRestore.erase(m_openedByRestore.begin() + std::ptrdiff_t(i));
+            break;
+        }
+    }
+}
+
+qint64 Replay::PutBackOpenedByRestore()
+{
+    qint64 modes = 0;
+    // Deepest first: the folders above still let their owner through.
+    for (size_t i = m_openedByRestore.size(); i-- > 0;) {
+        const OpenedByRestore &o = m_openedByRestore[i];
+        UniqueFd fd;
+        int parent = AT_FDCWD;
+        for (const std::string &name : o.names) {
+            fd.reset(::openat(parent, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!fd)
+                break;
+            parent = fd.get();
+        }
+        // Moved or replaced since: it is not touched.
+        if (fd && !o.names.empty() && FolderChain::IsFolder(fd.get(), o.dev, o.ino)
+            && ::chmod(ProcPath(fd.get()).c_str(), o.mode & 07777) == 0) {
+            ++modes;
+            ++result.modes;
+        } else {
+            ++result.failed;
+        }
+    }
+    m_openedByRestore.clear();
+    return modes;
 }
 
 void Replay::FolderTimes(const struct timespec given[2], const CreationDate::Change *creation)
@@ -162,8 +254,12 @@ void Replay::Leave()
     if (m_levels.empty())
         return;
     Level &top = m_levels.back();
-    if (top.fd && top.searchable && ::chmod(ProcPath(top.fd.get()).c_str(), top.ownMode) != 0)
-        ++result.failed;
+    if (top.fd && top.searchable) {
+        if (::chmod(ProcPath(top.fd.get()).c_str(), top.ownMode) != 0)
+            ++result.failed;
+        else
+            noteClosed(top);
+    }
     m_levels.pop_back();
     if (!m_levels.empty() && !m_levels.back().fd && m_levels.back().reached)
         reopen(m_levels.size() - 1);
@@ -244,6 +340,7 @@ void Replay::Recovered()
 {
     Flush();
     closeAll();
+    m_openedByRestore.clear();
 }
 
 void Replay::Flush()
@@ -271,7 +368,9 @@ void Replay::FinishModes()
             reopen(i);
         if (level.fd && ::chmod(ProcPath(level.fd.get()).c_str(), level.mode & 07777) == 0) {
             ++result.modes;
-            level.searchable = false;
+            // The mode from before the run replaces the restore's own u+x.
+            if (std::exchange(level.searchable, false))
+                noteClosed(level);
         } else {
             ++result.failed;
         }
@@ -410,6 +509,9 @@ Replay::Outcome Replay::settle(int dirfd, const char *name, int held, const stru
         return Outcome::Untouched;
     if (d.verdict == RestoreDecision::Changed)
         return Outcome::Changed;
+    // A failure a test injected stands for a volume that refuses the change.
+    if (FileTimes::InjectedError(dirfd, name, &st) != 0)
+        return Outcome::Failed;
     // The times first, then the creation date: a volume that keeps both
     // (ntfs-3g) loses times set after its creation date.
     if (d.back[0].tv_nsec != UTIME_OMIT || d.back[1].tv_nsec != UTIME_OMIT) {
@@ -458,8 +560,8 @@ void Replay::closeAll()
     m_ahead.Drop();
     for (Level &level : m_levels) {
         // The u+x the restore added for itself goes; nothing else can be done here.
-        if (level.fd && level.searchable)
-            (void)::chmod(ProcPath(level.fd.get()).c_str(), level.ownMode);
+        if (level.fd && level.searchable && ::chmod(ProcPath(level.fd.get()).c_str(), level.ownMode) == 0)
+            noteClosed(level);
     }
     m_levels.clear();
 }
@@ -516,8 +618,11 @@ bool FeedReplay(RecordReader &reader, Replay &r, RunSummary *summary, off_t unti
     RecordedItem item;
     qint64 depth = 0;
     std::string row;
+    bool afterItem = false;
     for (off_t at = reader.Good(); !r.Stopped() && (until < 0 || reader.Good() < until) && reader.Next(type, f);
          at = reader.Good()) {
+        // Whether this record comes right after an item's or a folder's times.
+        const bool rightAfterItem = std::exchange(afterItem, false);
         switch (type) {
         case StartRec:
         case ListedRec: {
@@ -568,6 +673,7 @@ bool FeedReplay(RecordReader &reader, Replay &r, RunSummary *summary, off_t unti
                 ++summary->items;
             if (kept && kept->For(at, keptTimes))
                 Amend(given, keptTimes);
+            afterItem = true;
             r.FolderTimes(given, type == FolderCreationRec ? &creation : nullptr);
             break;
         }
@@ -585,6 +691,7 @@ bool FeedReplay(RecordReader &reader, Replay &r, RunSummary *summary, off_t unti
                 ++summary->items;
             if (kept && kept->For(at, keptTimes))
                 Amend(item.given, keptTimes);
+            afterItem = true;
             r.Item(item);
             break;
         }
@@ -604,6 +711,8 @@ bool FeedReplay(RecordReader &reader, Replay &r, RunSummary *summary, off_t unti
                                           error, TouchStep(step), {}});
             }
             ++summary->failureCount;
+            if (!f.bad && FailureLeftItemUnchanged(TouchStep(step), error, rightAfterItem))
+                ++summary->unchanged;
             break;
         }
         case EndRec:
@@ -619,15 +728,31 @@ bool FeedReplay(RecordReader &reader, Replay &r, RunSummary *summary, off_t unti
         case RestoredRec:
             restored = true;
             if (summary) {
-                summary->state = RunState::Restored;
                 summary->restoredWhen = f.Get<qint64>();
                 summary->restore.restored = f.Get<qint64>();
                 summary->restore.changed = f.Get<qint64>();
                 summary->restore.gone = f.Get<qint64>();
                 summary->restore.failed = f.Get<qint64>();
                 summary->restore.modes = f.Get<qint64>();
+                // Items it could not reach or set are still the run's to give back.
+                summary->state = summary->restore.Partial() ? RunState::PartlyRestored : RunState::Restored;
             }
             break;
+        case RestoreWidenRec: {
+            OpenedByRestore opened;
+            const bool open = f.Get<quint8>() != 0;
+            opened.dev = dev_t(f.Get<quint64>());
+            opened.ino = ino_t(f.Get<quint64>());
+            if (open) {
+                opened.mode = mode_t(f.Get<quint32>());
+                const quint32 n = f.Get<quint32>();
+                for (quint32 i = 0; i < n && !f.bad; ++i)
+                    opened.names.push_back(f.Bytes());
+            }
+            if (!f.bad)
+                r.OpenedForRestore(open, std::move(opened));
+            break;
+        }
         default:
             break;
         }

@@ -64,6 +64,15 @@ using LinkedIdentities = std::map<std::pair<dev_t, ino_t>, LinkedIdentity>;
 // Adds an item record to the identities it tells of; only linked items count.
 void NoteLinked(const RecordedItem &item, LinkedIdentities &linked);
 
+// A folder a restore gave u+x for itself (RestoreWidenRec): the names
+// that lead to it from the row's path, which it is, and the mode to put back.
+struct OpenedByRestore {
+    std::vector<std::string> names;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    mode_t mode = 0;
+};
+
 // Walks a journal's records again on the disk, one level per entered
 // folder, each held as a path handle proven to be the recorded folder.
 class Replay
@@ -81,6 +90,9 @@ public:
     // The files with several names the journal holds, found before the
     // replay (NoteLinked); empty when the replay is only read.
     LinkedIdentities linked;
+    // Writes a record of the restore's own to the journal and hands it to
+    // the disk: a folder is opened for the restore only once this did so.
+    std::function<bool(const std::string &record)> journalRecord;
     bool Stopped() const { return result.stopped; }
     qint64 DepthLeft() const { return qint64(m_levels.size()); }
 
@@ -93,12 +105,25 @@ public:
     // An interrupted run's opened folders got their modes back: the levels
     // still entered are forgotten, their modes left as they are now.
     void Recovered();
+    // A restore's record of a folder it opened for itself (`open`), or put
+    // back: a recovery keeps those still open (PutBackOpenedByRestore).
+    void OpenedForRestore(bool open, OpenedByRestore opened);
+    // The folders a restore that died had opened for itself get their modes
+    // back, deepest first (recovery only). Returns how many.
+    qint64 PutBackOpenedByRestore();
+    bool OwesRestoreModes() const { return !m_openedByRestore.empty(); }
+    // Whether the restore wrote down folders it opened for itself, and how
+    // many of them it has not written down as put back.
+    bool WroteOwnRecords() const { return m_ownRecords > 0; }
+    qint64 OpenedByRestoreLeft() const { return m_openedLeft; }
     // The items added so far get their times back, before anything else is
     // done on the disk.
     void Flush();
     // The folders still open at the end of the records were widened by a run
     // that never closed them: deepest first, each gets its mode back.
     void FinishModes();
+    // Lets go of every folder; a folder opened for the restore gets its mode back.
+    void Close() { closeAll(); }
 
 private:
     static constexpr int Unreachable = -2;
@@ -161,6 +186,10 @@ private:
     Outcome restoreLooked(int dirfd, const char *name, int held, const struct stat &st, dev_t dev, ino_t ino,
                        const struct timespec old[2], const struct timespec given[2],
                        const CreationDate::Change *creation);
+    // The restore's records of opening the folder at the top for itself,
+    // and of putting its mode back.
+    bool noteOpened(mode_t mode);
+    void noteClosed(const Level &level);
     void keepWindow();
     void reopen(size_t index);
     void closeAll();
@@ -171,6 +200,9 @@ private:
     std::vector<Level> m_levels;
     LookAhead<Pending, 256> m_ahead;
     quint64 m_folderSerial = 0; // which folder items are added in, for the looks ahead
+    std::vector<OpenedByRestore> m_openedByRestore;
+    qint64 m_ownRecords = 0;
+    qint64 m_openedLeft = 0;
 };
 
 // The times the volumes kept of a journal's items (KeptRec), read in the

@@ -129,7 +129,8 @@ bool RunHistory::CanRestore(const RunJournal::Summary &summary)
 {
     using State = RunJournal::State;
     const State s = summary.state;
-    return (s == State::Done || s == State::Stopped || s == State::Interrupted) && summary.items > 0;
+    return (s == State::Done || s == State::Stopped || s == State::Interrupted || s == State::PartlyRestored)
+        && summary.Changed() > 0;
 }
 
 RunJournal::RestoreResult RunHistory::Restore(const QByteArray &path, const std::function<void(qint64)> &progress)

@@ -77,6 +77,7 @@ void RunJournal::InjectWriteFailure(int error, qint64 records)
 
 int RunJournal::write(unsigned char type)
 {
+    m_afterItem = false;
     if (m_error)
         return m_error;
     if (!m_fd)
@@ -117,8 +118,10 @@ int RunJournal::writeItem(unsigned char type)
     const bool held = m_holding;
     m_lastItem = m_size + off_t(m_held.size());
     const int error = write(type);
-    if (error == 0)
+    if (error == 0) {
         ++(held ? m_heldItems : m_summary.items);
+        m_afterItem = true;
+    }
     return error;
 }
 
@@ -315,7 +318,11 @@ int RunJournal::End(bool stopped)
 
 int RunJournal::Failure(const QByteArray &inside, int error, TouchStep step)
 {
-    if (m_failures++ >= TouchOutcome::KeptFailures)
+    // An item left as it was is always written down, beyond the failures
+    // kept too: whether the run changed anything at all is told by them, and
+    // Undo passes over a run that changed nothing.
+    const bool unchanged = FailureLeftItemUnchanged(step, error, m_afterItem);
+    if (m_failures++ >= TouchOutcome::KeptFailures && !unchanged)
         return m_error;
     Begin(m_record);
     PutBytes(m_record, inside.constData(), size_t(inside.size()));
@@ -323,8 +330,10 @@ int RunJournal::Failure(const QByteArray &inside, int error, TouchStep step)
     Put<quint8>(m_record, quint8(step));
     const int written = write(FailureRec);
     if (written == 0) {
-        m_summary.failures.append({QFile::decodeName(m_rowPath), QFile::decodeName(inside), error, step, {}});
+        if (m_summary.failures.size() < TouchOutcome::KeptFailures)
+            m_summary.failures.append({QFile::decodeName(m_rowPath), QFile::decodeName(inside), error, step, {}});
         m_summary.failureCount = m_failures;
+        m_summary.unchanged += unchanged;
     }
     return written;
 }

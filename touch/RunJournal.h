@@ -111,6 +111,7 @@ private:
     std::string m_record;
     size_t m_depth = 0; // folders entered and not left
     qint64 m_failures = 0;
+    bool m_afterItem = false; // the last record was an item's or a folder's times
     bool m_holding = false;
     std::string m_held;
     qint64 m_heldItems = 0;

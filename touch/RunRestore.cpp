@@ -59,11 +59,13 @@ RunSummary Read(const QByteArray &path)
 
 RestoreResult Restore(const QByteArray &path, const std::function<bool()> &keepGoing, bool syncInBackground)
 {
-    Replay r(true, true);
     // Held for the whole restore: a run still writing this journal, or a
-    // second restore of it, is not raced.
+    // second restore of it, is not raced. (It outlives the replay, which
+    // may still write to it when it goes.)
     bool busy = false;
     UniqueFd fd = JournalFolder::Hold(path, busy);
+    off_t end = 0; // where the next record of the restore goes
+    Replay r(true, true);
     if (busy) {
         r.result.busy = true;
         return r.result;
@@ -118,10 +120,18 @@ RestoreResult Restore(const QByteArray &path, const std::function<bool()> &keepG
         if (++read % 1024 == 0)
             YieldToEventLoop();
     }
-    const off_t end = reader.Good();
+    end = reader.Good();
     // Whether the run left folders opened that nothing put back yet.
     const bool owed = !settled && depth > 0;
     r.keepGoing = keepGoing;
+    // The restore's own records (a folder it opens for itself) go to the
+    // disk before what they describe is done.
+    r.journalRecord = [&fd, &end](const std::string &record) {
+        if (!appendAt(fd.get(), end, record) || ::fdatasync(fd.get()) != 0)
+            return false;
+        end += off_t(record.size());
+        return true;
+    };
     std::optional<KeptTimes> kept;
     if (amended)
         kept.emplace(path);
@@ -130,12 +140,16 @@ RestoreResult Restore(const QByteArray &path, const std::function<bool()> &keepG
         FeedReplay(reader, r, nullptr, i + 1 < rows.size() ? rows[i + 1] : end, kept ? &*kept : nullptr);
     }
     r.FinishModes();
+    r.Close();
     // A torn tail goes first, so a new record is read after the last
     // complete one.
     std::string record;
-    if (owed) {
-        // The modes of the folders it left opened are back, also when the
-        // restore stopped: a recovery at start-up does not put them back
+    // A stopped restore that opened folders for itself and put them all back
+    // owes nothing either: said at the end, so a start need not read the
+    // journal through for it.
+    if (owed || (r.result.stopped && r.WroteOwnRecords() && r.OpenedByRestoreLeft() == 0)) {
+        // The modes of the folders the run left opened are back, also when
+        // the restore stopped: a recovery at start-up does not put them back
         // again over what the user sets later.
         Begin(record);
         Put<qint64>(record, r.result.modes);
@@ -164,7 +178,9 @@ RestoreResult Restore(const QByteArray &path, const std::function<bool()> &keepG
 
 bool Undoable(const RunSummary &summary)
 {
-    return summary.items > 0 && summary.state != RunState::Restored && summary.state != RunState::Unreadable;
+    // A partly restored run is taken again, for the items that have come
+    // back; a run whose every item failed changed nothing to take back.
+    return summary.Changed() > 0 && summary.state != RunState::Restored && summary.state != RunState::Unreadable;
 }
 
 QByteArray UndoTarget(const std::function<const RunSummary *(const QByteArray &path)> &summaryOf, bool *unknown)
@@ -220,9 +236,16 @@ qint64 RecoverModes()
             continue;
         RecordReader reader(path);
         Replay r(false, true);
-        if (!reader.Ok() || FeedReplay(reader, r, nullptr))
+        if (!reader.Ok())
             continue;
-        r.FinishModes();
+        const bool settled = FeedReplay(reader, r, nullptr);
+        // A restore that died inside folders it had opened for itself owes
+        // their modes, whether or not the run was settled.
+        if (settled && !r.OwesRestoreModes())
+            continue;
+        r.PutBackOpenedByRestore();
+        if (!settled)
+            r.FinishModes();
         modes += r.result.modes;
         // Recorded, so that it is done once: a later start does not put back
         // a mode the user set since.

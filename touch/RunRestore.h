@@ -18,14 +18,18 @@ RunSummary Read(const QByteArray &path);
 // times the run gave it, and puts back the mode of any folder left opened.
 // `keepGoing`, when given, is asked before each item; false stops the
 // restore there (result.stopped). A complete restore is written at the end
-// of the journal (state Restored); a stopped one can be run again: what it
-// gave back is left as it is. `syncInBackground`: the record of the restore
+// of the journal (state Restored, or PartlyRestored when items were gone or
+// failed); a stopped or partial one can be run again: what it gave back is
+// left as it is and not counted again. A folder the restore opens for itself
+// is written down before, so that RecoverModes() puts it back after a kill. `syncInBackground`: the record of the restore
 // goes to the disk on a thread of its own, so a window does not wait for it.
 RestoreResult Restore(const QByteArray &path, const std::function<bool()> &keepGoing = {},
                       bool syncInBackground = false);
 
-// Whether Undo takes the run back: it changed items and is not restored yet
-// (a run still going on included; its restore is refused while it runs).
+// Whether Undo takes the run back: it changed items (not only wrote them
+// down and failed) and is not restored yet, or only partly (items gone or
+// failed at its last restore); a run still going on included, whose restore
+// is refused while it runs.
 bool Undoable(const RunSummary &summary);
 
 // The run Undo takes back: the newest Undoable one, so that Undo again goes
@@ -36,7 +40,8 @@ QByteArray UndoTarget(const std::function<const RunSummary *(const QByteArray &p
                       bool *unknown = nullptr);
 
 // At start-up: every run without an end gets the modes of the folders it
-// opened and did not close back. Returns the modes put back.
+// opened and did not close back, and so does every folder a restore that
+// died had opened for itself. Returns the modes put back.
 qint64 RecoverModes();
 
 // The same recovery for a program that shows its window first: after

@@ -343,11 +343,6 @@ int TouchEngine::setItemTimes(int dirfd, const char *name, const struct stat *st
         step = TouchStep::SetTimes;
         return VolumeTimes::Fit(rules, times, m_notKept) ? 0 : EOVERFLOW;
     }
-    // A date the volume cannot keep: refused before anything is written down.
-    if (VolumeTimes::Refused(rules, times, m_notKept)) {
-        step = TouchStep::SetTimes;
-        return EOVERFLOW;
-    }
     if (m_journal) {
         if (const int error = m_journal->Item(dirfd, name, st, times, attribute != Attribute::None ? &change : nullptr)) {
             step = TouchStep::Journal;
@@ -436,10 +431,6 @@ int TouchEngine::setFolderTimes(int fd, const struct stat &st, struct timespec t
     if (dryRun) {
         step = TouchStep::SetTimes;
         return VolumeTimes::Fit(rules, times, m_notKept) ? 0 : EOVERFLOW;
-    }
-    if (VolumeTimes::Refused(rules, times, m_notKept)) {
-        step = TouchStep::SetTimes;
-        return EOVERFLOW;
     }
     if (m_journal) {
         if (const int error = m_journal->FolderTimes(times, attribute != Attribute::None ? &change : nullptr)) {

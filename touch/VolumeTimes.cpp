@@ -244,17 +244,6 @@ struct timespec Rounded(const Rules &rules, int which, const struct timespec &t)
     return fromNanoseconds(down);
 }
 
-bool Refused(const Rules &rules, const struct timespec times[2], QString &reason)
-{
-    for (int i = 0; i < 2; ++i) {
-        if (given(times[i]) && !InRange(rules, times[i])) {
-            reason = rules.RangeText();
-            return true;
-        }
-    }
-    return false;
-}
-
 bool Fit(const Rules &rules, struct timespec times[2], QString &reason)
 {
     for (int i = 0; i < 2; ++i) {

@@ -91,8 +91,6 @@ bool InRange(const Rules &rules, const struct timespec &t);
 // `t` rounded down to the volume's step for time `which` (0 access,
 // 1 modification).
 struct timespec Rounded(const Rules &rules, int which, const struct timespec &t);
-// Whether a given time lies outside the volume's range; `reason` says so.
-bool Refused(const Rules &rules, const struct timespec times[2], QString &reason);
 // The times of a dry run as the volume would keep them: each given time
 // rounded to the step. False with `reason` when one lies outside the range.
 bool Fit(const Rules &rules, struct timespec times[2], QString &reason);

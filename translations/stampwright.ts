@@ -972,6 +972,35 @@
         <source>The history keeps the last %1 runs and at most %2 MB; the oldest runs go first.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Partly restored</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Partly restored: %1. Items that were not there or could not be changed (a volume not connected, or read-only) get their dates back when the run is undone again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>another program</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>process %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, process %2</source>
+        <comment>a program&apos;s name and its process id</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing was restored: another touch run or restore is going on (%1). Try again once it has ended.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing was touched: another touch run or restore is going on (%1). Try again once it has ended.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SupMisc</name>

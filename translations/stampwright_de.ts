@@ -978,6 +978,35 @@
         <source>The history keeps the last %1 runs and at most %2 MB; the oldest runs go first.</source>
         <translation>Der Verlauf behält die letzten %1 Durchgänge und höchstens %2 MB; die ältesten Durchgänge werden zuerst entfernt.</translation>
     </message>
+    <message>
+        <source>Partly restored</source>
+        <translation>Teilweise wiederhergestellt</translation>
+    </message>
+    <message>
+        <source>Partly restored: %1. Items that were not there or could not be changed (a volume not connected, or read-only) get their dates back when the run is undone again.</source>
+        <translation>Teilweise wiederhergestellt: %1. Objekte, die nicht da waren oder nicht geändert werden konnten (ein nicht verbundenes oder schreibgeschütztes Laufwerk), erhalten ihre Daten zurück, wenn der Durchgang erneut rückgängig gemacht wird.</translation>
+    </message>
+    <message>
+        <source>another program</source>
+        <translation>ein anderes Programm</translation>
+    </message>
+    <message>
+        <source>process %1</source>
+        <translation>Prozess %1</translation>
+    </message>
+    <message>
+        <source>%1, process %2</source>
+        <comment>a program&apos;s name and its process id</comment>
+        <translation>%1, Prozess %2</translation>
+    </message>
+    <message>
+        <source>Nothing was restored: another touch run or restore is going on (%1). Try again once it has ended.</source>
+        <translation>Es wurde nichts wiederhergestellt: Ein anderer Durchgang oder eine andere Wiederherstellung läuft gerade (%1). Versuchen Sie es erneut, wenn sie beendet ist.</translation>
+    </message>
+    <message>
+        <source>Nothing was touched: another touch run or restore is going on (%1). Try again once it has ended.</source>
+        <translation>Es wurden keine Zeitstempel geändert: Ein anderer Durchgang oder eine andere Wiederherstellung läuft gerade (%1). Versuchen Sie es erneut, wenn sie beendet ist.</translation>
+    </message>
 </context>
 <context>
     <name>SupMisc</name>

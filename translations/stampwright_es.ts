@@ -978,6 +978,35 @@
         <source>The history keeps the last %1 runs and at most %2 MB; the oldest runs go first.</source>
         <translation>El historial guarda las últimas %1 operaciones y como mucho %2 MB; las más antiguas se borran primero.</translation>
     </message>
+    <message>
+        <source>Partly restored</source>
+        <translation>Restaurada en parte</translation>
+    </message>
+    <message>
+        <source>Partly restored: %1. Items that were not there or could not be changed (a volume not connected, or read-only) get their dates back when the run is undone again.</source>
+        <translation>Restaurada en parte: %1. Los elementos que no estaban o que no se pudieron cambiar (un volumen no conectado, o de solo lectura) recuperan sus fechas cuando se deshace de nuevo la operación.</translation>
+    </message>
+    <message>
+        <source>another program</source>
+        <translation>otro programa</translation>
+    </message>
+    <message>
+        <source>process %1</source>
+        <translation>proceso %1</translation>
+    </message>
+    <message>
+        <source>%1, process %2</source>
+        <comment>a program&apos;s name and its process id</comment>
+        <translation>%1, proceso %2</translation>
+    </message>
+    <message>
+        <source>Nothing was restored: another touch run or restore is going on (%1). Try again once it has ended.</source>
+        <translation>No se restauró nada: hay otra operación o restauración en curso (%1). Vuelva a intentarlo cuando haya terminado.</translation>
+    </message>
+    <message>
+        <source>Nothing was touched: another touch run or restore is going on (%1). Try again once it has ended.</source>
+        <translation>No se cambió ninguna fecha: hay otra operación o restauración en curso (%1). Vuelva a intentarlo cuando haya terminado.</translation>
+    </message>
 </context>
 <context>
     <name>SupMisc</name>

@@ -978,6 +978,35 @@
         <source>The history keeps the last %1 runs and at most %2 MB; the oldest runs go first.</source>
         <translation>L&apos;historique garde les %1 dernières opérations et au plus %2 Mo ; les plus anciennes partent en premier.</translation>
     </message>
+    <message>
+        <source>Partly restored</source>
+        <translation>Rétablie en partie</translation>
+    </message>
+    <message>
+        <source>Partly restored: %1. Items that were not there or could not be changed (a volume not connected, or read-only) get their dates back when the run is undone again.</source>
+        <translation>Rétablie en partie : %1. Les éléments absents ou qui n&apos;ont pas pu être modifiés (un volume non connecté, ou en lecture seule) retrouvent leurs dates quand l&apos;opération est annulée à nouveau.</translation>
+    </message>
+    <message>
+        <source>another program</source>
+        <translation>un autre programme</translation>
+    </message>
+    <message>
+        <source>process %1</source>
+        <translation>processus %1</translation>
+    </message>
+    <message>
+        <source>%1, process %2</source>
+        <comment>a program&apos;s name and its process id</comment>
+        <translation>%1, processus %2</translation>
+    </message>
+    <message>
+        <source>Nothing was restored: another touch run or restore is going on (%1). Try again once it has ended.</source>
+        <translation>Rien n&apos;a été rétabli : une autre opération ou un autre rétablissement est en cours (%1). Réessayez une fois qu&apos;il est terminé.</translation>
+    </message>
+    <message>
+        <source>Nothing was touched: another touch run or restore is going on (%1). Try again once it has ended.</source>
+        <translation>Aucune date n&apos;a été modifiée : une autre opération ou un autre rétablissement est en cours (%1). Réessayez une fois qu&apos;il est terminé.</translation>
+    </message>
 </context>
 <context>
     <name>SupMisc</name>

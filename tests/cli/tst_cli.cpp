@@ -805,7 +805,8 @@ private Q_SLOTS:
         line = objectOf(r.out);
         QVERIFY2(line, r.out.constData());
         QCOMPARE(*line, QJsonObject({{u"id"_qs, QString::fromUtf8(runs[0].value(0))}, {u"restored"_qs, 7}, {u"changed"_qs, 0},
-                                 {u"gone"_qs, 0}, {u"failed"_qs, 0}, {u"stopped"_qs, false}}));
+                                 {u"gone"_qs, 0}, {u"failed"_qs, 0}, {u"stopped"_qs, false},
+                                 {u"state"_qs, u"Restored"_qs}}));
     }
 
     void undoWithNothingToUndo()

@@ -1,12 +1,16 @@
 // Undo through stampwright-cli, run as a process on real files in a
-// temporary folder: after the files were read, over hard links, in a busy
-// history, after a failed, a killed and a journal-starved run, and the
-// start-up recovery of a folder a dead run had opened for its owner.
+// temporary folder: after the files were read, over hard links, while the
+// run is still going on, after a failed, a killed and a journal-starved run, and the
+// start-up recovery of a folder a dead run had opened for its owner; an undo
+// that finds its items gone or on a read-only volume, then back; two runs
+// at once.
 
 #include "tests/cli/CliTestSupport.h"
 #include "tests/touch/TouchTestSupport.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -21,9 +25,6 @@ using namespace TouchTest;
 
 namespace {
 
-// The finished runs the state folder keeps.
-constexpr int KeptRuns = 100;
-
 using CliTest::Result;
 
 // The times of known items. Looked at with lstat only: listing a folder to
@@ -37,6 +38,8 @@ QByteArray undone(qint64 restored, qint64 changed = 0)
 {
     return QByteArray::number(restored) + " restored, " + QByteArray::number(changed) + " changed since, 0 gone\n";
 }
+
+constexpr char PartlyNote[] = " (partly restored; undo again to restore the rest once it is back)\n";
 
 } // namespace
 
@@ -162,6 +165,40 @@ private:
     // (ID, WHEN, STATE, ITEMS, FAILED, ROWS), newest first.
     QList<QList<QByteArray>> history() { return CliTest::HistoryRows(run({u"--history"_qs}).out); }
 
+    // A tmpfs at `relative`, unmounted in cleanup; false (with the reason in
+    // `why`) where none can be mounted.
+    bool mountTmpfs(const QString &relative, QString &why)
+    {
+        if (::geteuid() != 0) {
+            why = u"needs root to mount a tmpfs"_qs;
+            return false;
+        }
+        const QString at = path(relative);
+        if (!QDir().mkpath(at)) {
+            why = u"cannot make the mount point"_qs;
+            return false;
+        }
+        if (::mount("tmpfs", enc(at).constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m,mode=0755") != 0) {
+            why = u"cannot mount a tmpfs here: "_qs + QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+        m_mounted = at;
+        return true;
+    }
+    bool remount(bool readOnly)
+    {
+        return ::mount(nullptr, enc(m_mounted).constData(), nullptr,
+                       MS_REMOUNT | MS_NOSUID | MS_NODEV | (readOnly ? MS_RDONLY : 0), "size=1m,mode=0755")
+            == 0;
+    }
+
+    // The line a refused run or undo gives while `holder` holds the run lock.
+    static QByteArray refused(const QProcess &holder, const char *nothing)
+    {
+        return "stampwright-cli: another run or undo is going on (stampwright-cli, process "
+            + QByteArray::number(holder.processId()) + "); nothing was " + nothing + " (--wait waits for it to end)\n";
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -268,40 +305,28 @@ private Q_SLOTS:
         QCOMPARE(history().value(0).value(2), QByteArray("Restored"));
     }
 
-    // A run held in the middle while a hundred others come and go: its
-    // journal outlives them all (only finished runs are dropped beyond the
-    // limit), and once it ends it can be undone.
-    void heldRunOutlivesABusyHistory()
+    // A run held in the middle: the history lists it as running, and an
+    // undo of it is refused while it goes on (it holds the run lock, so no
+    // other run comes and goes meanwhile); once it ends it can be undone.
+    void heldRunIsUndoneOnceItEnds()
     {
         QStringList items = {u"held"_qs};
         QVERIFY(makeFiles(u"held"_qs, 20, items));
         QVERIFY(giveOldTimes(items));
         const Snapshot before = snapshot(items);
-        QVERIFY(makeFile(enc(path(u"small"_qs))));
 
         QProcess held;
         QVERIFY(startPaused(held, {u"-d"_qs, u"2020-01-02 03:04:05"_qs, u"held"_qs}, 5));
-        // Stopped, so no time limit of the seam runs out while the others go.
-        QCOMPARE(::kill(pid_t(held.processId()), SIGSTOP), 0);
         const QList<QByteArray> first = journals();
         QCOMPARE(first.size(), 1);
         const QByteArray id = first.first();
-
-        for (int i = 0; i < KeptRuns; ++i) {
-            const Result r = run({u"-m"_qs, u"small"_qs});
-            QVERIFY2(r.status == 0, r.err.constData());
-        }
-        const QList<QByteArray> now = journals();
-        QCOMPARE(now.size(), KeptRuns + 1);
-        QVERIFY(now.contains(id));
         const QList<QList<QByteArray>> runs = history();
         QCOMPARE(runs.last().value(0), id);
         QCOMPARE(runs.last().value(2), QByteArray("Running"));
         Result u = run({u"--undo-run"_qs, QString::fromLatin1(id)});
         QCOMPARE(u.status, 1);
-        QCOMPARE(u.err, "stampwright-cli: run " + id + " is still going on\n");
+        QCOMPARE(u.err, refused(held, "restored"));
 
-        QCOMPARE(::kill(pid_t(held.processId()), SIGCONT), 0);
         QCOMPARE(::kill(pid_t(held.processId()), SIGINT), 0);
         QVERIFY(held.waitForFinished(30000));
         QCOMPARE(held.exitStatus(), QProcess::NormalExit);
@@ -519,6 +544,152 @@ private Q_SLOTS:
         const QStringList wrong = differing(before);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
         QCOMPARE(lstatOf(closed).st_mode & 07777, 0700u);
+    }
+
+    // An undo whose items are not there (their folder renamed away, as a
+    // volume not mounted leaves them) gives back what it reaches and leaves
+    // the run partly restored, exit 1; with the folder back, undo takes the
+    // same run again and gives back the rest, without counting again what
+    // it gave back before.
+    void undoWithItsFolderAway()
+    {
+        QStringList items = {u"here"_qs, u"away"_qs};
+        QVERIFY(makeFiles(u"here"_qs, 2, items) && makeFiles(u"away"_qs, 3, items));
+        QVERIFY(giveOldTimes(items));
+        const Snapshot before = snapshot(items);
+        QCOMPARE(run({u"-d"_qs, u"2020-01-02 03:04:05"_qs, u"here"_qs, u"away"_qs}).status, 0);
+        QCOMPARE(differing(before).size(), items.size());
+
+        QVERIFY(QDir().rename(path(u"away"_qs), path(u"elsewhere"_qs)));
+        Result u = run({u"--undo"_qs});
+        QCOMPARE(u.err, QByteArray());
+        QCOMPARE(u.status, 1);
+        // The folder "away" and its three files.
+        QCOMPARE(u.out, "3 restored, 0 changed since, 4 gone" + QByteArray(PartlyNote));
+        QCOMPARE(history().value(0).value(2), QByteArray("Partly restored"));
+        QCOMPARE(differing(before, {u"away"_qs, u"away/f0"_qs, u"away/f1"_qs, u"away/f2"_qs}), QStringList());
+
+        QVERIFY(QDir().rename(path(u"elsewhere"_qs), path(u"away"_qs)));
+        u = run({u"--undo"_qs, u"--json"_qs});
+        QCOMPARE(u.err, QByteArray());
+        QCOMPARE(u.status, 0);
+        const QJsonObject result = QJsonDocument::fromJson(u.out).object();
+        QCOMPARE(result.value(u"restored").toInteger(), 4);
+        QCOMPARE(result.value(u"changed").toInteger(), 0);
+        QCOMPARE(result.value(u"gone").toInteger(), 0);
+        QCOMPARE(result.value(u"state").toString(), u"Restored"_qs);
+        const QStringList wrong = differing(before);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+        QCOMPARE(history().value(0).value(2), QByteArray("Restored"));
+        u = run({u"--undo"_qs});
+        QCOMPARE(u.status, 1);
+        QCOMPARE(u.err, QByteArray("stampwright-cli: no run to restore\n"));
+    }
+
+    // A volume that turned read-only: the undo fails on its items and
+    // leaves the run partly restored, and a run on it whose every item
+    // failed changed nothing: undo passes over it. Writable again, undo
+    // gives the items back.
+    void readOnlyVolume()
+    {
+        QString why;
+        if (!mountTmpfs(u"volume"_qs, why))
+            QSKIP(qPrintable(why));
+        QStringList items = {u"volume/a"_qs};
+        QVERIFY(makeFiles(u"volume/a"_qs, 3, items));
+        QVERIFY(giveOldTimes(items));
+        const Snapshot before = snapshot(items);
+        QCOMPARE(run({u"-d"_qs, u"2020-01-02 03:04:05"_qs, u"volume/a"_qs}).status, 0);
+        const QByteArray onVolume = journals().last();
+        QVERIFY(remount(true));
+        const Result failed = run({u"-d"_qs, u"2021-01-02 03:04:05"_qs, u"volume/a"_qs});
+        QCOMPARE(failed.status, 1);
+        QVERIFY2(failed.err.contains("Read-only file system"), failed.err.constData());
+        const QByteArray changedNothing = journals().last();
+        QCOMPARE(history().value(0).value(3), QByteArray("4")); // written down, every one failed
+
+        Result u = run({u"--undo-run"_qs, QString::fromLatin1(changedNothing)});
+        QCOMPARE(u.status, 1);
+        QCOMPARE(u.err, "stampwright-cli: run " + changedNothing + " changed no item; there is nothing to restore\n");
+        u = run({u"--undo"_qs});
+        QCOMPARE(u.err, QByteArray());
+        QCOMPARE(u.status, 1);
+        QCOMPARE(u.out, "0 restored, 0 changed since, 0 gone, 4 failed" + QByteArray(PartlyNote));
+        QList<QList<QByteArray>> runs = history();
+        QCOMPARE(runs.value(1).value(0), onVolume);
+        QCOMPARE(runs.value(1).value(2), QByteArray("Partly restored"));
+        QCOMPARE(runs.value(0).value(2), QByteArray("Done"));
+
+        QVERIFY(remount(false));
+        u = run({u"--undo"_qs});
+        QCOMPARE(u.err, QByteArray());
+        QCOMPARE(u.status, 0);
+        QCOMPARE(u.out, undone(4));
+        const QStringList wrong = differing(before);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+        QCOMPARE(history().value(1).value(2), QByteArray("Restored"));
+    }
+
+    // Two runs over the same items at once: the second is refused while
+    // the first holds the run lock (an undo too, a dry run is not), and with
+    // --wait it runs once the first has ended; undone one after the other,
+    // every item has its first dates again.
+    void oneRunAtATime()
+    {
+        QStringList items = {u"tree"_qs};
+        QVERIFY(makeFiles(u"tree"_qs, 20, items));
+        QVERIFY(giveOldTimes(items));
+        const Snapshot before = snapshot(items);
+
+        QProcess first;
+        QVERIFY(startPaused(first, {u"-d"_qs, u"2020-01-02 03:04:05"_qs, u"tree"_qs}, 5));
+        // Stopped, so the seam's own time limit does not run out meanwhile.
+        QCOMPARE(::kill(pid_t(first.processId()), SIGSTOP), 0);
+        const Snapshot held = snapshot(items);
+
+        Result r = run({u"-d"_qs, u"2021-01-02 03:04:05"_qs, u"tree"_qs});
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.err, refused(first, "touched"));
+        r = run({u"--undo"_qs});
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.err, refused(first, "restored"));
+        QCOMPARE(differing(held), QStringList());
+        QCOMPARE(journals().size(), 1);
+        r = run({u"-n"_qs, u"-d"_qs, u"2021-01-02 03:04:05"_qs, u"tree/f0"_qs});
+        QCOMPARE(r.status, 0);
+
+        QProcess second;
+        prepare(second, environment());
+        second.setReadChannel(QProcess::StandardError);
+        second.start(QStringLiteral(STAMPWRIGHT_CLI), {u"--wait"_qs, u"-d"_qs, u"2021-01-02 03:04:05"_qs, u"tree"_qs});
+        QVERIFY(second.waitForStarted());
+        const QByteArray waiting = "stampwright-cli: waiting for the run or undo going on (stampwright-cli, process "
+            + QByteArray::number(first.processId()) + ") to end\n";
+        QByteArray err;
+        while (!err.contains(waiting) && second.waitForReadyRead(30000))
+            err += second.readAllStandardError();
+        QCOMPARE(err, waiting);
+        QCOMPARE(second.state(), QProcess::Running);
+        QCOMPARE(differing(held), QStringList());
+
+        QCOMPARE(::kill(pid_t(first.processId()), SIGCONT), 0);
+        QCOMPARE(::kill(pid_t(first.processId()), SIGINT), 0);
+        QVERIFY(first.waitForFinished(30000));
+        QCOMPARE(first.exitCode(), 130);
+        QVERIFY(second.waitForFinished(30000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        for (const QString &item : std::as_const(items))
+            QCOMPARE(lstatOf(path(item)).st_mtim.tv_sec, time_t(1609556645));
+        QCOMPARE(journals().size(), 2);
+
+        r = run({u"--undo"_qs});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, undone(items.size()));
+        r = run({u"--undo"_qs});
+        QCOMPARE(r.status, 0);
+        const QStringList wrong = differing(before);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
     }
 };
 

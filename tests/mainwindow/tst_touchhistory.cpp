@@ -23,6 +23,7 @@
 #include "touch/RunRestore.h"
 #include "touch/JournalFolder.h"
 #include "touch/RunJournal.h"
+#include "touch/RunLock.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -30,6 +31,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -40,6 +43,7 @@
 #include <optional>
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,6 +87,8 @@ private Q_SLOTS:
     void historyListsRunsNewestFirst();
     void failuresCanBeCopied();
     void restoreDatesLeavesChangedItemsAlone();
+    void partlyRestoredRunIsUndoneAgain();
+    void refusedWhileTheCommandLineRuns();
     void stopDuringARestore();
     void journalThatCannotBeCreatedTouchesNothing();
     void journalFailingMidRunStopsTheRun();
@@ -498,18 +504,146 @@ void TstTouchHistory::restoreDatesLeavesChangedItemsAlone()
     QVERIFY(h);
     m_answers->SetNextAnswers({true});
     h->RestoreButton()->click();
-    const QString report = QStringLiteral("1 restored, 1 changed since, 1 gone");
-    const QList<MessageDialogs::Message> messages = m_answers->Take();
+    RunJournal::RestoreResult result;
+    result.restored = 1;
+    result.changed = 1;
+    result.gone = 1;
+    const QString report = RunHistoryTexts::RestoreResultText(result);
+    QVERIFY2(report.startsWith(QStringLiteral("Partly restored: 1 restored, 1 changed since, 1 gone")),
+             qPrintable(report));
+    QList<MessageDialogs::Message> messages = m_answers->Take();
     QCOMPARE(messages.size(), 2);
     QCOMPARE(messages[0].text, RunHistoryTexts::RestoreQuestion(3));
     QCOMPARE(messages[1].text, report);
     QCOMPARE(h->StatusLine()->text(), report);
     QVERIFY(StampOf(kept) == keptBefore);
     QVERIFY(StampOf(edited) == editedSince);
-    QTRY_COMPARE(column(h, TouchHistoryWindow::State), QStringList {QStringLiteral("Restored")});
-    QVERIFY(!h->RestoreButton()->isEnabled());
-    // Undo Touch has nothing left to undo either.
-    QTRY_VERIFY(!w->MenuBar()->Item(QStringLiteral("EditUndo"))->isEnabled());
+    // The deleted file may come back (a volume plugged in again): the run
+    // stays to be restored, and Undo Touch takes it.
+    QTRY_COMPARE(column(h, TouchHistoryWindow::State),
+                 QStringList {RunHistoryTexts::StateText(RunJournal::State::PartlyRestored)});
+    QVERIFY(h->RestoreButton()->isEnabled());
+    QTRY_VERIFY(w->MenuBar()->Item(QStringLiteral("EditUndo"))->isEnabled());
+    // Again: what came back before is neither restored again nor changed since.
+    m_answers->SetNextAnswers({true});
+    h->RestoreButton()->click();
+    messages = m_answers->Take();
+    QCOMPARE(messages.size(), 2);
+    QVERIFY2(messages[1].text.contains(QStringLiteral("0 restored, 1 changed since, 1 gone")), qPrintable(messages[1].text));
+    QVERIFY(StampOf(kept) == keptBefore);
+    QVERIFY(StampOf(edited) == editedSince);
+}
+
+void TstTouchHistory::partlyRestoredRunIsUndoneAgain()
+{
+    const QString tree = makeFolder("tree", 1);
+    QHash<QString, Stamp> before;
+    for (int i = 0; i < 3; ++i) {
+        const QString f = makeFile(QStringLiteral("tree/f%1").arg(i), i + 2);
+        before.insert(f, StampOf(f));
+    }
+    setStamp(tree, 1);
+    before.insert(tree, StampOf(tree));
+    MainWindow *w = newWindow();
+    w->AddItem(FolderItem(tree));
+    w->TouchItems(false);
+    QAction *undo = w->MenuBar()->Item(QStringLiteral("EditUndo"));
+
+    // The folder is away (as on a volume not connected): nothing comes back.
+    QVERIFY(QDir().rename(tree, data(QStringLiteral("away"))));
+    m_answers->SetNextAnswers({true});
+    w->UndoTouch();
+    RunJournal::RestoreResult away;
+    away.gone = 4;
+    QList<MessageDialogs::Message> messages = m_answers->Take();
+    QCOMPARE(messages.size(), 2);
+    QCOMPARE(messages[1].text, RunHistoryTexts::RestoreResultText(away));
+    QVERIFY(messages[1].alert);
+    TouchHistoryWindow *h = openHistory(w);
+    QVERIFY(h);
+    QCOMPARE(column(h, TouchHistoryWindow::State),
+             QStringList {RunHistoryTexts::StateText(RunJournal::State::PartlyRestored)});
+    h->close();
+
+    // Back: Undo Touch takes the same run again and gives everything back.
+    QVERIFY(QDir().rename(data(QStringLiteral("away")), tree));
+    QTRY_VERIFY(undo->isEnabled());
+    m_answers->SetNextAnswers({true});
+    w->UndoTouch();
+    messages = m_answers->Take();
+    QCOMPARE(messages.size(), 2);
+    QCOMPARE(messages[1].text, QStringLiteral("4 restored, 0 changed since, 0 gone"));
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QVERIFY2(StampOf(it.key()) == it.value(), qPrintable(it.key()));
+    QTRY_VERIFY(!undo->isEnabled());
+}
+
+void TstTouchHistory::refusedWhileTheCommandLineRuns()
+{
+    const QString a = makeFile("a", 1);
+    const Stamp oldA = StampOf(a);
+    const QString b = makeFile("b", 2);
+    const Stamp oldB = StampOf(b);
+    for (int i = 0; i < 10; ++i)
+        makeFile(QStringLiteral("cli/f%1").arg(i), i);
+    MainWindow *w = newWindow();
+    w->AddItem(FolderItem(a));
+    w->TouchItems(false);
+    QVERIFY(!(StampOf(a) == oldA));
+    w->Model()->RemoveRows({0});
+    w->AddItem(FolderItem(b));
+
+    // A run of the command line, held in the middle.
+    QProcess cli;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_STATE_HOME"), m_dir->filePath(QStringLiteral("state")));
+    env.insert(QStringLiteral("STAMPWRIGHT_CLI_PAUSE_AFTER"), QStringLiteral("3"));
+    cli.setProcessEnvironment(env);
+    cli.setReadChannel(QProcess::StandardError);
+    cli.start(QStringLiteral(STAMPWRIGHT_CLI_SEAMS), {QStringLiteral("-m"), data(QStringLiteral("cli"))});
+    QVERIFY(cli.waitForStarted());
+    QByteArray err;
+    while (!err.contains("paused") && cli.waitForReadyRead(30000))
+        err += cli.readAllStandardError();
+    QVERIFY2(err.contains("paused"), err.constData());
+    RunLock::Holder holder;
+    holder.pid = cli.processId();
+    holder.program = "stampwright-cli";
+
+    // Neither a touch nor a restore of the window's run starts, and nothing changes.
+    w->TouchItems(false);
+    QVERIFY(StampOf(b) == oldB);
+    TouchHistoryWindow *h = openHistory(w);
+    QVERIFY(h);
+    QCOMPARE(h->RunList()->topLevelItemCount(), 2);
+    h->RunList()->setCurrentItem(h->RunList()->topLevelItem(1));
+    QVERIFY(h->RestoreButton()->isEnabled());
+    m_answers->SetNextAnswers({true});
+    h->RestoreButton()->click();
+    QVERIFY(!(StampOf(a) == oldA));
+    const QList<MessageDialogs::Message> messages = m_answers->Take();
+    QCOMPARE(messages.size(), 3);
+    QCOMPARE(messages[0].kind, MessageDialogs::Kind::Notice);
+    QCOMPARE(messages[0].text, RunHistoryTexts::BusyElsewhereText(holder, false));
+    QVERIFY2(messages[0].text.contains(QStringLiteral("stampwright-cli, process ") + QString::number(holder.pid)),
+             qPrintable(messages[0].text));
+    QCOMPARE(messages[1].kind, MessageDialogs::Kind::Question);
+    QCOMPARE(messages[2].text, RunHistoryTexts::BusyElsewhereText(holder, true));
+    QVERIFY(!Globals::Touching);
+    QVERIFY(h->RestoreButton()->isEnabled());
+
+    // Once it has ended, both go.
+    ::kill(pid_t(cli.processId()), SIGINT);
+    QVERIFY(cli.waitForFinished(30000));
+    w->TouchItems(false);
+    QVERIFY(!(StampOf(b) == oldB));
+    QCOMPARE(m_answers->Take().size(), 0);
+    h->Refresh();
+    QTRY_VERIFY(allRead(h));
+    h->RunList()->setCurrentItem(h->RunList()->topLevelItem(2));
+    m_answers->SetNextAnswers({true});
+    h->RestoreButton()->click();
+    QVERIFY(StampOf(a) == oldA);
 }
 
 void TstTouchHistory::stopDuringARestore()

@@ -285,16 +285,23 @@ void TstManual::namesWhatTheProgramShows_data()
     for (const QLabel *label : historyWindow.findChildren<QLabel *>(QStringLiteral("stLimits")))
         add(QStringLiteral("history"), label->text());
     using State = RunJournal::State;
-    for (State state : {State::Done, State::Stopped, State::Interrupted, State::Restored, State::Running})
+    for (State state : {State::Done, State::Stopped, State::Interrupted, State::Restored, State::PartlyRestored,
+                        State::Running})
         add(QStringLiteral("run state"), RunHistoryTexts::StateText(state));
     add(QStringLiteral("run dates"), RunHistoryTexts::DatesText(RunOptions::Creation | RunOptions::Modified | RunOptions::Specific));
     add(QStringLiteral("undo"), MenuBar1::UndoTouchText());
     add(QStringLiteral("undo question"), RunHistoryTexts::RestoreQuestion(12));
     RunJournal::RestoreResult result;
-    result.restored = 10;
+    result.restored = 11;
     result.changed = 1;
-    result.gone = 1;
     add(QStringLiteral("undo result"), RunHistoryTexts::RestoreResultText(result));
+    result.restored = 10;
+    result.gone = 1;
+    add(QStringLiteral("undo result, partly restored"), RunHistoryTexts::RestoreResultText(result));
+    RunLock::Holder holder;
+    holder.pid = 4242;
+    holder.program = "stampwright-cli";
+    add(QStringLiteral("run going on elsewhere"), RunHistoryTexts::BusyElsewhereText(holder, false));
     TouchFailure failure;
     failure.row = QStringLiteral("/home/ann/Documents/budget.ods");
     failure.error = EPERM;

@@ -13,8 +13,10 @@
 #include "touch/JournalFormat.h"
 #include "touch/JournalReplay.h"
 #include "touch/JournaledRun.h"
+#include "touch/RunLock.h"
 #include "tests/common/ScopedSeams.h"
 #include "tests/common/ScopedTouchSeams.h"
+#include "tests/common/VolumeImages.h"
 #include "touch/TouchEngine.h"
 #include "touch/TouchRun.h"
 
@@ -24,7 +26,9 @@
 
 #include <map>
 #include <memory>
+#include <csignal>
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 using namespace TouchTest;
 using Settings::Key;
@@ -219,6 +223,14 @@ private Q_SLOTS:
     void longListOfRows();
     void journalOfAnEarlierVersionRestores();
     void settledJournalIsKnownByItsEnd();
+    void partlyRestoredThenRestored_data();
+    void partlyRestoredThenRestored();
+    void runThatChangedNothingIsPassedOver_data();
+    void runThatChangedNothingIsPassedOver();
+    void killedRestoreGetsTheFolderModeBack();
+    void clockSteppedBack();
+    void runLockIsOneAtATime();
+    void undoWithTheVolumeAway();
 
 private:
     QByteArray data(const char *relative = "") const
@@ -1369,6 +1381,313 @@ void TstRunJournal::settledJournalIsKnownByItsEnd()
     QCOMPARE(RunRestore::RecoverModes(), 0);
     QCOMPARE(readAll(ended), whole);
     QCOMPARE(readAll(died), afterRestore);
+}
+
+// A restore that cannot reach or set some items leaves the run partly
+// restored and Undo's to take again; once they are back, a restore again
+// gives them back, and what the first gave back is neither restored again
+// nor counted as changed since.
+void TstRunJournal::partlyRestoredThenRestored_data()
+{
+    QTest::addColumn<bool>("away"); // the folder renamed away, else one item refused by its volume
+    QTest::newRow("gone: the folder renamed away") << true;
+    QTest::newRow("failed: the volume refuses an item") << false;
+}
+
+void TstRunJournal::partlyRestoredThenRestored()
+{
+    QFETCH(bool, away);
+    QVERIFY(::mkdir(data("tree").constData(), 0755) == 0);
+    for (const char *f : {"tree/a", "tree/b", "tree/c", "kept"})
+        QVERIFY(makeFile(data(f)));
+    giveOldTimes(data());
+    const Snapshot before = snapshot(data());
+    RunJournal journal;
+    QCOMPARE(journal.Create(), 0);
+    QCOMPARE(journal.Start({data("tree"), data("kept")}, 3), 0);
+    TouchEngine e;
+    useSpecificDate(e);
+    e.SetJournal(&journal);
+    QCOMPARE(e.TouchPath(QFile::decodeName(data("tree"))), TouchEngine::RowResult::Touched);
+    QCOMPARE(e.TouchPath(QFile::decodeName(data("kept"))), TouchEngine::RowResult::Touched);
+    QCOMPARE(journal.End(false), 0);
+
+    RunJournal::RestoreResult result;
+    {
+        ScopedFailures failures;
+        if (away)
+            QVERIFY(::rename(data("tree").constData(), data("moved").constData()) == 0);
+        else
+            QVERIFY(failures.Inject(QFile::decodeName(data("tree/b")), EROFS));
+        result = RunRestore::Restore(journal.Path());
+    }
+    QCOMPARE(result.restored, away ? 1 : 4);
+    QCOMPARE(result.gone, away ? 4 : 0);
+    QCOMPARE(result.failed, away ? 0 : 1);
+    QCOMPARE(result.changed, 0);
+    RunJournal::Summary summary = RunRestore::Read(journal.Path());
+    QCOMPARE(summary.state, RunJournal::State::PartlyRestored);
+    QCOMPARE(summary.restore.gone, result.gone);
+    QVERIFY(RunRestore::Undoable(summary));
+    RunJournal::Summary read;
+    const auto readNow = [&](const QByteArray &path) { return &(read = RunRestore::Read(path)); };
+    QCOMPARE(RunRestore::UndoTarget(readNow), journal.Path());
+
+    if (away) {
+        QVERIFY(::rename(data("moved").constData(), data("tree").constData()) == 0);
+        // The renames changed the folder above, which is not the run's.
+        const std::array<long long, 5> &top = before.at("");
+        const struct timespec t[2] = {{time_t(top[0]), long(top[1])}, {time_t(top[2]), long(top[3])}};
+        QVERIFY(::utimensat(AT_FDCWD, data().constData(), t, 0) == 0);
+    }
+    result = RunRestore::Restore(journal.Path());
+    QCOMPARE(result.restored, away ? 4 : 1);
+    QCOMPARE(result.changed + result.gone + result.failed, 0);
+    QCOMPARE(differing(before, snapshot(data())), 0);
+    summary = RunRestore::Read(journal.Path());
+    QCOMPARE(summary.state, RunJournal::State::Restored);
+    QVERIFY(!RunRestore::Undoable(summary));
+    QCOMPARE(RunRestore::UndoTarget(readNow), QByteArray());
+}
+
+// A run whose every item failed wrote them down but changed nothing: Undo
+// passes over it to the run before. One where some failed changed the rest.
+void TstRunJournal::runThatChangedNothingIsPassedOver_data()
+{
+    QTest::addColumn<int>("files");
+    QTest::addColumn<int>("failing");
+    QTest::newRow("every item failed") << 3 << 4;
+    QTest::newRow("more failed than the failures kept") << int(TouchOutcome::KeptFailures) + 10
+                                                        << int(TouchOutcome::KeptFailures) + 11;
+    QTest::newRow("one of them failed") << 3 << 1;
+}
+
+void TstRunJournal::runThatChangedNothingIsPassedOver()
+{
+    QFETCH(int, files);
+    QFETCH(int, failing);
+    QVERIFY(makeFile(data("a")) && setOldTimes(data("a")));
+    const QByteArray first = touchJournaled(data("a"));
+    QVERIFY(!first.isEmpty());
+
+    QVERIFY(::mkdir(data("tree").constData(), 0755) == 0);
+    QStringList items {QFile::decodeName(data("tree"))};
+    for (int i = 0; i < files; ++i) {
+        items.append(QFile::decodeName(data("tree/f") + QByteArray::number(i)));
+        QVERIFY(makeFile(enc(items.last())));
+    }
+    RunJournal journal;
+    {
+        // As a read-only volume refuses them.
+        ScopedFailures failures;
+        for (int i = 0; i < failing; ++i)
+            QVERIFY(failures.Inject(items[i], EROFS));
+        QCOMPARE(journal.Create(), 0);
+        QCOMPARE(journal.Start({data("tree")}, 3), 0);
+        TouchEngine e;
+        useSpecificDate(e);
+        e.SetJournal(&journal);
+        e.TouchPath(QFile::decodeName(data("tree")));
+        QCOMPARE(journal.End(false), 0);
+    }
+    const RunJournal::Summary summary = RunRestore::Read(journal.Path());
+    QCOMPARE(summary.items, qint64(files + 1));
+    QCOMPARE(summary.failureCount, qint64(failing));
+    QCOMPARE(summary.unchanged, qint64(failing));
+    QCOMPARE(journal.OwnSummary().unchanged, summary.unchanged);
+    QCOMPARE(summary.Changed(), qint64(files + 1 - failing));
+
+    RunJournal::Summary read;
+    const auto readNow = [&](const QByteArray &path) { return &(read = RunRestore::Read(path)); };
+    const bool changedNothing = failing == files + 1;
+    QCOMPARE(RunRestore::Undoable(summary), !changedNothing);
+    QCOMPARE(RunRestore::UndoTarget(readNow), changedNothing ? first : journal.Path());
+}
+
+// A restore killed inside a folder it had opened for itself (a folder of
+// the user's without search permission): the folder is written down first,
+// so the next start's recovery puts its mode back, once.
+void TstRunJournal::killedRestoreGetsTheFolderModeBack()
+{
+    // Only a folder's owner who is not root has it opened.
+    if (::geteuid() != 0)
+        QSKIP("needs root to run the restore as another user");
+    QVERIFY(::mkdir(data("tree").constData(), 0755) == 0);
+    QVERIFY(::mkdir(data("tree/closed").constData(), 0755) == 0);
+    QVERIFY(makeFile(data("tree/closed/a")) && makeFile(data("tree/closed/b")));
+    QVERIFY(chownTree(enc(m_dir->path()), NobodyId));
+    QVERIFY(::chmod(data("tree/closed").constData(), 0) == 0);
+    giveOldTimes(data());
+    const Snapshot before = snapshot(data());
+
+    int rc = runAsNobody([this] {
+        const QByteArray journal = touchJournaled(data("tree"));
+        if (journal.isEmpty())
+            return 2;
+        // Stopped inside the folder it opened: the folder is shut again, and
+        // the journal says at its end that nothing is owed.
+        const QByteArray closed = data("tree/closed");
+        const RunJournal::RestoreResult stopped = RunRestore::Restore(journal, [&closed] {
+            return (lstatOf(closed).st_mode & S_IXUSR) == 0;
+        });
+        if (!stopped.stopped || (lstatOf(closed).st_mode & 07777) != 0 || !JournalFormat::SettledAtEnd(journal))
+            return 4;
+        // Killed as soon as the restore has opened the folder.
+        (void)RunRestore::Restore(journal, [&closed] {
+            if (lstatOf(closed).st_mode & S_IXUSR)
+                ::_exit(0);
+            return true;
+        });
+        return 3;
+    });
+    QCOMPARE(rc, 0);
+    QCOMPARE(lstatOf(data("tree/closed")).st_mode & 07777, 0100u);
+
+    rc = runAsNobody([] { return int(RunRestore::RecoverModes()); });
+    QCOMPARE(rc, 1);
+    QCOMPARE(lstatOf(data("tree/closed")).st_mode & 07777, 0u);
+    // Once only: a mode set since is the user's own.
+    QVERIFY(::chmod(data("tree/closed").constData(), 0300) == 0);
+    rc = runAsNobody([] { return int(RunRestore::RecoverModes()); });
+    QCOMPARE(rc, 0);
+    QCOMPARE(lstatOf(data("tree/closed")).st_mode & 07777, 0300u);
+    QVERIFY(::chmod(data("tree/closed").constData(), 0) == 0);
+
+    // The restore again gives everything back and leaves the folder shut.
+    rc = runAsNobody([] {
+        const RunJournal::RestoreResult result = RunRestore::Restore(JournalFolder::Journals().value(0));
+        return result.failed == 0 && result.gone == 0 && result.restored > 0 ? 0 : 1;
+    });
+    QCOMPARE(rc, 0);
+    QCOMPARE(lstatOf(data("tree/closed")).st_mode & 07777, 0u);
+    QCOMPARE(differing(before, snapshot(data())), 0);
+}
+
+// Journals made while the clock stood ahead, then a run after it was set
+// back: the new run still comes last, Undo takes it first and pruning
+// drops the older ones before it.
+void TstRunJournal::clockSteppedBack()
+{
+    const QByteArray folder = m_state + "/Brackenfold/Stampwright";
+    QVERIFY(QDir().mkpath(QFile::decodeName(folder)));
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    // A year ahead of now.
+    const long long ahead = (static_cast<long long>(now.tv_sec) + 365LL * 86400) * 1000000000LL;
+    const auto journalAt = [&](long long number) {
+        return QByteArray(folder + "/run-" + QByteArray::number(number).rightJustified(20, '0') + "-1.journal");
+    };
+    QVERIFY(makeFile(data("a")) && makeFile(data("b")));
+    giveOldTimes(data());
+    const QByteArray madeAhead = touchJournaled(data("a"));
+    QVERIFY(!madeAhead.isEmpty());
+    QVERIFY(::rename(madeAhead.constData(), journalAt(ahead + JournalFolder::KeptRuns).constData()) == 0);
+    for (int i = 0; i < JournalFolder::KeptRuns - 2; ++i)
+        QVERIFY(makeFile(journalAt(ahead + i), 0600));
+
+    const QByteArray newer = touchJournaled(data("b"));
+    QVERIFY(!newer.isEmpty());
+    QCOMPARE(JournalFolder::Journals().last(), newer);
+    RunJournal::Summary read;
+    const auto readNow = [&](const QByteArray &path) { return &(read = RunRestore::Read(path)); };
+    QCOMPARE(RunRestore::UndoTarget(readNow), newer);
+
+    // The history is full: each new run drops the oldest, never the newer run.
+    for (int i = 0; i < 3; ++i) {
+        RunJournal next;
+        QCOMPARE(next.Create(), 0);
+        QCOMPARE(next.End(false), 0);
+        QCOMPARE(JournalFolder::Journals().last(), next.Path());
+    }
+    const QList<QByteArray> kept = JournalFolder::Journals();
+    QCOMPARE(kept.size(), JournalFolder::KeptRuns);
+    QVERIFY(kept.contains(newer));
+    QVERIFY(kept.contains(journalAt(ahead + JournalFolder::KeptRuns)));
+    QVERIFY(!kept.contains(journalAt(ahead)));
+    QCOMPARE(RunRestore::UndoTarget(readNow), newer);
+}
+
+// One holder at a time; the refused one learns who holds it, and a
+// holder that died lets go by itself.
+void TstRunJournal::runLockIsOneAtATime()
+{
+    RunLock first;
+    QCOMPARE(first.Take("stampwright"), 0);
+    RunLock second;
+    RunLock::Holder holder;
+    QCOMPARE(second.Take("stampwright-cli", &holder), EWOULDBLOCK);
+    QVERIFY(!second.Held());
+    QCOMPARE(holder.pid, qint64(::getpid()));
+    QCOMPARE(holder.program, QByteArray("stampwright"));
+    QCOMPARE(lstatOf(RunLock::Path()).st_mode & 07777, 0600u);
+    first.Release();
+    QCOMPARE(second.Take("stampwright-cli"), 0);
+    second.Release();
+
+    // Held by another process, which dies holding it.
+    int ready[2];
+    QVERIFY(::pipe(ready) == 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        RunLock lock;
+        const char answer = lock.Take("holder") == 0 ? 'y' : 'n';
+        (void)::write(ready[1], &answer, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char answer = 0;
+    QCOMPARE(::read(ready[0], &answer, 1), ssize_t(1));
+    ::close(ready[0]);
+    QCOMPARE(answer, 'y');
+    QCOMPARE(first.Take("stampwright", &holder), EWOULDBLOCK);
+    QCOMPARE(holder.pid, qint64(child));
+    QCOMPARE(holder.program, QByteArray("holder"));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QCOMPARE(first.Take("stampwright"), 0);
+    QVERIFY(first.Held());
+}
+
+// A real volume taken out before the undo (a USB disk unplugged): nothing
+// comes back and the run is partly restored; put back, the undo again gives
+// every item its dates.
+void TstRunJournal::undoWithTheVolumeAway()
+{
+    VolumeImage volume(VolumeImage::Kind::Ext4SmallInodes, 16);
+    MOUNT_VOLUME_OR_SKIP(volume);
+    const QByteArray tree = volume.MountPoint() + "/photos";
+    QVERIFY(::mkdir(tree.constData(), 0755) == 0);
+    for (const char *name : {"/a.jpg", "/b.jpg", "/c.jpg"})
+        QVERIFY(makeFile(tree + name));
+    giveOldTimes(tree);
+    const Snapshot before = snapshot(tree);
+    const dev_t device = lstatOf(tree).st_dev;
+    const QByteArray journal = touchJournaled(tree);
+    QVERIFY(!journal.isEmpty());
+    QCOMPARE(differing(before, snapshot(tree)), 4);
+
+    QVERIFY2(volume.Unmount(), qPrintable(volume.Error()));
+    RunJournal::RestoreResult result = RunRestore::Restore(journal);
+    QCOMPARE(result.restored, 0);
+    QCOMPARE(result.gone, 4);
+    QCOMPARE(RunRestore::Read(journal).state, RunJournal::State::PartlyRestored);
+    RunJournal::Summary read;
+    const auto readNow = [&](const QByteArray &path) { return &(read = RunRestore::Read(path)); };
+    QCOMPARE(RunRestore::UndoTarget(readNow), journal);
+
+    QVERIFY2(volume.Mount(), qPrintable(volume.Error()));
+    // Known again by its device and inodes: another loop device would make
+    // it another volume, which is not this test's matter.
+    if (lstatOf(tree).st_dev != device)
+        QSKIP("the volume came back on another loop device");
+    result = RunRestore::Restore(journal);
+    QCOMPARE(result.restored, 4);
+    QCOMPARE(result.changed + result.gone + result.failed, 0);
+    QCOMPARE(differing(before, snapshot(tree)), 0);
+    QCOMPARE(RunRestore::Read(journal).state, RunJournal::State::Restored);
 }
 
 QTEST_GUILESS_MAIN(TstRunJournal)
