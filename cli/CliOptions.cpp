@@ -22,8 +22,9 @@ struct Parts {
 };
 
 // `text` matched against `re`, a pattern that starts with DatePart, and the
-// date and time parts shared by both forms checked against the program's
-// range: years 1904 to the last year of random dates, real days.
+// date and time parts shared by both forms checked: real days of any year
+// written with four digits (which dates a volume keeps is the volume's to
+// say), a date without a time meaning its midnight.
 std::optional<Parts> matchedParts(const QRegularExpression &re, const QString &text, QRegularExpressionMatch &m)
 {
     m = re.match(text.trimmed());
@@ -31,13 +32,13 @@ std::optional<Parts> matchedParts(const QRegularExpression &re, const QString &t
         return std::nullopt;
     Parts p {m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
              m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).isEmpty() ? 0 : m.captured(6).toInt()};
-    if (p.year < 1904 || p.year > Globals::MaxYear() || p.month < 1 || p.month > 12
+    if (p.year < 1 || p.month < 1 || p.month > 12
         || !SupDate::ValidDate(p.day, p.month, p.year) || p.hour > 23 || p.minute > 59 || p.second > 59)
         return std::nullopt;
     return p;
 }
 
-const QString DatePart = QStringLiteral(R"((\d{4})-(\d{2})-(\d{2})[T ](\d{2}):(\d{2})(?::(\d{2}))?)");
+const QString DatePart = QStringLiteral(R"((\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2}))?)?)");
 
 QCommandLineOption option(const QStringList &names, const QString &text, const QString &value = {})
 {
@@ -234,7 +235,7 @@ std::optional<CliOptions> ParseCliOptions(int argc, char **argv, QString &error)
             o.source = CliOptions::Source::Instant;
             o.instant = *zoned;
         } else {
-            error = tr("invalid date: %1 (use \"YYYY-MM-DD HH:MM[:SS]\", years 1904 to %2)").arg(text).arg(Globals::MaxYear());
+            error = tr("invalid date: %1 (use \"YYYY-MM-DD [HH:MM[:SS]]\")").arg(text);
             return std::nullopt;
         }
     } else if (parser.isSet(random)) {

@@ -50,9 +50,8 @@ struct CliOptions {
 // returns nothing and sets `error` to a one-line message naming the problem.
 std::optional<CliOptions> ParseCliOptions(int argc, char **argv, QString &error);
 
-// A date as "YYYY-MM-DD HH:MM[:SS]" in local time (a "T" may stand for the
-// blank). Nothing when it is not such a date, or outside 1904 to the last
-// year of the program's range.
+// A date as "YYYY-MM-DD [HH:MM[:SS]]" in local time (a "T" may stand for the
+// blank; without a time, its midnight). Nothing when it is not such a date.
 std::optional<DateTime> ParseLocalDate(const QString &text);
 // An ISO 8601 date and time with a zone ("Z", "+HH:MM", "+HHMM"), seconds
 // and a fraction optional, as a file time.

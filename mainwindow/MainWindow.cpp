@@ -567,7 +567,8 @@ void MainWindow::ShowPreview()
     // One instant for the clock and one seed for the random draws, for the
     // preview and the touch that may follow it.
     TouchRun::Replay replay;
-    replay.now = Clock::Now();
+    replay.instant = Clock::NowInstant();
+    replay.now = DateTime::FromUnixSeconds(qint64(replay.instant->tv_sec));
     replay.seed = quint64(quint32(RandomSource::Draw(0, 0x7fffffff))) << 32
                 | quint32(RandomSource::Draw(0, 0x7fffffff));
     bool touch = false;

@@ -8,12 +8,33 @@ std::function<DateTime()> &nowFunction()
     static std::function<DateTime()> f;
     return f;
 }
+std::function<struct timespec()> &instantFunction()
+{
+    static std::function<struct timespec()> f;
+    return f;
+}
 } // namespace
+
+struct timespec Clock::NowInstant()
+{
+    if (const auto &f = instantFunction())
+        return f();
+    if (const auto &f = nowFunction())
+        return f().ToTimespec();
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}
+
+void Clock::SetInstantFunction(std::function<struct timespec()> instant) { instantFunction() = std::move(instant); }
+std::function<struct timespec()> Clock::InstantFunction() { return instantFunction(); }
 
 DateTime Clock::Now()
 {
     if (const auto &f = nowFunction())
         return f();
+    if (const auto &f = instantFunction())
+        return DateTime::FromUnixSeconds(qint64(f().tv_sec));
     // A walk asks for the time twice per item; the local time is worked out
     // once per second (and again after DateTime::SetTimeZone).
     struct Cache {

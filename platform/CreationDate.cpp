@@ -225,24 +225,36 @@ const Attribute *Volumes::known(dev_t dev) const
 
 Attribute Volumes::At(dev_t dev, int dirfd, const char *name, bool link)
 {
+    return find(dev, dirfd, name, link, m_looksOnly);
+}
+
+Attribute Volumes::Peek(dev_t dev, int dirfd, const char *name, bool link)
+{
+    if (const Attribute *attribute = known(dev))
+        return *attribute;
+    return find(dev, dirfd, name, link, true, false);
+}
+
+Attribute Volumes::find(dev_t dev, int dirfd, const char *name, bool link, bool looksOnly, bool remember)
+{
     if (const Attribute *attribute = known(dev))
         return *attribute;
     Probe found;
     if (!link)
-        found = probe(pathAt(dirfd, name), false, m_looksOnly);
+        found = probe(pathAt(dirfd, name), false, looksOnly);
     if (found.sure || found.attribute != Attribute::None) {
         // Known for the volume, or for this item alone.
     } else if (dirfd != AT_FDCWD) {
         // A link, or an item whose attributes may not be read (user
         // attributes need read permission), is on the volume of the folder
         // that holds it.
-        found = probe(ProcPath(dirfd), true, m_looksOnly);
+        found = probe(ProcPath(dirfd), true, looksOnly);
     } else {
         const char *slash = std::strrchr(name, '/');
         const std::string folder = !slash ? std::string(".") : slash == name ? std::string("/") : std::string(name, slash);
-        found = probe(folder, true, m_looksOnly);
+        found = probe(folder, true, looksOnly);
     }
-    if (found.sure)
+    if (found.sure && remember)
         m_known.emplace_back(dev, found.attribute);
     return found.attribute;
 }
@@ -255,6 +267,13 @@ Attribute Volumes::OnFd(dev_t dev, int fd)
     if (found.sure)
         m_known.emplace_back(dev, found.attribute);
     return found.attribute;
+}
+
+Attribute Volumes::PeekOnFd(dev_t dev, int fd)
+{
+    if (const Attribute *attribute = known(dev))
+        return *attribute;
+    return probe(ProcPath(fd), true, true).attribute;
 }
 
 } // namespace CreationDate

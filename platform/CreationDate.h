@@ -71,6 +71,13 @@ public:
     Attribute At(dev_t dev, int dirfd, const char *name, bool link);
     // The same for a folder held open as `fd`.
     Attribute OnFd(dev_t dev, int fd);
+    // The attribute the volume is known to have, or what reading alone
+    // tells (nothing written, nothing remembered): for an item whose times
+    // must be set before anything is written to its attribute (ntfs-3g
+    // loses times set after it). At() then tries it, once they are set.
+    Attribute Peek(dev_t dev, int dirfd, const char *name, bool link);
+    Attribute PeekOnFd(dev_t dev, int fd);
+    bool Known(dev_t dev) const { return known(dev) != nullptr; }
     // Forgets every volume.
     void Forget() { m_known.clear(); }
     // Finds the attribute by reading it alone, writing nothing (a dry run):
@@ -84,6 +91,7 @@ public:
 
 private:
     const Attribute *known(dev_t dev) const;
+    Attribute find(dev_t dev, int dirfd, const char *name, bool link, bool looksOnly, bool remember = true);
 
     std::vector<std::pair<dev_t, Attribute>> m_known;
     bool m_looksOnly = false;

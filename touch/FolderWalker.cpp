@@ -7,6 +7,7 @@
 #include "touch/FileTimes.h"
 #include "touch/TouchEngine.h"
 #include "touch/RunJournal.h"
+#include "touch/VolumeTimes.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -42,21 +43,21 @@ FolderWalker::~FolderWalker()
     }
 }
 
-void FolderWalker::fail(const char *name, int error, TouchStep step)
+void FolderWalker::fail(const char *name, int error, TouchStep step, const QString &reason)
 {
-    failAt(m_levels.size(), name, error, step);
+    failAt(m_levels.size(), name, error, step, reason);
 }
 
-void FolderWalker::failAt(size_t depth, const char *name, int error, TouchStep step)
+void FolderWalker::failAt(size_t depth, const char *name, int error, TouchStep step, const QString &reason)
 {
     m_failed = true;
     if (m_failedAlready)
         return;
     if (!m_engine.keepsFailureDetails()) {
-        m_engine.noteFailure({}, error, step);
+        m_engine.noteFailure({}, error, step, reason);
         return;
     }
-    m_engine.noteFailure(inside(depth, name), error, step);
+    m_engine.noteFailure(inside(depth, name), error, step, reason);
 }
 
 QByteArray FolderWalker::inside(size_t depth, const char *name) const
@@ -171,7 +172,7 @@ void FolderWalker::touchItem(int dirfd, const char *name, const struct stat *st,
     const bool isLink = st ? S_ISLNK(st->st_mode) : link;
     TouchStep step = TouchStep::SetTimes;
     if (const int error = m_engine.setItemTimes(dirfd, name, st, dev, isLink, times, step))
-        return fail(name, error, step);
+        return fail(name, error, step, m_engine.m_notKept);
     if (itemDates && !m_levels.empty() && m_engine.prefItemDates && m_engine.prefFolders != Settings::FolderDates::Keep)
         m_engine.gather(m_levels.back().dated, m_levels.back().dates, m_engine.m_answer.when);
     if (m_engine.m_itemHook)
@@ -208,7 +209,7 @@ void FolderWalker::setGatheredDates(Level &level, const char *name)
     // Its journal record comes before the record of leaving it: the folder
     // entered last is the one it names.
     if (const int error = m_engine.setFolderTimes(level.fd.get(), level.st, times, step))
-        failAt(index, name, error, step);
+        failAt(index, name, error, step, m_engine.m_notKept);
     else if (m_engine.m_itemHook)
         m_engine.m_itemHook(inside(index, name), level.st, times, m_engine.lastCreation());
 }
@@ -289,6 +290,9 @@ void FolderWalker::touchBatch(Level &top, RunJournal &journal)
                 source->Ahead(top.fd.get(), file.name, file.st);
         }
     }
+    // What the folder's volume keeps of the times given: copied, as the
+    // files of a slow volume are set on many threads.
+    const VolumeTimes::Rules rules = m_engine.volumeRules(top.dev, top.fd.get(), nullptr, &top.st);
     journal.Hold();
     for (; taken < count; ++taken) {
         AheadFile &file = m_ahead.Peek(taken);
@@ -306,7 +310,9 @@ void FolderWalker::touchBatch(Level &top, RunJournal &journal)
                                    : !m_engine.nextTimes(file.times))
             file.skip = true;
         else {
+            m_engine.fitDrawn(rules, file.times);
             (void)journal.Item(top.fd.get(), file.name, &file.st, file.times); // held: Release() tells
+            file.record = journal.LastItem();
             if (m_engine.m_itemHook && m_engine.needsStatus()) {
                 m_sources.resize(taken + 1); // reported with the item, below
                 m_sources[taken] = m_engine.m_source;
@@ -328,11 +334,13 @@ void FolderWalker::touchBatch(Level &top, RunJournal &journal)
         const int dirfd = top.fd.get();
         started = ParallelRequests::Run(
             taken,
-            [this, dirfd](size_t k) {
+            [this, dirfd, &rules](size_t k) {
                 AheadFile &file = m_ahead.Peek(k);
+                VolumeTimes::NotKept why;
                 file.setError = file.error || file.skip || S_ISDIR(file.st.st_mode)
                                     ? 0
-                                    : FileTimes::SetAt(dirfd, file.name, file.times, &file.st);
+                                    : VolumeTimes::Set(rules, dirfd, file.name, -1, &file.st, file.times, file.amended, why);
+                file.notKept = why.reason;
             },
             [this] { return m_engine.StopRequested(); });
     }
@@ -343,7 +351,12 @@ void FolderWalker::touchBatch(Level &top, RunJournal &journal)
             m_stopped = true;
             break;
         }
-        const AheadFile &file = m_ahead.Peek(k);
+        AheadFile &file = m_ahead.Peek(k);
+        if (!top.slow && !file.error && !file.skip && !error && !S_ISDIR(file.st.st_mode)) {
+            VolumeTimes::NotKept why;
+            file.setError = VolumeTimes::Set(rules, top.fd.get(), file.name, -1, &file.st, file.times, file.amended, why);
+            file.notKept = why.reason;
+        }
         if (file.error) {
             fail(file.name, file.error, TouchStep::Look);
         } else if (S_ISDIR(file.st.st_mode)) {
@@ -358,9 +371,12 @@ void FolderWalker::touchBatch(Level &top, RunJournal &journal)
             continue;
         else if (error)
             fail(file.name, error, TouchStep::Journal);
-        else if (const int setError = top.slow ? file.setError : FileTimes::SetAt(top.fd.get(), file.name, file.times, &file.st))
-            fail(file.name, setError, TouchStep::SetTimes);
+        else if (file.setError)
+            fail(file.name, file.setError, TouchStep::SetTimes, file.notKept);
         else {
+            // What the volume kept is what the run gave: the journal knows it from now on.
+            if (file.amended)
+                (void)journal.Kept(file.record, file.times); // a failure stops the run
             if (m_engine.prefItemDates && m_engine.prefFolders != Settings::FolderDates::Keep)
                 m_engine.gather(top.dated, top.dates, file.times[file.times[1].tv_nsec == UTIME_OMIT ? 0 : 1]);
             if (m_engine.m_itemHook) {
@@ -507,7 +523,7 @@ void FolderWalker::enter(int parentFd, const char *name, const struct stat &st, 
         && (m_engine.needsStatus() ? dated(level.fd.get(), "", st, times, name) : m_engine.nextTimes(times))) {
         TouchStep step = TouchStep::SetTimes;
         if (const int error = m_engine.setFolderTimes(level.fd.get(), st, times, step))
-            fail(name, error, step);
+            fail(name, error, step, m_engine.m_notKept);
         else if (m_engine.m_itemHook)
             m_engine.m_itemHook(inside(m_levels.size(), name), st, times, m_engine.lastCreation());
     }

@@ -78,6 +78,9 @@ private:
         size_t index = 0;
         bool skip = false; // passed over: no date to set
         int setError = 0;  // on a slow volume: what setting its times gave
+        bool amended = false; // its volume kept other times than those asked for
+        QString notKept;   // why its volume did not keep them
+        off_t record = 0;  // where its journal record begins
         struct timespec times[2] {};
         // Filled in by the look ahead.
         int dirfd = -1;
@@ -95,8 +98,8 @@ private:
     void askAhead(Level &top);
     // The walk failed at `name`, an item held by the deepest `depth` levels
     // (0: the listed item itself; m_levels.size() by default).
-    void fail(const char *name, int error, TouchStep step);
-    void failAt(size_t depth, const char *name, int error, TouchStep step);
+    void fail(const char *name, int error, TouchStep step, const QString &reason = {});
+    void failAt(size_t depth, const char *name, int error, TouchStep step, const QString &reason = {});
     // The path of `name` below the deepest `depth` levels, relative to the
     // listed folder (empty for the listed item itself).
     QByteArray inside(size_t depth, const char *name) const;

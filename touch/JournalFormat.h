@@ -49,6 +49,11 @@ enum Type : unsigned char {
     ListedRec,
     // The modes of the folders an interrupted run left opened were put back.
     RecoveredRec,
+    // The times the volume kept of an item or a folder whose record comes
+    // before (at the offset it names), where they differ from those asked
+    // for: what the run gave it. Written after the change; older journals
+    // have none of these.
+    KeptRec = 17,
     // The volume behind a device number the run met, written before the
     // first record of an item on it: the number, whether the volume's inode
     // numbers outlive a mount (bit 0), its identity and its mount point.

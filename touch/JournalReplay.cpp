@@ -591,16 +591,25 @@ Replay::Outcome Replay::settle(int dirfd, const char *name, int held, const stru
     // A failure a test injected stands for a volume that refuses the change.
     if (FileTimes::InjectedError(dirfd, name, &st) != 0)
         return Outcome::Failed;
+    // The times first, then the creation date: a volume that keeps both
+    // (ntfs-3g) loses times set after its creation date.
+    if (d.back[0].tv_nsec != UTIME_OMIT || d.back[1].tv_nsec != UTIME_OMIT) {
+        // A time left as it is goes with the value it has: some drivers (FAT
+        // and exFAT through FUSE) ignore a call that leaves one out.
+        struct timespec back[2] = {d.back[0], d.back[1]};
+        for (int i = 0; i < 2; ++i) {
+            if (back[i].tv_nsec == UTIME_OMIT)
+                back[i] = now[i];
+        }
+        if (::utimensat(dirfd, name, back, flags) != 0)
+            return Outcome::Failed;
+    }
     if (d.creation) {
         const int error = held >= 0 ? CreationDate::SetOnFd(creation->attribute, held, creation->oldTicks)
                                     : CreationDate::SetAt(creation->attribute, dirfd, name, creation->oldTicks);
         if (error)
             return Outcome::Failed;
-        if (d.back[0].tv_nsec == UTIME_OMIT && d.back[1].tv_nsec == UTIME_OMIT)
-            return Outcome::Restored;
     }
-    if (::utimensat(dirfd, name, d.back, flags) != 0)
-        return Outcome::Failed;
     return Outcome::Restored;
 }
 
@@ -648,8 +657,50 @@ bool ReadVolume(Fields &f, Replay &r)
     return true;
 }
 
-bool FeedReplay(RecordReader &reader, Replay &r, RunSummary *summary, off_t until)
+void KeptTimes::Seek(off_t from, off_t until)
 {
+    m_reader.Seek(from);
+    m_until = until;
+    m_have = false;
+    m_done = false;
+}
+
+bool KeptTimes::For(off_t offset, struct timespec kept[2])
+{
+    unsigned char type = 0;
+    Fields f;
+    while (!m_done && (!m_have || m_target < offset)) {
+        m_have = false;
+        if ((m_until >= 0 && m_reader.Good() >= m_until) || !m_reader.Next(type, f)) {
+            m_done = true;
+            break;
+        }
+        if (type != KeptRec)
+            continue;
+        m_target = off_t(f.Get<quint64>());
+        f.Times(m_kept);
+        m_have = !f.bad;
+    }
+    if (!m_have || m_target != offset)
+        return false;
+    kept[0] = m_kept[0];
+    kept[1] = m_kept[1];
+    return true;
+}
+
+void Amend(struct timespec given[2], const struct timespec kept[2])
+{
+    for (int i = 0; i < 2; ++i) {
+        if (given[i].tv_nsec != UTIME_OMIT && kept[i].tv_nsec != UTIME_OMIT)
+            given[i] = kept[i];
+    }
+}
+
+bool FeedReplay(RecordReader &reader, Replay &r, RunSummary *summary, off_t until, KeptTimes *kept)
+{
+    if (kept)
+        kept->Seek(reader.Good(), until);
+    struct timespec keptTimes[2];
     unsigned char type = 0;
     Fields f;
     bool ended = false;
@@ -659,7 +710,8 @@ bool FeedReplay(RecordReader &reader, Replay &r, RunSummary *summary, off_t unti
     qint64 depth = 0;
     std::string row;
     bool afterItem = false;
-    while (!r.Stopped() && (until < 0 || reader.Good() < until) && reader.Next(type, f)) {
+    for (off_t at = reader.Good(); !r.Stopped() && (until < 0 || reader.Good() < until) && reader.Next(type, f);
+         at = reader.Good()) {
         // Whether this record comes right after an item's or a folder's times.
         const bool rightAfterItem = std::exchange(afterItem, false);
         switch (type) {
@@ -710,6 +762,8 @@ bool FeedReplay(RecordReader &reader, Replay &r, RunSummary *summary, off_t unti
                 break;
             if (summary)
                 ++summary->items;
+            if (kept && kept->For(at, keptTimes))
+                Amend(given, keptTimes);
             afterItem = true;
             r.FolderTimes(given, type == FolderCreationRec ? &creation : nullptr);
             break;
@@ -726,6 +780,8 @@ bool FeedReplay(RecordReader &reader, Replay &r, RunSummary *summary, off_t unti
                 break;
             if (summary)
                 ++summary->items;
+            if (kept && kept->For(at, keptTimes))
+                Amend(item.given, keptTimes);
             afterItem = true;
             r.Item(item);
             break;

@@ -242,9 +242,35 @@ private:
 
 // Reads a volume record (VolumeRec) into the replay; false for a bad record.
 bool ReadVolume(JournalFormat::Fields &f, Replay &r);
+// The times the volumes kept of a journal's items (KeptRec), read in the
+// order they were written, which is the order of the records they amend: a
+// second reader of the journal goes along a little ahead of the replay.
+class KeptTimes
+{
+public:
+    explicit KeptTimes(const QByteArray &path) : m_reader(path) {}
+    // Reads from `from` (a record's start) up to `until` (the end when negative).
+    void Seek(off_t from, off_t until);
+    // What the volume kept of the record at `offset`, when it was amended;
+    // records are asked for in their order.
+    bool For(off_t offset, struct timespec kept[2]);
+
+private:
+    JournalFormat::RecordReader m_reader;
+    off_t m_until = -1;
+    bool m_have = false;
+    bool m_done = false;
+    off_t m_target = 0;
+    struct timespec m_kept[2] {};
+};
+// The times a record gave, as its volume kept them: `kept` in place of each
+// time the record gave.
+void Amend(struct timespec given[2], const struct timespec kept[2]);
 
 // Feeds a journal's records, from where `reader` stands up to `until` (the
 // end when negative), to a replay; with `summary`, fills it in too. True
 // when the run is settled: it has an end, or was restored, or the folders it
 // left opened got their modes back; false when a recovery is still owed.
-bool FeedReplay(JournalFormat::RecordReader &reader, Replay &r, RunSummary *summary, off_t until = -1);
+// `kept`, when the journal has kept times, amends the items' records.
+bool FeedReplay(JournalFormat::RecordReader &reader, Replay &r, RunSummary *summary, off_t until = -1,
+                KeptTimes *kept = nullptr);

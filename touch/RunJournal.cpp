@@ -117,6 +117,7 @@ int RunJournal::writeItem(unsigned char type)
 {
     // Held, it is counted when the held records reach the file.
     const bool held = m_holding;
+    m_lastItem = m_size + off_t(m_held.size());
     const int error = write(type);
     if (error == 0) {
         ++(held ? m_heldItems : m_summary.items);
@@ -306,6 +307,14 @@ int RunJournal::Item(int dirfd, const char *name, const struct stat *st, const s
     if (!S_ISDIR(st->st_mode) && st->st_nlink > 1)
         return writeItem(creation ? LinkedItemCreationRec : LinkedItemRec);
     return writeItem(creation ? ItemCreationRec : ItemRec);
+}
+
+int RunJournal::Kept(off_t item, const struct timespec kept[2])
+{
+    Begin(m_record);
+    Put<quint64>(m_record, quint64(item));
+    PutTimes(m_record, kept);
+    return write(KeptRec);
 }
 
 int RunJournal::End(bool stopped)

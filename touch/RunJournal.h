@@ -60,6 +60,13 @@ public:
     // when given, is the creation date it has and gets in its volume's attribute.
     [[nodiscard]] int Item(int dirfd, const char *name, const struct stat *st, const struct timespec times[2],
              const CreationDate::Change *creation = nullptr);
+    // Where the record of the item or folder written (or held) last begins,
+    // for Kept().
+    off_t LastItem() const { return m_lastItem; }
+    // The item or folder whose record begins at `item` was given `kept` by
+    // its volume (UTIME_OMIT for a time the run left alone) instead of the
+    // times asked for: written after the change.
+    [[nodiscard]] int Kept(off_t item, const struct timespec kept[2]);
     // An item that could not be touched, under the row given last: `inside`
     // is its path relative to the row's folder, empty for the row's item.
     // Beyond TouchOutcome::KeptFailures only counted.
@@ -111,6 +118,7 @@ private:
     bool m_holding = false;
     std::string m_held;
     qint64 m_heldItems = 0;
+    off_t m_lastItem = 0;
     Summary m_summary;
     QByteArray m_rowPath;
     std::set<dev_t> m_volumes; // those with a volume record

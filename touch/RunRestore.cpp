@@ -9,6 +9,8 @@
 
 #include <ctime>
 #include <fcntl.h>
+#include <map>
+#include <optional>
 #include <sys/file.h>
 #include <string>
 #include <unistd.h>
@@ -83,8 +85,20 @@ RestoreResult Restore(const QByteArray &path, const std::function<bool()> &keepG
     RecordedItem item;
     qint64 depth = 0;
     bool settled = false;
+    // Whether any item's times were amended by what its volume kept, and
+    // where the last record of each file with several names begins.
+    bool amended = false;
+    std::map<std::pair<dev_t, ino_t>, off_t> linkedLast;
+    std::map<off_t, std::pair<dev_t, ino_t>> lastLinked;
     for (off_t at = reader.Good(); reader.Next(type, fields); at = reader.Good()) {
-        if (type == RowRec) {
+        if (type == KeptRec) {
+            amended = true;
+            const off_t target = off_t(fields.Get<quint64>());
+            struct timespec kept[2];
+            fields.Times(kept);
+            if (const auto it = lastLinked.find(target); it != lastLinked.end() && !fields.bad)
+                Amend(r.linked[it->second].given, kept);
+        } else if (type == RowRec) {
             rows.push_back(at);
             depth = 0;
         } else if (type == EnterRec) {
@@ -95,6 +109,12 @@ RestoreResult Restore(const QByteArray &path, const std::function<bool()> &keepG
             settled = true;
         } else if ((type == LinkedItemRec || type == LinkedItemCreationRec) && ReadItem(type, fields, item)) {
             NoteLinked(item, r.linked);
+            const auto [it, first] = linkedLast.try_emplace({item.dev, item.ino}, at);
+            if (!first) {
+                lastLinked.erase(it->second);
+                it->second = at;
+            }
+            lastLinked[at] = it->first;
         } else if (type == VolumeRec) {
             // Each row's items may be on a volume an earlier row met first.
             (void)ReadVolume(fields, r);
@@ -115,9 +135,12 @@ RestoreResult Restore(const QByteArray &path, const std::function<bool()> &keepG
         end += off_t(record.size());
         return true;
     };
+    std::optional<KeptTimes> kept;
+    if (amended)
+        kept.emplace(path);
     for (size_t i = rows.size(); i-- > 0 && !r.result.stopped;) {
         reader.Seek(rows[i]);
-        FeedReplay(reader, r, nullptr, i + 1 < rows.size() ? rows[i + 1] : end);
+        FeedReplay(reader, r, nullptr, i + 1 < rows.size() ? rows[i + 1] : end, kept ? &*kept : nullptr);
     }
     r.FinishModes();
     r.Close();

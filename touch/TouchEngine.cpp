@@ -14,6 +14,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -152,12 +154,16 @@ void TouchEngine::noteFailure(const QByteArray &inside, int error, TouchStep ste
 
 bool TouchEngine::journalFailed() const { return m_journal->Failed(); }
 
-DateTime TouchEngine::RandomDate() const
+DateTime TouchEngine::RandomDate() const { return RandomDate(Globals::MinYear(), Globals::MaxYear()); }
+
+DateTime TouchEngine::RandomDate(int leastYear, int mostYear) const
 {
     if (prefCurrent)
         return Clock::Now();
     if (prefSpecific)
         return prefSpecificDate;
+    leastYear = std::max(leastYear, Globals::MinYear());
+    mostYear = std::max(leastYear, std::min(mostYear, Globals::MaxYear()));
 
     DateTime d = Clock::Now();
     // The month's length before the time of day below may carry into the next month.
@@ -180,7 +186,7 @@ DateTime TouchEngine::RandomDate() const
         // that meets a plain year carries into March, but the day and month
         // assigned next replace it, and a day of 1 to 28 exists in every
         // month, so the result is exactly the drawn date at d's time of day.
-        const int year = RandomSource::Draw(Globals::MinYear(), Globals::MaxYear());
+        const int year = RandomSource::Draw(leastYear, mostYear);
         const int day = RandomSource::Draw(1, 28);
         const int month = RandomSource::Draw(1, 12);
         const qint64 timeOfDay = ((d.TotalSeconds() % 86400) + 86400) % 86400;
@@ -202,7 +208,7 @@ DateTime TouchEngine::RandomDate() const
         }
         d.SetDay(RandomSource::Draw(D, m));
         d.SetMonth(RandomSource::Draw(M, 12));
-        d.SetYear(RandomSource::Draw(Y, Globals::MaxYear()));
+        d.SetYear(RandomSource::Draw(std::max(Y, leastYear), std::max(Y, mostYear)));
     } else if (prefBackward) {
         int D = d.Day();
         int M = d.Month();
@@ -212,14 +218,14 @@ DateTime TouchEngine::RandomDate() const
             if (M < 1) {
                 M = 12;
                 Y = Y - 1;
-                if (Y < Globals::MinYear())
-                    Y = Globals::MinYear();
+                if (Y < leastYear)
+                    Y = leastYear;
             }
             D = SupDate::MaxDaysInMonth(M, Y);
         } else {
             D = D - 1;
         }
-        d.SetYear(RandomSource::Draw(Globals::MinYear(), Y));
+        d.SetYear(RandomSource::Draw(std::min(leastYear, Y), std::min(Y, mostYear)));
         d.SetDay(RandomSource::Draw(1, D));
         d.SetMonth(RandomSource::Draw(1, M));
     }
@@ -243,6 +249,14 @@ bool TouchEngine::nextTimes(struct timespec times[2])
         times[1] = prefModified ? prefFixedTimes[1] : timespec {0, UTIME_OMIT};
         return prefCreation || prefModified;
     }
+    if (prefCurrent) {
+        // The clock's own instant: turned into wall-clock parts and back, the
+        // repeated hour when summer time ends would read an hour early.
+        // Each chosen date from its own call, as the other sources.
+        times[0] = prefCreation ? Clock::NowInstant() : timespec {0, UTIME_OMIT};
+        times[1] = prefModified ? Clock::NowInstant() : timespec {0, UTIME_OMIT};
+        return prefCreation || prefModified;
+    }
     // The creation date is drawn first, then the modification date, each
     // from its own call; a date not chosen is left exactly as it is.
     times[0] = prefCreation ? fileTime(RandomDate()) : timespec {0, UTIME_OMIT};
@@ -259,14 +273,56 @@ int TouchEngine::takeCreation(CreationDate::Attribute attribute, struct timespec
     return 0;
 }
 
+const VolumeTimes::Rules &TouchEngine::volumeRules(dev_t dev, int dirfd, const char *name, const struct stat *st)
+{
+    // A row's item not looked at yet: its volume is known by looking.
+    struct stat own {};
+    if (!st && dirfd == AT_FDCWD && name && ::fstatat(AT_FDCWD, name, &own, AT_SYMLINK_NOFOLLOW) == 0) {
+        st = &own;
+        dev = own.st_dev;
+    }
+    if (const VolumeTimes::Rules *known = m_volumeTimes.Find(dev, st))
+        return *known;
+    if (dirfd != AT_FDCWD || !name)
+        return m_volumeTimes.Of(dev, dirfd, st);
+    // A path: the item itself, a link's own volume where it is one.
+    const UniqueFd fd(::open(name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    return m_volumeTimes.Of(dev, fd ? fd.get() : AT_FDCWD, st);
+}
+
+void TouchEngine::fitDrawn(const VolumeTimes::Rules &rules, struct timespec times[2])
+{
+    if (!random() || rules.kind == VolumeTimes::Rules::Kind::Exact)
+        return;
+    for (int i = 0; i < 2; ++i) {
+        if (times[i].tv_nsec == UTIME_OMIT)
+            continue;
+        // Drawn again within the years the volume keeps (a date before
+        // today, say, may still fall outside them on a few days).
+        for (int tries = 0; tries < 16 && !VolumeTimes::InRange(rules, times[i]); ++tries)
+            times[i] = RandomDate(rules.leastYear, rules.mostYear).ToTimespec();
+        times[i] = VolumeTimes::Rounded(rules, i, times[i]);
+    }
+    // A volume whose access time is its modification time keeps the two
+    // dates only as one.
+    if (rules.accessIsModified && times[0].tv_nsec != UTIME_OMIT && times[1].tv_nsec != UTIME_OMIT)
+        times[0] = times[1];
+}
+
 int TouchEngine::setItemTimes(int dirfd, const char *name, const struct stat *st, dev_t dev, bool link,
                               struct timespec times[2], TouchStep &step)
 {
     using CreationDate::Attribute;
     CreationDate::Change &change = m_creation;
     change = {};
+    m_notKept.clear();
     m_volumes.SetLooksOnly(dryRun);
-    const Attribute attribute = prefCreation ? m_volumes.At(dev, dirfd, name, link) : Attribute::None;
+    // A volume not met yet is tried by writing an item's own creation date
+    // back: only once its times are set, which would be lost otherwise.
+    const bool tryAfter = prefCreation && !dryRun && !m_volumes.Known(dev);
+    const Attribute attribute = !prefCreation ? Attribute::None
+        : tryAfter                            ? m_volumes.Peek(dev, dirfd, name, link)
+                                              : m_volumes.At(dev, dirfd, name, link);
     step = TouchStep::SetCreation;
     if (attribute != Attribute::None) {
         if (const int error = takeCreation(attribute, times, change))
@@ -282,29 +338,70 @@ int TouchEngine::setItemTimes(int dirfd, const char *name, const struct stat *st
                 return EOVERFLOW;
         }
     }
-    // A dry run ends here: which date would go where is known, nothing is written.
-    if (dryRun)
-        return 0;
+    const VolumeTimes::Rules &rules = volumeRules(dev, dirfd, name, st);
+    fitDrawn(rules, times);
+    // A dry run ends here: which date would go where, and as what the
+    // volume would keep it, is known; nothing is written.
+    if (dryRun) {
+        step = TouchStep::SetTimes;
+        return VolumeTimes::Fit(rules, times, m_notKept) ? 0 : EOVERFLOW;
+    }
     if (m_journal) {
         if (const int error = m_journal->Item(dirfd, name, st, times, attribute != Attribute::None ? &change : nullptr)) {
             step = TouchStep::Journal;
             return error;
         }
     }
+    // The times first, then the creation date: a volume that keeps both
+    // (ntfs-3g) would otherwise put the old modification time back later.
+    struct stat own {};
+    const bool timesGiven = times[0].tv_nsec != UTIME_OMIT || times[1].tv_nsec != UTIME_OMIT;
+    if (timesGiven && (attribute != Attribute::None || tryAfter) && !st) {
+        // Its old times are needed should the creation date fail.
+        if (::fstatat(dirfd, name, &own, AT_SYMLINK_NOFOLLOW) != 0)
+            return errno;
+        st = &own;
+    }
+    bool amended = false;
+    if (timesGiven) {
+        step = TouchStep::SetTimes;
+        VolumeTimes::NotKept why;
+        if (const int error = VolumeTimes::Set(rules, dirfd, name, -1, st, times, amended, why)) {
+            m_notKept = why.reason;
+            return error;
+        }
+    }
+    if (tryAfter && m_volumes.At(dev, dirfd, name, link) != attribute) {
+        // Readable but not settable after all (or the other way round): the
+        // item keeps its dates, the items after it go the volume's way.
+        if (timesGiven) {
+            const struct timespec back[2] = {times[0].tv_nsec == UTIME_OMIT ? timespec {0, UTIME_OMIT} : st->st_atim,
+                                             times[1].tv_nsec == UTIME_OMIT ? timespec {0, UTIME_OMIT} : st->st_mtim};
+            (void)::utimensat(dirfd, name, back, AT_SYMLINK_NOFOLLOW);
+        }
+        step = TouchStep::SetCreation;
+        return ENOTSUP;
+    }
     if (attribute != Attribute::None) {
+        step = TouchStep::SetCreation;
         // The attribute of the item itself, a link's own where it is one.
         int error = FileTimes::InjectedError(dirfd, name, st);
         if (!error)
             error = CreationDate::SetAt(attribute, dirfd, name, change.newTicks);
-        if (error || times[1].tv_nsec == UTIME_OMIT)
+        if (error) {
+            // Taken back as far as it goes; the failure reported is the creation date's.
+            if (timesGiven) {
+                const struct timespec back[2] = {times[0].tv_nsec == UTIME_OMIT ? timespec {0, UTIME_OMIT} : st->st_atim,
+                                                 times[1].tv_nsec == UTIME_OMIT ? timespec {0, UTIME_OMIT} : st->st_mtim};
+                (void)::utimensat(dirfd, name, back, AT_SYMLINK_NOFOLLOW);
+            }
             return error;
+        }
     }
-    step = TouchStep::SetTimes;
-    const int error = FileTimes::SetAt(dirfd, name, times, st);
-    // Taken back as far as it goes; the failure reported is the times'.
-    if (error && attribute != Attribute::None)
-        (void)CreationDate::SetAt(attribute, dirfd, name, change.oldTicks);
-    return error;
+    // What the volume kept is what the run gave: the journal knows it from now on.
+    if (amended && m_journal)
+        (void)m_journal->Kept(m_journal->LastItem(), times); // a failure stops the run
+    return 0;
 }
 
 int TouchEngine::setFolderTimes(int fd, const struct stat &st, struct timespec times[2], TouchStep &step)
@@ -312,8 +409,13 @@ int TouchEngine::setFolderTimes(int fd, const struct stat &st, struct timespec t
     using CreationDate::Attribute;
     CreationDate::Change &change = m_creation;
     change = {};
+    m_notKept.clear();
     m_volumes.SetLooksOnly(dryRun);
-    const Attribute attribute = prefCreation ? m_volumes.OnFd(st.st_dev, fd) : Attribute::None;
+    // As for an item: a volume not met yet is tried once the times are set.
+    const bool tryAfter = prefCreation && !dryRun && !m_volumes.Known(st.st_dev);
+    const Attribute attribute = !prefCreation ? Attribute::None
+        : tryAfter                            ? m_volumes.PeekOnFd(st.st_dev, fd)
+                                              : m_volumes.OnFd(st.st_dev, fd);
     step = TouchStep::SetCreation;
     if (attribute != Attribute::None) {
         if (const int error = takeCreation(attribute, times, change))
@@ -327,37 +429,60 @@ int TouchEngine::setFolderTimes(int fd, const struct stat &st, struct timespec t
                 return EOVERFLOW;
         }
     }
-    if (dryRun)
-        return 0;
+    const VolumeTimes::Rules &rules = volumeRules(st.st_dev, fd, nullptr, &st);
+    fitDrawn(rules, times);
+    if (dryRun) {
+        step = TouchStep::SetTimes;
+        return VolumeTimes::Fit(rules, times, m_notKept) ? 0 : EOVERFLOW;
+    }
     if (m_journal) {
         if (const int error = m_journal->FolderTimes(times, attribute != Attribute::None ? &change : nullptr)) {
             step = TouchStep::Journal;
             return error;
         }
     }
-    if (attribute != Attribute::None) {
-        int error = FileTimes::InjectedError(fd, "", &st);
-        if (!error)
-            error = CreationDate::SetOnFd(attribute, fd, change.newTicks);
-        if (error)
-            return error;
+    bool amended = false;
+    if (attribute != Attribute::None && times[1].tv_nsec == UTIME_OMIT) {
         // Some of these volumes (ntfs-3g) set a folder's access time when it
         // is listed, O_NOATIME or not: it gets back the one it had before
         // the walk opened it. The journal does not count it as given.
         times[0] = st.st_atim;
-        if (times[1].tv_nsec == UTIME_OMIT) {
-            // Only the access time the listing moved: the creation date,
-            // which the run was asked for, is set already.
-            (void)FileTimes::SetOnFd(fd, times, st);
-            return 0;
+        (void)FileTimes::SetOnFd(fd, times, st);
+    } else if (times[0].tv_nsec != UTIME_OMIT || times[1].tv_nsec != UTIME_OMIT) {
+        if (attribute != Attribute::None)
+            times[0] = st.st_atim; // as above
+        step = TouchStep::SetTimes;
+        VolumeTimes::NotKept why;
+        if (const int error = VolumeTimes::Set(rules, -1, nullptr, fd, &st, times, amended, why)) {
+            m_notKept = why.reason;
+            return error;
         }
     }
-    step = TouchStep::SetTimes;
-    const int error = FileTimes::SetOnFd(fd, times, st);
-    // Taken back as far as it goes; the failure reported is the times'.
-    if (error && attribute != Attribute::None)
-        (void)CreationDate::SetOnFd(attribute, fd, change.oldTicks);
-    return error;
+    if (tryAfter && m_volumes.OnFd(st.st_dev, fd) != attribute) {
+        if (times[0].tv_nsec != UTIME_OMIT || times[1].tv_nsec != UTIME_OMIT) {
+            const struct timespec back[2] = {st.st_atim, st.st_mtim};
+            (void)::futimens(fd, back);
+        }
+        step = TouchStep::SetCreation;
+        return ENOTSUP;
+    }
+    if (attribute != Attribute::None) {
+        step = TouchStep::SetCreation;
+        int error = FileTimes::InjectedError(fd, "", &st);
+        if (!error)
+            error = CreationDate::SetOnFd(attribute, fd, change.newTicks);
+        if (error) {
+            // Taken back as far as it goes; the failure reported is the creation date's.
+            if (times[1].tv_nsec != UTIME_OMIT) {
+                const struct timespec back[2] = {st.st_atim, st.st_mtim};
+                (void)::futimens(fd, back);
+            }
+            return error;
+        }
+    }
+    if (amended && m_journal)
+        (void)m_journal->Kept(m_journal->LastItem(), times); // a failure stops the run
+    return 0;
 }
 
 bool TouchEngine::Touch(const FolderItem &item)
@@ -429,7 +554,7 @@ bool TouchEngine::touchRowItem(int dirfd, const char *name, const struct stat &s
     if (const int error = setItemTimes(dirfd, name, looked ? &st : nullptr, st.st_dev, S_ISLNK(st.st_mode), times, step)) {
         // A real run that finds the item gone failed to look at it; a dry
         // run reports the step it stopped at.
-        noteFailure({}, error, error == ENOENT && !dryRun ? TouchStep::Look : step);
+        noteFailure({}, error, error == ENOENT && !dryRun ? TouchStep::Look : step, m_notKept);
         return false;
     }
     if (m_itemHook)

@@ -8,6 +8,7 @@
 #include "dates/ItemDates.h"
 #include "touch/ShiftedOnce.h"
 #include "touch/TouchOutcome.h"
+#include "touch/VolumeTimes.h"
 
 #include <QByteArray>
 #include <QString>
@@ -95,6 +96,9 @@ public:
 
     // A new date for one date of one item, from the pref properties, the clock and the random source.
     DateTime RandomDate() const;
+    // The same with random years drawn from `leastYear` to `mostYear` at
+    // most (within the program's range), for a volume that keeps no others.
+    DateTime RandomDate(int leastYear, int mostYear) const;
     // Sets the chosen dates of one item (never following a link); true when
     // done or when the What filter passes it over.
     bool Touch(const FolderItem &item);
@@ -126,6 +130,7 @@ public:
     void ForgetVolumes()
     {
         m_volumes.Forget();
+        m_volumeTimes.Forget();
         m_shifted.Forget();
     }
 
@@ -189,6 +194,20 @@ private:
     CreationDate::Volumes m_volumes;
     // With prefShift, the items moved already in this run: each moves once.
     ShiftedOnce m_shifted;
+    // What each volume keeps of the times a run gives, and why the item
+    // set last did not keep them (for its failure).
+    VolumeTimes::Volumes m_volumeTimes;
+    QString m_notKept;
+    // The rules of the volume `dev` that holds `name` in `dirfd` (AT_FDCWD:
+    // a path), or the folder `dirfd` itself when `name` is null.
+    const VolumeTimes::Rules &volumeRules(dev_t dev, int dirfd, const char *name, const struct stat *st);
+    // Random dates fit the volume they go to: inside its range, on its step.
+    void fitDrawn(const VolumeTimes::Rules &rules, struct timespec times[2]);
+    bool random() const
+    {
+        return !prefFixed && !prefCurrent && !prefSpecific && !prefShift && !prefItemDates
+            && (prefAnyWay || prefForward || prefBackward);
+    }
 
     // The specific date gives the same value for every item: its file time is
     // worked out once per call.

@@ -46,16 +46,22 @@ bool anyRowSelected(const QItemSelectionModel *selection)
 class FixedDraws
 {
 public:
-    FixedDraws(const DateTime &now, quint64 seed)
+    FixedDraws(const DateTime &now, const std::optional<struct timespec> &instant, quint64 seed)
         : m_now(Clock::NowFunction())
+        , m_instant(Clock::InstantFunction())
         , m_draw(RandomSource::DrawFunction())
     {
         Clock::SetNowFunction([now] { return now; });
+        // "Now" as the instant itself: its wall-clock parts would be an hour
+        // early in the repeated hour when summer time ends.
+        if (instant)
+            Clock::SetInstantFunction([t = *instant] { return t; });
         RandomSource::SetDrawFunction(RandomSource::Seeded(seed));
     }
     ~FixedDraws()
     {
         Clock::SetNowFunction(m_now);
+        Clock::SetInstantFunction(m_instant);
         RandomSource::SetDrawFunction(m_draw);
     }
     FixedDraws(const FixedDraws &) = delete;
@@ -63,6 +69,7 @@ public:
 
 private:
     std::function<DateTime()> m_now;
+    std::function<struct timespec()> m_instant;
     std::function<int(int, int)> m_draw;
 };
 
@@ -169,7 +176,7 @@ TouchOutcome TouchRun::Run(bool selectedOnly, const QItemSelectionModel *selecti
     RunRestore::RecoverPutOff();
     std::optional<FixedDraws> fixed;
     if (replay)
-        fixed.emplace(replay->now, replay->seed);
+        fixed.emplace(replay->now, replay->instant, replay->seed);
 
     m_running = true;
     m_aborted = false;
@@ -334,7 +341,7 @@ bool TouchRun::Preview(bool selectedOnly, const QItemSelectionModel *selection, 
             Globals::Aborted = false;
         }
     } finish {*this};
-    const FixedDraws fixed(replay.now, replay.seed);
+    const FixedDraws fixed(replay.now, replay.instant, replay.seed);
 
     m_engine.prefCreation = Settings::ReadBool(Key::Creation);
     m_engine.prefModified = Settings::ReadBool(Key::Modified);

@@ -75,6 +75,8 @@ public:
     struct Replay {
         QList<ItemListModel::RowId> rows;
         DateTime now;
+        // The clock's own instant for "now" (else `now` as a file time).
+        std::optional<struct timespec> instant;
         quint64 seed = 0;
     };
     // The preview of a run: the rows a run would take now (those selected in

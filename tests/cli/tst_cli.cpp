@@ -154,6 +154,14 @@ private Q_SLOTS:
                                           << 0 << QString() << all << all << date << 0;
         QTest::newRow("date without seconds") << QStringList {u"-d"_qs, u"2020-01-02 03:04"_qs, u"tree"_qs}
                                               << 0 << QString() << all << all << date - 5 << 0;
+        // A date alone is its midnight, as touch -d has it.
+        QTest::newRow("date without a time") << QStringList {u"-d"_qs, u"2020-01-02"_qs, u"tree"_qs}
+                                             << 0 << QString() << all << all << date - 3 * 3600 - 4 * 60 - 5 << 0;
+        // Any year the platform holds: which dates it keeps is the volume's to say.
+        QTest::newRow("year 2200") << QStringList {u"-d"_qs, u"2200-01-01 00:00"_qs, u"tree"_qs}
+                                   << 0 << QString() << all << all << qint64(7258118400) << 0;
+        QTest::newRow("year 1910") << QStringList {u"-d"_qs, u"1910-01-01"_qs, u"tree"_qs}
+                                   << 0 << QString() << all << all << qint64(-1893456000) << 0;
         QTest::newRow("creation only") << QStringList {u"-c"_qs, u"-d"_qs, u"2020-01-02 03:04:05"_qs, u"tree"_qs}
                                        << 0 << QString() << all << none << date << 0;
         QTest::newRow("modification only") << QStringList {u"--modification"_qs, u"-d"_qs, u"2020-01-02T03:04:05"_qs, u"tree"_qs}
@@ -181,8 +189,8 @@ private Q_SLOTS:
         usage("unknown option", {u"--sideways"_qs, u"tree"_qs}, u"stampwright-cli: Unknown option 'sideways'."_qs);
         usage("no path", {u"-d"_qs, u"2020-01-02 03:04"_qs}, u"stampwright-cli: no path given"_qs);
         usage("no day 30 February", {u"-d"_qs, u"2020-02-30 10:00"_qs, u"tree"_qs}, u"stampwright-cli: invalid date: 2020-02-30 10:00"_qs);
-        usage("year after the range", {u"-d"_qs, u"2041-01-01 10:00"_qs, u"tree"_qs}, u"stampwright-cli: invalid date: 2041"_qs);
-        usage("year before the range", {u"-d"_qs, u"1903-12-31 23:59"_qs, u"tree"_qs}, u"stampwright-cli: invalid date: 1903"_qs);
+        usage("year 0", {u"-d"_qs, u"0000-01-01 10:00"_qs, u"tree"_qs}, u"stampwright-cli: invalid date: 0000"_qs);
+        usage("time without minutes", {u"-d"_qs, u"2020-01-02 10"_qs, u"tree"_qs}, u"stampwright-cli: invalid date"_qs);
         usage("hour 24", {u"-d"_qs, u"2020-01-02 24:00"_qs, u"tree"_qs}, u"stampwright-cli: invalid date"_qs);
         usage("not a date", {u"-d"_qs, u"yesterday"_qs, u"tree"_qs}, u"stampwright-cli: invalid date: yesterday"_qs);
         usage("bad zone", {u"-d"_qs, u"2020-01-02T03:04:05+25:00"_qs, u"tree"_qs}, u"stampwright-cli: invalid date"_qs);

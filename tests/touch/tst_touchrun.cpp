@@ -9,7 +9,9 @@
 #include "itemlist/ItemListModel.h"
 #include "settings/Settings.h"
 #include "platform/SpecialFolders.h"
+#include "touch/TouchPreview.h"
 #include "touch/TouchRun.h"
+#include "platform/Clock.h"
 
 #include <QDir>
 #include <QItemSelectionModel>
@@ -75,6 +77,7 @@ private Q_SLOTS:
     void reorderDuringAWalk_data();
     void reorderDuringAWalk();
     void folderReplacedBetweenRows();
+    void runAfterPreviewInTheRepeatedHour();
 
 private:
     QString makeFile(const QString &relative);
@@ -501,6 +504,44 @@ void TstTouchRun::folderReplacedBetweenRows()
     QCOMPARE(outcome.rowsTouched, 2);
     QVERIFY(!isOld(second));
     QVERIFY(isOld(m_dir->filePath(u"data/moved/two"_qs)));
+}
+
+void TstTouchRun::runAfterPreviewInTheRepeatedHour()
+{
+    // The preview and the run after it stand at one instant: 02:30 CET on
+    // 2026-10-25 in Berlin, the second 02:30 of that night. As wall-clock
+    // parts it would read as the first, an hour earlier.
+    WriteRunSettings(false);
+    Settings::WriteInt(Key::How, int(Settings::How::Current));
+    const QString file = makeFile("f");
+    add({file});
+    DateTime::SetTimeZone("Europe/Berlin");
+    struct Restore {
+        ~Restore()
+        {
+            DateTime::SetTimeZone({});
+            Clock::SetInstantFunction({});
+        }
+    } restore;
+    const struct timespec second = {1792891800, 500000000};
+    Clock::SetInstantFunction([second] { return second; });
+    TouchRun::Replay replay;
+    replay.instant = Clock::NowInstant();
+    replay.now = DateTime::FromUnixSeconds(qint64(replay.instant->tv_sec));
+    replay.seed = 1;
+    // The clock goes on (here: the system's) while the preview is looked at.
+    Clock::SetInstantFunction({});
+    TouchRun run(*m_model);
+    TouchPreview preview;
+    QVERIFY(run.Preview(false, nullptr, replay, preview));
+    preview.Flush();
+    QCOMPARE(preview.rowCount(), 1);
+    QCOMPARE(preview.index(0, TouchPreview::ModifiedAfter).data(TouchPreview::SecondsRole).toLongLong(), qint64(second.tv_sec));
+    run.SetReplay(replay);
+    QCOMPARE(run.Check(false, nullptr), TouchRun::Start::Ready);
+    run.Run(false, nullptr, nullptr);
+    const struct stat st = lstatOf(file);
+    QVERIFY2(sameTime(st.st_mtim, second), qPrintable(showTime(st.st_mtim)));
 }
 
 QTEST_GUILESS_MAIN(TstTouchRun)
