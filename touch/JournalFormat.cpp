@@ -19,13 +19,13 @@ bool SettledAtEnd(const QByteArray &path)
         return false;
     const int fd = file.get();
     // The records that settle a run, by the length of their fields: the end
-    // (stopped, failures), the recovery (modes), the restore (when, and five
-    // counts).
+    // (stopped, failures), the recovery (modes), the restore (when, and six
+    // counts; five in journals of earlier versions).
     const struct {
         unsigned char type;
         quint32 length;
-    } settling[] = {{EndRec, 1 + 8}, {RecoveredRec, 8}, {RestoredRec, 6 * 8}};
-    char tail[HeaderSize + 6 * 8];
+    } settling[] = {{EndRec, 1 + 8}, {RecoveredRec, 8}, {RestoredRec, 7 * 8}, {RestoredRec, 6 * 8}};
+    char tail[HeaderSize + 7 * 8];
     for (const auto &s : settling) {
         const size_t size = HeaderSize + s.length;
         if (st.st_size < off_t(size))

@@ -509,8 +509,7 @@ void TstTouchHistory::restoreDatesLeavesChangedItemsAlone()
     result.changed = 1;
     result.gone = 1;
     const QString report = RunHistoryTexts::RestoreResultText(result);
-    QVERIFY2(report.startsWith(QStringLiteral("Partly restored: 1 restored, 1 changed since, 1 gone")),
-             qPrintable(report));
+    QCOMPARE(report, QStringLiteral("1 restored, 1 changed since, 1 gone"));
     QList<MessageDialogs::Message> messages = m_answers->Take();
     QCOMPARE(messages.size(), 2);
     QCOMPARE(messages[0].text, RunHistoryTexts::RestoreQuestion(3));
@@ -518,20 +517,13 @@ void TstTouchHistory::restoreDatesLeavesChangedItemsAlone()
     QCOMPARE(h->StatusLine()->text(), report);
     QVERIFY(StampOf(kept) == keptBefore);
     QVERIFY(StampOf(edited) == editedSince);
-    // The deleted file may come back (a volume plugged in again): the run
-    // stays to be restored, and Undo Touch takes it.
+    // The deleted file was missing from a folder that is there: it cannot
+    // come back, so the run is settled, as an item changed since settles it,
+    // and Undo Touch has nothing left to take.
     QTRY_COMPARE(column(h, TouchHistoryWindow::State),
-                 QStringList {RunHistoryTexts::StateText(RunJournal::State::PartlyRestored)});
-    QVERIFY(h->RestoreButton()->isEnabled());
-    QTRY_VERIFY(w->MenuBar()->Item(QStringLiteral("EditUndo"))->isEnabled());
-    // Again: what came back before is neither restored again nor changed since.
-    m_answers->SetNextAnswers({true});
-    h->RestoreButton()->click();
-    messages = m_answers->Take();
-    QCOMPARE(messages.size(), 2);
-    QVERIFY2(messages[1].text.contains(QStringLiteral("0 restored, 1 changed since, 1 gone")), qPrintable(messages[1].text));
-    QVERIFY(StampOf(kept) == keptBefore);
-    QVERIFY(StampOf(edited) == editedSince);
+                 QStringList {RunHistoryTexts::StateText(RunJournal::State::Restored)});
+    QVERIFY(!h->RestoreButton()->isEnabled());
+    QTRY_VERIFY(!w->MenuBar()->Item(QStringLiteral("EditUndo"))->isEnabled());
 }
 
 void TstTouchHistory::partlyRestoredRunIsUndoneAgain()
@@ -554,7 +546,7 @@ void TstTouchHistory::partlyRestoredRunIsUndoneAgain()
     m_answers->SetNextAnswers({true});
     w->UndoTouch();
     RunJournal::RestoreResult away;
-    away.gone = 4;
+    away.gone = away.away = 4;
     QList<MessageDialogs::Message> messages = m_answers->Take();
     QCOMPARE(messages.size(), 2);
     QCOMPARE(messages[1].text, RunHistoryTexts::RestoreResultText(away));

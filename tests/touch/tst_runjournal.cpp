@@ -225,6 +225,7 @@ private Q_SLOTS:
     void settledJournalIsKnownByItsEnd();
     void partlyRestoredThenRestored_data();
     void partlyRestoredThenRestored();
+    void goneForGoodSettlesTheRun();
     void runThatChangedNothingIsPassedOver_data();
     void runThatChangedNothingIsPassedOver();
     void killedRestoreGetsTheFolderModeBack();
@@ -1452,6 +1453,62 @@ void TstRunJournal::partlyRestoredThenRestored()
 
 // A run whose every item failed wrote them down but changed nothing: Undo
 // passes over it to the run before. One where some failed changed the rest.
+// An item missing from a folder that is there (deleted, or another file in
+// its place) can never come back: it settles the run as an item changed
+// since does, and Undo goes on to the run before. Only items out of reach
+// (their row's folder not found) keep a run to be restored again.
+void TstRunJournal::goneForGoodSettlesTheRun()
+{
+    QVERIFY(::mkdir(data("tree").constData(), 0755) == 0);
+    QVERIFY(::mkdir(data("away").constData(), 0755) == 0);
+    for (const char *f : {"tree/a", "tree/b", "row", "away/c", "other"})
+        QVERIFY(makeFile(data(f)));
+    giveOldTimes(data());
+    const auto run = [this](const QList<QByteArray> &rows) {
+        RunJournal journal;
+        if (journal.Create() != 0 || journal.Start(rows, 3) != 0)
+            return QByteArray();
+        TouchEngine e;
+        useSpecificDate(e);
+        e.SetJournal(&journal);
+        for (const QByteArray &row : rows)
+            e.TouchPath(QFile::decodeName(row));
+        return journal.End(false) == 0 ? journal.Path() : QByteArray();
+    };
+    const QByteArray first = run({data("other")});
+    const QByteArray second = run({data("tree"), data("row"), data("away/c")});
+    QVERIFY(!first.isEmpty() && !second.isEmpty());
+    RunJournal::Summary read;
+    const auto target = [&read] {
+        return RunRestore::UndoTarget([&read](const QByteArray &p) { return &(read = RunRestore::Read(p)); });
+    };
+    QCOMPARE(target(), second);
+
+    // Deleted from folders that are there: gone for good. The row of a file
+    // whose folder is not there (renamed away) is out of reach.
+    QVERIFY(::unlink(data("tree/a").constData()) == 0);
+    QVERIFY(::unlink(data("row").constData()) == 0);
+    QVERIFY(::rename(data("away").constData(), data("elsewhere").constData()) == 0);
+    RunJournal::RestoreResult result = RunRestore::Restore(second);
+    QCOMPARE(result.restored, 1); // tree/b
+    QCOMPARE(result.changed, 1);  // the folder a file was deleted from
+    QCOMPARE(result.gone, 3);
+    QCOMPARE(result.away, 1);
+    QCOMPARE(RunRestore::Read(second).state, RunJournal::State::PartlyRestored);
+    QCOMPARE(target(), second);
+
+    // Back in its place, the file out of reach gets its dates; the deleted
+    // ones are settled, and Undo goes on to the run before.
+    QVERIFY(::rename(data("elsewhere").constData(), data("away").constData()) == 0);
+    result = RunRestore::Restore(second);
+    QCOMPARE(result.restored, 1);
+    QCOMPARE(result.changed, 1);
+    QCOMPARE(result.gone, 2);
+    QCOMPARE(result.away, 0);
+    QCOMPARE(RunRestore::Read(second).state, RunJournal::State::Restored);
+    QCOMPARE(target(), first);
+}
+
 void TstRunJournal::runThatChangedNothingIsPassedOver_data()
 {
     QTest::addColumn<int>("files");
