@@ -483,8 +483,10 @@ void FolderWalker::enter(int parentFd, const char *name, const struct stat &st, 
     // The entries are read before the folder's own dates are set, so the
     // reading cannot change them afterwards (those read ahead were read
     // before the folder was looked at).
-    if (ahead)
+    if (ahead) {
         addEntries(level, ahead->entries.data(), ahead->entries.size());
+        level.walked = std::move(ahead->walked);
+    }
     if (ahead && ahead->complete)
         level.next = level.starts.size();
     else if (const int error = list(level))
@@ -597,6 +599,8 @@ void FolderWalker::leave()
     if (RunJournal *journal = m_engine.m_journal)
         (void)journal->LeaveFolder(); // a failure is the next record's too
     m_prefetch.Drop(level.serial);
+    if (level.walked)
+        level.walked->store(true);
     m_levels.pop_back();
 }
 
