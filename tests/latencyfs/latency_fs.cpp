@@ -17,8 +17,11 @@
 // folder, answered at once and not counted) reads as
 //   requests N
 //   most-at-once M
-// the requests served and the most held at once (waiting out their delay)
-// since it was last read: each read starts the counts again.
+//   looks N
+//   most-looks-at-once M
+// the requests served and the most held at once (waiting out their delay),
+// and the same of the looks alone (a name looked up, or its attributes
+// asked for), since it was last read: each read starts the counts again.
 
 #define FUSE_USE_VERSION 35
 #include <fuse3/fuse.h>
@@ -47,9 +50,33 @@ long delayMicroseconds = 1000;
 double cacheSeconds = 0;
 
 // The counts /.latency-stats shows.
-std::atomic<long> served {0};
-std::atomic<long> held {0};
-std::atomic<long> mostHeld {0};
+struct Counts {
+    std::atomic<long> served {0};
+    std::atomic<long> held {0};
+    std::atomic<long> mostHeld {0};
+
+    void begin()
+    {
+        served.fetch_add(1, std::memory_order_relaxed);
+        const long now = held.fetch_add(1) + 1;
+        long most = mostHeld.load();
+        while (now > most && !mostHeld.compare_exchange_weak(most, now)) {
+        }
+    }
+    void end() { held.fetch_sub(1); }
+    std::string take(const char *what)
+    {
+        const long n = served.exchange(0);
+        const long most = mostHeld.exchange(held.load());
+        return std::string(what) + "s " + std::to_string(n) + "\nmost-" + what + "s-at-once " + std::to_string(most) + "\n";
+    }
+};
+Counts requests;
+Counts looks;
+// The library asks for a changed item's attributes (its getattr) right
+// after the change, on the same thread, to answer the change with them:
+// that one is part of the change, not a look.
+thread_local bool answeringChange = false;
 
 constexpr const char StatsPath[] = "/.latency-stats";
 bool isStats(const char *path) { return path && std::strcmp(path, StatsPath) == 0; }
@@ -62,23 +89,25 @@ std::string local(const char *path)
     return *path ? std::string(path) : std::string(".");
 }
 
-void wait()
+void wait(bool look = false)
 {
-    served.fetch_add(1, std::memory_order_relaxed);
-    const long now = held.fetch_add(1) + 1;
-    long most = mostHeld.load();
-    while (now > most && !mostHeld.compare_exchange_weak(most, now)) {
-    }
+    requests.begin();
+    if (look)
+        looks.begin();
     std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds));
-    held.fetch_sub(1);
+    if (look)
+        looks.end();
+    requests.end();
 }
 
 // The statistics as text, the counts started again.
 std::string takeStats()
 {
-    const long requests = served.exchange(0);
-    const long most = mostHeld.exchange(held.load());
-    return "requests " + std::to_string(requests) + "\nmost-at-once " + std::to_string(most) + "\n";
+    std::string text = requests.take("request") + looks.take("look");
+    // "most-requests-at-once" reads "most-at-once".
+    const std::string from = "most-requests-at-once";
+    text.replace(text.find(from), from.size(), "most-at-once");
+    return text;
 }
 
 int result(int rc) { return rc < 0 ? -errno : 0; }
@@ -103,7 +132,8 @@ int onGetattr(const char *path, struct stat *st, fuse_file_info *fi)
         st->st_size = 4096; // read with direct I/O: the read says how much there is
         return 0;
     }
-    wait();
+    wait(!answeringChange);
+    answeringChange = false;
     if (fi && fi->fh != 0)
         return result(::fstat(int(fi->fh), st));
     return result(::fstatat(backing, local(path).c_str(), st, AT_SYMLINK_NOFOLLOW));
@@ -220,6 +250,7 @@ int onRelease(const char *path, fuse_file_info *fi)
 int onUtimens(const char *path, const struct timespec times[2], fuse_file_info *fi)
 {
     wait();
+    answeringChange = true;
     if (fi && fi->fh != 0)
         return result(::futimens(int(fi->fh), times));
     return result(::utimensat(backing, local(path).c_str(), times, AT_SYMLINK_NOFOLLOW));
@@ -228,6 +259,7 @@ int onUtimens(const char *path, const struct timespec times[2], fuse_file_info *
 int onChmod(const char *path, mode_t mode, fuse_file_info *fi)
 {
     wait();
+    answeringChange = true;
     if (fi && fi->fh != 0)
         return result(::fchmod(int(fi->fh), mode));
     return result(::fchmodat(backing, local(path).c_str(), mode, 0));
@@ -236,12 +268,14 @@ int onChmod(const char *path, mode_t mode, fuse_file_info *fi)
 int onChown(const char *path, uid_t uid, gid_t gid, fuse_file_info *)
 {
     wait();
+    answeringChange = true;
     return result(::fchownat(backing, local(path).c_str(), uid, gid, AT_SYMLINK_NOFOLLOW));
 }
 
 int onTruncate(const char *path, off_t size, fuse_file_info *fi)
 {
     wait();
+    answeringChange = true;
     if (fi && fi->fh != 0)
         return result(::ftruncate(int(fi->fh), size));
     const int fd = ::openat(backing, local(path).c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
