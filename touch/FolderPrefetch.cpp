@@ -17,15 +17,11 @@ FolderPrefetch::~FolderPrefetch()
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_quit = true;
         m_queue.clear();
-        m_warming.clear();
     }
-    m_stopWarming.store(true);
     m_work.notify_all();
-    m_warmWork.notify_all();
     for (std::thread &t : m_threads)
         t.join();
-    for (std::thread &t : m_warmThreads)
-        t.join();
+    m_warmer.Stop();
 }
 
 void FolderPrefetch::Ask(int dirfd, unsigned long serial, std::size_t index, const char *name)
@@ -180,68 +176,15 @@ void FolderPrefetch::loop()
 
 void FolderPrefetch::warm(Opened &opened)
 {
-    // Called without the lock, on the thread that listed the folder.
-    Warming w;
-    w.fd = UniqueFd(::fcntl(opened.fd.get(), F_DUPFD_CLOEXEC, 0));
-    if (!w.fd)
-        return;
+    // On the thread that listed the folder, without the lock.
+    std::vector<std::string> names;
     try {
-        for (std::size_t pos = 0; pos < opened.entries.size();) {
-            const auto *entry = reinterpret_cast<const struct dirent64 *>(opened.entries.data() + pos);
-            pos += entry->d_reclen;
-            const char *name = entry->d_name;
-            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-                continue;
-            w.names.emplace_back(name);
-        }
+        names = NameWarmer::Names(opened.entries.data(), opened.entries.size());
     } catch (const std::bad_alloc &) {
         return; // the walk looks them up itself
     }
-    if (w.names.empty())
-        return;
     // The walk takes the last entry first.
-    std::reverse(w.names.begin(), w.names.end());
+    std::reverse(names.begin(), names.end());
     opened.walked = std::make_shared<std::atomic<bool>>(false);
-    w.walked = opened.walked;
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_quit)
-        return;
-    m_warming.push_back(std::move(w));
-    if (m_warmIdle == 0 && m_warmThreads.size() < MostWarming) {
-        try {
-            m_warmThreads.emplace_back([this] { warmLoop(); });
-        } catch (const std::system_error &) {
-            if (m_warmThreads.empty()) {
-                m_warming.pop_back(); // the walk looks them up itself
-                return;
-            }
-        }
-    }
-    m_warmWork.notify_one();
-}
-
-void FolderPrefetch::warmLoop()
-{
-    std::unique_lock<std::mutex> lock(m_mutex);
-    for (;;) {
-        ++m_warmIdle;
-        m_warmWork.wait(lock, [this] { return m_quit || !m_warming.empty(); });
-        --m_warmIdle;
-        if (m_quit)
-            return;
-        Warming w = std::move(m_warming.front());
-        m_warming.pop_front();
-        lock.unlock();
-        for (const std::string &name : w.names) {
-            if (m_stopWarming.load(std::memory_order_relaxed) || w.walked->load(std::memory_order_relaxed))
-                break;
-            // Looked up, nothing more: no final link followed, nothing opened
-            // for reading (a FIFO never blocks), no time of it changes.
-            const int fd = ::openat(w.fd.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-            if (fd >= 0)
-                ::close(fd);
-        }
-        w.fd.reset();
-        lock.lock();
-    }
+    m_warmer.Add(opened.fd.get(), std::move(names), opened.walked);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/UniqueFd.h"
+#include "touch/NameWarmer.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -30,22 +31,16 @@
 // The walk still looks at the folder by name right before it enters it and
 // takes what was opened ahead only if it is that very folder.
 //
-// Once a folder is listed, a thread of its own looks up its entries' names
-// (an O_PATH open, closed at once; nothing read or changed), last first, as
-// the walk takes them. On many FUSE volumes the kernel looks up one new name
-// of a folder at a time, however many threads ask: the walk's own looks,
-// many at once, would wait in line. Looked up ahead, folder by folder in
-// parallel, the names are known (or only checked again, at once, many in
-// flight) by the time the walk comes to them.
+// Once a folder is listed, its entries' names are looked up ahead
+// (NameWarmer), last first as the walk takes them: on many FUSE volumes the
+// walk's own first looks in a folder, many at once, would wait in line.
 class FolderPrefetch
 {
 public:
     // At most this many folders asked for and not yet taken or dropped.
-    static constexpr std::size_t MostAhead = 8;
+    static constexpr std::size_t MostAhead = 32;
     // Entries read ahead per folder at the most; the walk reads the rest.
     static constexpr std::size_t MostListed = 256 * 1024;
-    // Folders whose names are looked up ahead at once, at the most.
-    static constexpr std::size_t MostWarming = 32;
 
     struct Opened {
         UniqueFd fd;
@@ -84,17 +79,9 @@ private:
     };
     using Key = std::pair<unsigned long, std::size_t>;
 
-    // A listed folder whose names are looked up ahead.
-    struct Warming {
-        UniqueFd fd;
-        std::vector<std::string> names; // in the order they are looked up
-        std::shared_ptr<std::atomic<bool>> walked;
-    };
-
     static std::optional<Opened> open(int dirfd, const char *name);
     void loop();
     void warm(Opened &opened);
-    void warmLoop();
 
     mutable std::mutex m_mutex;
     std::condition_variable m_work;
@@ -105,9 +92,5 @@ private:
     std::shared_ptr<UniqueFd> m_dir; // a duplicate of the folder asked about last
     unsigned long m_dirSerial = 0;
     bool m_quit = false;
-    std::condition_variable m_warmWork;
-    std::deque<Warming> m_warming;
-    std::vector<std::thread> m_warmThreads;
-    std::size_t m_warmIdle = 0;
-    std::atomic<bool> m_stopWarming {false};
+    NameWarmer m_warmer;
 };
