@@ -2,10 +2,12 @@
 
 #include "platform/Detached.h"
 #include "platform/EventLoopYield.h"
+#include "platform/ParallelRequests.h"
 #include "platform/UniqueFd.h"
 #include "touch/JournalFolder.h"
 #include "touch/JournalFormat.h"
 #include "touch/JournalReplay.h"
+#include "touch/NameWarmer.h"
 
 #include <ctime>
 #include <fcntl.h>
@@ -18,6 +20,73 @@
 using namespace JournalFormat;
 
 namespace {
+
+// The folders of a journal's rows and the names the restore looks at in
+// each, in the order it comes to them: on a slow volume they are looked up
+// ahead (NameWarmer), many folders at once, while the restore goes on.
+class NamesAhead
+{
+public:
+    // Names kept at the most: a journal of millions of items is looked up
+    // ahead for its first stretch only.
+    static constexpr std::size_t MostNames = 1 << 20;
+
+    void Row(std::string path)
+    {
+        m_rows.push_back({std::move(path), {}});
+        m_open.clear();
+    }
+    void Enter(const std::string &name)
+    {
+        if (m_rows.empty())
+            return;
+        RowFolders &row = m_rows.back();
+        std::string path = m_open.empty() ? row.path : row.folders[m_open.back()].path + '/' + name;
+        if (!m_open.empty())
+            Name(name);
+        row.folders.push_back({std::move(path), {}});
+        m_open.push_back(row.folders.size() - 1);
+    }
+    void Leave()
+    {
+        if (!m_open.empty())
+            m_open.pop_back();
+    }
+    void Name(const std::string &name)
+    {
+        if (m_rows.empty() || m_open.empty() || m_names >= MostNames)
+            return;
+        m_rows.back().folders[m_open.back()].names.push_back(name);
+        ++m_names;
+    }
+    // Hands the folders of the rows on a slow volume to `warmer`, the rows
+    // last first, as the restore takes them.
+    void Start(NameWarmer &warmer)
+    {
+        for (size_t i = m_rows.size(); i-- > 0;) {
+            RowFolders &row = m_rows[i];
+            const UniqueFd fd(::open(row.path.c_str(), O_PATH | O_CLOEXEC));
+            if (!fd || !ParallelRequests::SlowVolume(fd.get()))
+                continue;
+            for (Folder &folder : row.folders)
+                warmer.Add(std::move(folder.path), std::move(folder.names));
+        }
+        m_rows.clear();
+    }
+
+private:
+    struct Folder {
+        std::string path;
+        std::vector<std::string> names;
+    };
+    struct RowFolders {
+        std::string path;
+        std::vector<Folder> folders;
+    };
+    std::vector<RowFolders> m_rows;
+    std::vector<size_t> m_open; // the folders entered and not left, by index in the row
+    size_t m_names = 0;
+};
 
 qint64 nowNanoseconds()
 {
@@ -83,18 +152,24 @@ RestoreResult Restore(const QByteArray &path, const std::function<bool()> &keepG
     RecordedItem item;
     qint64 depth = 0;
     bool settled = false;
+    NamesAhead ahead;
     for (off_t at = reader.Good(); reader.Next(type, fields); at = reader.Good()) {
         if (type == RowRec) {
             rows.push_back(at);
             depth = 0;
+            ahead.Row(fields.Bytes());
         } else if (type == EnterRec) {
             ++depth;
+            ahead.Enter(fields.Bytes());
         } else if (type == LeaveRec) {
             depth -= depth > 0;
+            ahead.Leave();
         } else if (type == EndRec || type == RestoredRec || type == RecoveredRec) {
             settled = true;
-        } else if ((type == LinkedItemRec || type == LinkedItemCreationRec) && ReadItem(type, fields, item))
+        } else if (ReadItem(type, fields, item)) {
+            ahead.Name(item.name);
             NoteLinked(item, r.linked);
+        }
         // A journal of millions of items takes a while: the window stays live.
         if (++read % 1024 == 0)
             YieldToEventLoop();
@@ -111,10 +186,13 @@ RestoreResult Restore(const QByteArray &path, const std::function<bool()> &keepG
         end += off_t(record.size());
         return true;
     };
+    NameWarmer warmer;
+    ahead.Start(warmer);
     for (size_t i = rows.size(); i-- > 0 && !r.result.stopped;) {
         reader.Seek(rows[i]);
         FeedReplay(reader, r, nullptr, i + 1 < rows.size() ? rows[i + 1] : end);
     }
+    warmer.Stop();
     r.FinishModes();
     r.Close();
     // A torn tail goes first, so a new record is read after the last
