@@ -33,12 +33,16 @@ public:
 
     void Row(std::string path)
     {
-        m_rows.push_back({std::move(path), {}});
         m_open.clear();
+        // Only rows on a slow volume are gathered.
+        const UniqueFd fd(::open(path.c_str(), O_PATH | O_CLOEXEC));
+        m_gathering = fd && ParallelRequests::SlowVolume(fd.get());
+        if (m_gathering)
+            m_rows.push_back({std::move(path), {}});
     }
     void Enter(const std::string &name)
     {
-        if (m_rows.empty())
+        if (!m_gathering)
             return;
         RowFolders &row = m_rows.back();
         std::string path = m_open.empty() ? row.path : row.folders[m_open.back()].path + '/' + name;
@@ -49,26 +53,22 @@ public:
     }
     void Leave()
     {
-        if (!m_open.empty())
+        if (m_gathering && !m_open.empty())
             m_open.pop_back();
     }
     void Name(const std::string &name)
     {
-        if (m_rows.empty() || m_open.empty() || m_names >= MostNames)
+        if (!m_gathering || m_open.empty() || m_names >= MostNames)
             return;
         m_rows.back().folders[m_open.back()].names.push_back(name);
         ++m_names;
     }
-    // Hands the folders of the rows on a slow volume to `warmer`, the rows
-    // last first, as the restore takes them.
+    // Hands the folders gathered to `warmer`, the rows last first, as the
+    // restore takes them.
     void Start(NameWarmer &warmer)
     {
         for (size_t i = m_rows.size(); i-- > 0;) {
-            RowFolders &row = m_rows[i];
-            const UniqueFd fd(::open(row.path.c_str(), O_PATH | O_CLOEXEC));
-            if (!fd || !ParallelRequests::SlowVolume(fd.get()))
-                continue;
-            for (Folder &folder : row.folders)
+            for (Folder &folder : m_rows[i].folders)
                 warmer.Add(std::move(folder.path), std::move(folder.names));
         }
         m_rows.clear();
@@ -86,6 +86,7 @@ private:
     std::vector<RowFolders> m_rows;
     std::vector<size_t> m_open; // the folders entered and not left, by index in the row
     size_t m_names = 0;
+    bool m_gathering = false; // the row read last is on a slow volume
 };
 
 qint64 nowNanoseconds()
