@@ -846,17 +846,25 @@ void TstSlowVolume::firstLooksAtATreeKeptInFlight()
             QVERIFY(makeFile(folder + "/file" + QByteArray::number(i)));
     }
     const dev_t localDev = lstatOf(mount).st_dev;
-    auto fs = std::make_unique<QProcess>();
+    std::unique_ptr<QProcess> fs;
     bool cachedMounted = false;
     auto unmount = qScopeGuard([&] { endMount(mount, cachedMounted, fs); });
-    fs->setProcessChannelMode(QProcess::MergedChannels);
-    fs->start(QStringLiteral(STAMPWRIGHT_LATENCY_FS),
-              {QFile::decodeName(backing), QFile::decodeName(mount), u"--delay-us=300"_qs, u"--cache-ms=600000"_qs,
-               u"-f"_qs, u"-o"_qs, u"max_threads=64,max_idle_threads=64"_qs});
-    QVERIFY(fs->waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(lstatOf(mount).st_dev != localDev || fs->state() != QProcess::Running, 20000);
-    cachedMounted = lstatOf(mount).st_dev != localDev;
-    QVERIFY2(cachedMounted, fs->readAll().constData());
+    // A fresh mount: nothing of the tree known to the kernel.
+    const auto mountFresh = [&] {
+        endMount(mount, cachedMounted, fs);
+        fs = std::make_unique<QProcess>();
+        fs->setProcessChannelMode(QProcess::MergedChannels);
+        fs->start(QStringLiteral(STAMPWRIGHT_LATENCY_FS),
+                  {QFile::decodeName(backing), QFile::decodeName(mount), u"--delay-us=300"_qs, u"--cache-ms=600000"_qs,
+                   u"-f"_qs, u"-o"_qs, u"max_threads=64,max_idle_threads=64"_qs});
+        QVERIFY(fs->waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(lstatOf(mount).st_dev != localDev || fs->state() != QProcess::Running, 20000);
+        cachedMounted = lstatOf(mount).st_dev != localDev;
+        QVERIFY2(cachedMounted, fs->readAll().constData());
+    };
+    mountFresh();
+    if (QTest::currentTestFailed())
+        return;
 
     (void)latencyStats(mount); // counted from here
     const Run run = touchJournaled(mount + "/tree");
@@ -871,6 +879,20 @@ void TstSlowVolume::firstLooksAtATreeKeptInFlight()
              qPrintable(u"at most %1 looks at once"_qs.arg(stats.at("most-looks-at-once"))));
     // And the run did what it does anywhere.
     QVERIFY(sameTime(lstatOf(tree + "/folder 7/file3").st_mtim, NewDate.ToTimespec()));
+
+    // Its undo after a remount: the same.
+    mountFresh();
+    if (QTest::currentTestFailed())
+        return;
+    (void)latencyStats(mount);
+    const RunJournal::RestoreResult restored = RunRestore::Restore(run.journal);
+    QCOMPARE(restored.failed, 0);
+    QCOMPARE(restored.restored, 221);
+    const std::map<QByteArray, long> undone = latencyStats(mount);
+    QVERIFY2(undone.count("most-looks-at-once"), "the statistics file could not be read");
+    QVERIFY2(undone.at("most-looks-at-once") >= 4,
+             qPrintable(u"at most %1 looks at once in the undo"_qs.arg(undone.at("most-looks-at-once"))));
+    QVERIFY(!sameTime(lstatOf(tree + "/folder 7/file3").st_mtim, NewDate.ToTimespec()));
 #endif
 }
 
