@@ -185,6 +185,7 @@ void FolderPrefetch::warm(Opened &opened)
     }
     // The walk takes the last entry first.
     std::reverse(names.begin(), names.end());
-    opened.walked = std::make_shared<std::atomic<bool>>(false);
-    m_warmer.Add(opened.fd.get(), std::move(names), opened.walked);
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    opened.warming = NameWarmer::Ticket(done);
+    m_warmer.Add(opened.fd.get(), std::move(names), std::move(done));
 }

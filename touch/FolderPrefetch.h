@@ -47,9 +47,9 @@ public:
         struct stat st {};         // as it was before its entries were read
         std::vector<char> entries; // getdents64 records, as read
         bool complete = false;     // the end of the folder was reached
-        // Set once the walk is done with the folder: its names are no
-        // longer looked up ahead.
-        std::shared_ptr<std::atomic<bool>> walked;
+        // Its names are looked up ahead until this goes: kept by the walk
+        // while it is in the folder.
+        NameWarmer::Ticket warming;
     };
 
     FolderPrefetch() = default;

@@ -485,7 +485,7 @@ void FolderWalker::enter(int parentFd, const char *name, const struct stat &st, 
     // before the folder was looked at).
     if (ahead) {
         addEntries(level, ahead->entries.data(), ahead->entries.size());
-        level.walked = std::move(ahead->walked);
+        level.warming = std::move(ahead->warming);
     }
     if (ahead && ahead->complete)
         level.next = level.starts.size();
@@ -599,8 +599,6 @@ void FolderWalker::leave()
     if (RunJournal *journal = m_engine.m_journal)
         (void)journal->LeaveFolder(); // a failure is the next record's too
     m_prefetch.Drop(level.serial);
-    if (level.walked)
-        level.walked->store(true);
     m_levels.pop_back();
 }
 

@@ -32,6 +32,36 @@ public:
     // Folders looked up at once, at the most.
     static constexpr std::size_t MostAtOnce = 32;
 
+    // Ends the looking up of a folder's names when it goes (or end() is
+    // called): the folder's walk is over, or it was never walked.
+    class Ticket
+    {
+    public:
+        Ticket() = default;
+        explicit Ticket(std::shared_ptr<std::atomic<bool>> done) : m_done(std::move(done)) {}
+        Ticket(Ticket &&other) noexcept = default;
+        Ticket &operator=(Ticket &&other) noexcept
+        {
+            if (this != &other) {
+                end();
+                m_done = std::move(other.m_done);
+            }
+            return *this;
+        }
+        Ticket(const Ticket &) = delete;
+        Ticket &operator=(const Ticket &) = delete;
+        ~Ticket() { end(); }
+        void end()
+        {
+            if (m_done)
+                m_done->store(true);
+            m_done.reset();
+        }
+
+    private:
+        std::shared_ptr<std::atomic<bool>> m_done;
+    };
+
     NameWarmer() = default;
     ~NameWarmer();
     NameWarmer(const NameWarmer &) = delete;
