@@ -34,16 +34,24 @@ public:
     void Row(std::string path)
     {
         m_open.clear();
-        // Only rows on a slow volume are gathered.
-        const UniqueFd fd(::open(path.c_str(), O_PATH | O_CLOEXEC));
-        m_gathering = fd && ParallelRequests::SlowVolume(fd.get());
-        if (m_gathering)
-            m_rows.push_back({std::move(path), {}});
+        m_row = std::move(path);
+        m_gathering = false;
     }
     void Enter(const std::string &name)
     {
-        if (!m_gathering)
+        if (m_open.empty()) {
+            // The row's own folder: only rows on a slow volume are gathered
+            // (a row that is a file has nothing to look up ahead, and is
+            // never asked about).
+            const UniqueFd fd(::open(m_row.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+            m_gathering = fd && ParallelRequests::SlowVolume(fd.get());
+            if (m_gathering)
+                m_rows.push_back({m_row, {}});
+        }
+        if (!m_gathering) {
+            m_open.push_back(0); // its depth only
             return;
+        }
         RowFolders &row = m_rows.back();
         std::string path = m_open.empty() ? row.path : row.folders[m_open.back()].path + '/' + name;
         if (!m_open.empty())
@@ -53,7 +61,7 @@ public:
     }
     void Leave()
     {
-        if (m_gathering && !m_open.empty())
+        if (!m_open.empty())
             m_open.pop_back();
     }
     void Name(const std::string &name)
@@ -86,7 +94,8 @@ private:
     std::vector<RowFolders> m_rows;
     std::vector<size_t> m_open; // the folders entered and not left, by index in the row
     size_t m_names = 0;
-    bool m_gathering = false; // the row read last is on a slow volume
+    std::string m_row;        // the path of the row read last
+    bool m_gathering = false; // ... which is a folder on a slow volume
 };
 
 qint64 nowNanoseconds()
