@@ -33,6 +33,9 @@ STAMPWRIGHT_PACKAGES=(
   clang libclang-rt-14-dev
   # tests/latencyfs: a FUSE file system with a delay on every request
   libfuse3-dev fuse3
+  # bench/slow_volume.sh --photos and bench/from_metadata.sh: jhead -ft, the
+  # command the dates from contents are measured against
+  jhead
   # tests/a11y: the accessibility bus and its registry (at-spi2-core), and the
   # library its walker reads the windows' tree with, as a screen reader does
   at-spi2-core libatspi2.0-dev

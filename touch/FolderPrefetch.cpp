@@ -2,6 +2,7 @@
 
 #include "touch/FolderChain.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -20,6 +21,7 @@ FolderPrefetch::~FolderPrefetch()
     m_work.notify_all();
     for (std::thread &t : m_threads)
         t.join();
+    m_warmer.Stop();
 }
 
 void FolderPrefetch::Ask(int dirfd, unsigned long serial, std::size_t index, const char *name)
@@ -162,10 +164,28 @@ void FolderPrefetch::loop()
         } catch (const std::bad_alloc &) {
             // A listing too big for the memory left: the walk reads it itself.
         }
+        if (result)
+            warm(*result);
         lock.lock();
         task->result = std::move(result);
         task->done = true;
         task->dir.reset();
         m_finished.notify_all();
     }
+}
+
+void FolderPrefetch::warm(Opened &opened)
+{
+    // On the thread that listed the folder, without the lock.
+    std::vector<std::string> names;
+    try {
+        names = NameWarmer::Names(opened.entries.data(), opened.entries.size());
+    } catch (const std::bad_alloc &) {
+        return; // the walk looks them up itself
+    }
+    // The walk takes the last entry first.
+    std::reverse(names.begin(), names.end());
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    opened.warming = NameWarmer::Ticket(done);
+    m_warmer.Add(opened.fd.get(), std::move(names), std::move(done));
 }

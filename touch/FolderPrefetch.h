@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/UniqueFd.h"
+#include "touch/NameWarmer.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -28,11 +30,15 @@
 // which does it in its turn as it always did.
 // The walk still looks at the folder by name right before it enters it and
 // takes what was opened ahead only if it is that very folder.
+//
+// Once a folder is listed, its entries' names are looked up ahead
+// (NameWarmer), last first as the walk takes them: on many FUSE volumes the
+// walk's own first looks in a folder, many at once, would wait in line.
 class FolderPrefetch
 {
 public:
     // At most this many folders asked for and not yet taken or dropped.
-    static constexpr std::size_t MostAhead = 8;
+    static constexpr std::size_t MostAhead = 32;
     // Entries read ahead per folder at the most; the walk reads the rest.
     static constexpr std::size_t MostListed = 256 * 1024;
 
@@ -41,6 +47,9 @@ public:
         struct stat st {};         // as it was before its entries were read
         std::vector<char> entries; // getdents64 records, as read
         bool complete = false;     // the end of the folder was reached
+        // Its names are looked up ahead until this goes: kept by the walk
+        // while it is in the folder.
+        NameWarmer::Ticket warming;
     };
 
     FolderPrefetch() = default;
@@ -72,6 +81,7 @@ private:
 
     static std::optional<Opened> open(int dirfd, const char *name);
     void loop();
+    void warm(Opened &opened);
 
     mutable std::mutex m_mutex;
     std::condition_variable m_work;
@@ -82,4 +92,5 @@ private:
     std::shared_ptr<UniqueFd> m_dir; // a duplicate of the folder asked about last
     unsigned long m_dirSerial = 0;
     bool m_quit = false;
+    NameWarmer m_warmer;
 };

@@ -499,8 +499,10 @@ void FolderWalker::enter(int parentFd, const char *name, const struct stat &st, 
     // The entries are read before the folder's own dates are set, so the
     // reading cannot change them afterwards (those read ahead were read
     // before the folder was looked at).
-    if (ahead)
+    if (ahead) {
         addEntries(level, ahead->entries.data(), ahead->entries.size());
+        level.warming = std::move(ahead->warming);
+    }
     if (ahead && ahead->complete)
         level.next = level.starts.size();
     else if (const int error = list(level))

@@ -55,6 +55,7 @@ private:
         size_t asked = 0;       // on a slow volume: children below it not yet considered for opening ahead
         unsigned long serial = 0; // which entered folder this is, for the looks made ahead
         bool slow = false;      // on a network or FUSE volume: many requests in flight
+        NameWarmer::Ticket warming; // its names looked up ahead while it is walked
         struct stat st {};      // as it was looked at before it was entered
         // The newest (oldest) date given to what it holds, when the folder
         // is to get it (TouchEngine::prefFolders); `dated` once there is one.

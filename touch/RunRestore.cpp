@@ -2,10 +2,12 @@
 
 #include "platform/Detached.h"
 #include "platform/EventLoopYield.h"
+#include "platform/ParallelRequests.h"
 #include "platform/UniqueFd.h"
 #include "touch/JournalFolder.h"
 #include "touch/JournalFormat.h"
 #include "touch/JournalReplay.h"
+#include "touch/NameWarmer.h"
 
 #include <ctime>
 #include <fcntl.h>
@@ -20,6 +22,83 @@
 using namespace JournalFormat;
 
 namespace {
+
+// The folders of a journal's rows and the names the restore looks at in
+// each, in the order it comes to them: on a slow volume they are looked up
+// ahead (NameWarmer), many folders at once, while the restore goes on.
+class NamesAhead
+{
+public:
+    // Names kept at the most: a journal of millions of items is looked up
+    // ahead for its first stretch only.
+    static constexpr std::size_t MostNames = 1 << 20;
+
+    void Row(std::string path)
+    {
+        m_open.clear();
+        m_row = std::move(path);
+        m_gathering = false;
+    }
+    void Enter(const std::string &name)
+    {
+        if (m_open.empty()) {
+            // The row's own folder: only rows on a slow volume are gathered
+            // (a row that is a file has nothing to look up ahead, and is
+            // never asked about).
+            const UniqueFd fd(::open(m_row.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+            m_gathering = fd && ParallelRequests::SlowVolume(fd.get());
+            if (m_gathering)
+                m_rows.push_back({m_row, {}});
+        }
+        if (!m_gathering) {
+            m_open.push_back(0); // its depth only
+            return;
+        }
+        RowFolders &row = m_rows.back();
+        std::string path = m_open.empty() ? row.path : row.folders[m_open.back()].path + '/' + name;
+        if (!m_open.empty())
+            Name(name);
+        row.folders.push_back({std::move(path), {}});
+        m_open.push_back(row.folders.size() - 1);
+    }
+    void Leave()
+    {
+        if (!m_open.empty())
+            m_open.pop_back();
+    }
+    void Name(const std::string &name)
+    {
+        if (!m_gathering || m_open.empty() || m_names >= MostNames)
+            return;
+        m_rows.back().folders[m_open.back()].names.push_back(name);
+        ++m_names;
+    }
+    // Hands the folders gathered to `warmer`, the rows last first, as the
+    // restore takes them.
+    void Start(NameWarmer &warmer)
+    {
+        for (size_t i = m_rows.size(); i-- > 0;) {
+            for (Folder &folder : m_rows[i].folders)
+                warmer.Add(std::move(folder.path), std::move(folder.names));
+        }
+        m_rows.clear();
+    }
+
+private:
+    struct Folder {
+        std::string path;
+        std::vector<std::string> names;
+    };
+    struct RowFolders {
+        std::string path;
+        std::vector<Folder> folders;
+    };
+    std::vector<RowFolders> m_rows;
+    std::vector<size_t> m_open; // the folders entered and not left, by index in the row
+    size_t m_names = 0;
+    std::string m_row;        // the path of the row read last
+    bool m_gathering = false; // ... which is a folder on a slow volume
+};
 
 qint64 nowNanoseconds()
 {
@@ -90,6 +169,7 @@ RestoreResult Restore(const QByteArray &path, const std::function<bool()> &keepG
     bool amended = false;
     std::map<std::pair<dev_t, ino_t>, off_t> linkedLast;
     std::map<off_t, std::pair<dev_t, ino_t>> lastLinked;
+    NamesAhead ahead;
     for (off_t at = reader.Good(); reader.Next(type, fields); at = reader.Good()) {
         if (type == KeptRec) {
             amended = true;
@@ -101,20 +181,26 @@ RestoreResult Restore(const QByteArray &path, const std::function<bool()> &keepG
         } else if (type == RowRec) {
             rows.push_back(at);
             depth = 0;
+            ahead.Row(fields.Bytes());
         } else if (type == EnterRec) {
             ++depth;
+            ahead.Enter(fields.Bytes());
         } else if (type == LeaveRec) {
             depth -= depth > 0;
+            ahead.Leave();
         } else if (type == EndRec || type == RestoredRec || type == RecoveredRec) {
             settled = true;
-        } else if ((type == LinkedItemRec || type == LinkedItemCreationRec) && ReadItem(type, fields, item)) {
-            NoteLinked(item, r.linked);
-            const auto [it, first] = linkedLast.try_emplace({item.dev, item.ino}, at);
-            if (!first) {
-                lastLinked.erase(it->second);
-                it->second = at;
+        } else if (ReadItem(type, fields, item)) {
+            ahead.Name(item.name);
+            if (item.linked) {
+                NoteLinked(item, r.linked);
+                const auto [it, first] = linkedLast.try_emplace({item.dev, item.ino}, at);
+                if (!first) {
+                    lastLinked.erase(it->second);
+                    it->second = at;
+                }
+                lastLinked[at] = it->first;
             }
-            lastLinked[at] = it->first;
         } else if (type == VolumeRec) {
             // Each row's items may be on a volume an earlier row met first.
             (void)ReadVolume(fields, r);
@@ -138,10 +224,13 @@ RestoreResult Restore(const QByteArray &path, const std::function<bool()> &keepG
     std::optional<KeptTimes> kept;
     if (amended)
         kept.emplace(path);
+    NameWarmer warmer;
+    ahead.Start(warmer);
     for (size_t i = rows.size(); i-- > 0 && !r.result.stopped;) {
         reader.Seek(rows[i]);
         FeedReplay(reader, r, nullptr, i + 1 < rows.size() ? rows[i + 1] : end, kept ? &*kept : nullptr);
     }
+    warmer.Stop();
     r.FinishModes();
     r.Close();
     // A torn tail goes first, so a new record is read after the last

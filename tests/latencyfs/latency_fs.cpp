@@ -3,16 +3,31 @@
 // server would answer. For the tests and benchmarks of walks over slow
 // volumes.
 //
-//   latency_fs BACKING_FOLDER MOUNT_POINT [--delay-us=N] [FUSE options]
+//   latency_fs BACKING_FOLDER MOUNT_POINT [--delay-us=N] [--cache-ms=N] [FUSE options]
 //
 // The delay (1000 microseconds by default) comes before each request is
-// carried out. Nothing is cached by the kernel (every look is a request),
-// inode numbers are the backing folder's, and times go through to the
+// carried out. Nothing is cached by the kernel (every look is a request)
+// unless --cache-ms says for how long the kernel may keep names and
+// attributes, as a network client does (NFS, SMB: a second or more): then
+// the first look at a name is a request and a look soon after is not.
+// Inode numbers are the backing folder's, and times go through to the
 // nanosecond. Unmount with `fusermount3 -u MOUNT_POINT`.
+//
+// The file /.latency-stats at the top of the mount (not in the backing
+// folder, answered at once and not counted) reads as
+//   requests N
+//   most-at-once M
+//   looks N
+//   most-looks-at-once M
+// the requests served and the most held at once (waiting out their delay),
+// and the same of the looks alone (a name looked up, or its attributes
+// asked for), since it was last read: each read starts the counts again.
 
 #define FUSE_USE_VERSION 35
 #include <fuse3/fuse.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -32,6 +47,39 @@ namespace {
 
 int backing = -1;
 long delayMicroseconds = 1000;
+double cacheSeconds = 0;
+
+// The counts /.latency-stats shows.
+struct Counts {
+    std::atomic<long> served {0};
+    std::atomic<long> held {0};
+    std::atomic<long> mostHeld {0};
+
+    void begin()
+    {
+        served.fetch_add(1, std::memory_order_relaxed);
+        const long now = held.fetch_add(1) + 1;
+        long most = mostHeld.load();
+        while (now > most && !mostHeld.compare_exchange_weak(most, now)) {
+        }
+    }
+    void end() { held.fetch_sub(1); }
+    std::string take(const char *what)
+    {
+        const long n = served.exchange(0);
+        const long most = mostHeld.exchange(held.load());
+        return std::string(what) + "s " + std::to_string(n) + "\nmost-" + what + "s-at-once " + std::to_string(most) + "\n";
+    }
+};
+Counts requests;
+Counts looks;
+// The library asks for a changed item's attributes (its getattr) right
+// after the change, on the same thread, to answer the change with them:
+// that one is part of the change, not a look.
+thread_local bool answeringChange = false;
+
+constexpr const char StatsPath[] = "/.latency-stats";
+bool isStats(const char *path) { return path && std::strcmp(path, StatsPath) == 0; }
 
 // The backing path of a request's path ("/a/b" -> "a/b", "/" -> ".").
 std::string local(const char *path)
@@ -41,7 +89,26 @@ std::string local(const char *path)
     return *path ? std::string(path) : std::string(".");
 }
 
-void wait() { std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds)); }
+void wait(bool look = false)
+{
+    requests.begin();
+    if (look)
+        looks.begin();
+    std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds));
+    if (look)
+        looks.end();
+    requests.end();
+}
+
+// The statistics as text, the counts started again.
+std::string takeStats()
+{
+    std::string text = requests.take("request") + looks.take("look");
+    // "most-requests-at-once" reads "most-at-once".
+    const std::string from = "most-requests-at-once";
+    text.replace(text.find(from), from.size(), "most-at-once");
+    return text;
+}
 
 int result(int rc) { return rc < 0 ? -errno : 0; }
 
@@ -49,8 +116,8 @@ void *onInit(fuse_conn_info *, fuse_config *cfg)
 {
     cfg->use_ino = 1;
     cfg->readdir_ino = 1;
-    cfg->attr_timeout = 0;
-    cfg->entry_timeout = 0;
+    cfg->attr_timeout = cacheSeconds;
+    cfg->entry_timeout = cacheSeconds;
     cfg->negative_timeout = 0;
     cfg->kernel_cache = 0;
     return nullptr;
@@ -58,7 +125,15 @@ void *onInit(fuse_conn_info *, fuse_config *cfg)
 
 int onGetattr(const char *path, struct stat *st, fuse_file_info *fi)
 {
-    wait();
+    if (isStats(path)) {
+        *st = {};
+        st->st_mode = S_IFREG | 0444;
+        st->st_nlink = 1;
+        st->st_size = 4096; // read with direct I/O: the read says how much there is
+        return 0;
+    }
+    wait(!answeringChange);
+    answeringChange = false;
     if (fi && fi->fh != 0)
         return result(::fstat(int(fi->fh), st));
     return result(::fstatat(backing, local(path).c_str(), st, AT_SYMLINK_NOFOLLOW));
@@ -117,6 +192,13 @@ int onReleasedir(const char *, fuse_file_info *fi)
 
 int onOpen(const char *path, fuse_file_info *fi)
 {
+    if (isStats(path)) {
+        if ((fi->flags & O_ACCMODE) != O_RDONLY)
+            return -EACCES;
+        fi->fh = 0;
+        fi->direct_io = 1;
+        return 0;
+    }
     wait();
     const int fd = ::openat(backing, local(path).c_str(), (fi->flags & ~O_CREAT) | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
@@ -135,8 +217,16 @@ int onCreate(const char *path, mode_t mode, fuse_file_info *fi)
     return 0;
 }
 
-int onRead(const char *, char *buffer, size_t size, off_t offset, fuse_file_info *fi)
+int onRead(const char *path, char *buffer, size_t size, off_t offset, fuse_file_info *fi)
 {
+    if (isStats(path) && fi->fh == 0) {
+        if (offset != 0)
+            return 0;
+        const std::string text = takeStats();
+        const size_t n = std::min(size, text.size());
+        std::memcpy(buffer, text.data(), n);
+        return int(n);
+    }
     wait();
     const ssize_t n = ::pread(int(fi->fh), buffer, size, offset);
     return n < 0 ? -errno : int(n);
@@ -149,8 +239,10 @@ int onWrite(const char *, const char *buffer, size_t size, off_t offset, fuse_fi
     return n < 0 ? -errno : int(n);
 }
 
-int onRelease(const char *, fuse_file_info *fi)
+int onRelease(const char *path, fuse_file_info *fi)
 {
+    if (isStats(path) && fi->fh == 0)
+        return 0;
     ::close(int(fi->fh));
     return 0;
 }
@@ -158,6 +250,7 @@ int onRelease(const char *, fuse_file_info *fi)
 int onUtimens(const char *path, const struct timespec times[2], fuse_file_info *fi)
 {
     wait();
+    answeringChange = true;
     if (fi && fi->fh != 0)
         return result(::futimens(int(fi->fh), times));
     return result(::utimensat(backing, local(path).c_str(), times, AT_SYMLINK_NOFOLLOW));
@@ -166,6 +259,7 @@ int onUtimens(const char *path, const struct timespec times[2], fuse_file_info *
 int onChmod(const char *path, mode_t mode, fuse_file_info *fi)
 {
     wait();
+    answeringChange = true;
     if (fi && fi->fh != 0)
         return result(::fchmod(int(fi->fh), mode));
     return result(::fchmodat(backing, local(path).c_str(), mode, 0));
@@ -174,12 +268,14 @@ int onChmod(const char *path, mode_t mode, fuse_file_info *fi)
 int onChown(const char *path, uid_t uid, gid_t gid, fuse_file_info *)
 {
     wait();
+    answeringChange = true;
     return result(::fchownat(backing, local(path).c_str(), uid, gid, AT_SYMLINK_NOFOLLOW));
 }
 
 int onTruncate(const char *path, off_t size, fuse_file_info *fi)
 {
     wait();
+    answeringChange = true;
     if (fi && fi->fh != 0)
         return result(::ftruncate(int(fi->fh), size));
     const int fd = ::openat(backing, local(path).c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -234,10 +330,12 @@ int onAccess(const char *path, int mask)
 
 struct Options {
     long delay = 1000;
+    long cache = 0;
 };
 
 const fuse_opt optionSpecs[] = {
     {"--delay-us=%ld", offsetof(Options, delay), 0},
+    {"--cache-ms=%ld", offsetof(Options, cache), 0},
     FUSE_OPT_END,
 };
 
@@ -246,7 +344,7 @@ const fuse_opt optionSpecs[] = {
 int main(int argc, char **argv)
 {
     if (argc < 3 || argv[1][0] == '-') {
-        std::fprintf(stderr, "usage: latency_fs BACKING_FOLDER MOUNT_POINT [--delay-us=N] [FUSE options]\n");
+        std::fprintf(stderr, "usage: latency_fs BACKING_FOLDER MOUNT_POINT [--delay-us=N] [--cache-ms=N] [FUSE options]\n");
         return 2;
     }
     backing = ::open(argv[1], O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -261,6 +359,7 @@ int main(int argc, char **argv)
     if (fuse_opt_parse(&args, &options, optionSpecs, nullptr) != 0)
         return 2;
     delayMicroseconds = options.delay < 0 ? 0 : options.delay;
+    cacheSeconds = options.cache <= 0 ? 0.0 : double(options.cache) / 1000.0;
 
     fuse_operations ops {};
     ops.init = onInit;

@@ -192,6 +192,7 @@ private Q_SLOTS:
     void contentsReadOnTheVolume();
     void ownersClosedFoldersOpenedUp_data();
     void ownersClosedFoldersOpenedUp();
+    void firstLooksAtATreeKeptInFlight();
 
 private:
     bool mounted() const { return m_mounted; }
@@ -797,6 +798,102 @@ void TstSlowVolume::ownersClosedFoldersOpenedUp()
     QVERIFY2(describe(back, before).isEmpty(), qPrintable(describe(back, before)));
     for (const auto &[inside, mode] : ClosedFolders)
         QCOMPARE(lstatOf(made + '/' + inside).st_mode & 07777, mode);
+}
+
+
+namespace {
+
+// What the latency volume's statistics file says, by name ("looks",
+// "most-looks-at-once" and so on); reading it starts its counts again.
+std::map<QByteArray, long> latencyStats(const QByteArray &mount)
+{
+    std::map<QByteArray, long> stats;
+    QFile file(QFile::decodeName(mount + "/.latency-stats"));
+    if (!file.open(QIODevice::ReadOnly))
+        return stats;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 2)
+            stats[parts[0]] = parts[1].toLong();
+    }
+    return stats;
+}
+
+} // namespace
+
+void TstSlowVolume::firstLooksAtATreeKeptInFlight()
+{
+    // A volume that keeps names and attributes a while, as a network client
+    // does: a name looked at once is not asked for again, so what the server
+    // sees of a run are its first looks. The kernel looks up one new name of
+    // a folder at a time; over a tree never looked at before the run still
+    // has many looks in flight, across its folders.
+#ifndef STAMPWRIGHT_LATENCY_FS
+    QSKIP("built without libfuse3");
+#else
+    if (!mounted())
+        QSKIP(qPrintable(m_whyNot));
+    const QByteArray backing = enc(m_dir->path()) + "/cached-backing";
+    const QByteArray mount = enc(m_dir->path()) + "/cached-mount";
+    QCOMPARE(::mkdir(backing.constData(), 0755), 0);
+    QCOMPARE(::mkdir(mount.constData(), 0755), 0);
+    const QByteArray tree = backing + "/tree";
+    QCOMPARE(::mkdir(tree.constData(), 0755), 0);
+    for (int f = 0; f < 20; ++f) {
+        const QByteArray folder = tree + "/folder " + QByteArray::number(f);
+        QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+        for (int i = 0; i < 10; ++i)
+            QVERIFY(makeFile(folder + "/file" + QByteArray::number(i)));
+    }
+    const dev_t localDev = lstatOf(mount).st_dev;
+    std::unique_ptr<QProcess> fs;
+    bool cachedMounted = false;
+    auto unmount = qScopeGuard([&] { endMount(mount, cachedMounted, fs); });
+    // A fresh mount: nothing of the tree known to the kernel.
+    const auto mountFresh = [&] {
+        endMount(mount, cachedMounted, fs);
+        fs = std::make_unique<QProcess>();
+        fs->setProcessChannelMode(QProcess::MergedChannels);
+        fs->start(QStringLiteral(STAMPWRIGHT_LATENCY_FS),
+                  {QFile::decodeName(backing), QFile::decodeName(mount), u"--delay-us=300"_qs, u"--cache-ms=600000"_qs,
+                   u"-f"_qs, u"-o"_qs, u"max_threads=64,max_idle_threads=64"_qs});
+        QVERIFY(fs->waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(lstatOf(mount).st_dev != localDev || fs->state() != QProcess::Running, 20000);
+        cachedMounted = lstatOf(mount).st_dev != localDev;
+        QVERIFY2(cachedMounted, fs->readAll().constData());
+    };
+    mountFresh();
+    if (QTest::currentTestFailed())
+        return;
+
+    (void)latencyStats(mount); // counted from here
+    const Run run = touchJournaled(mount + "/tree");
+    QCOMPARE(run.result, TouchEngine::RowResult::Touched);
+    QCOMPARE(run.outcome.failureCount, 0);
+    const std::map<QByteArray, long> stats = latencyStats(mount);
+    QVERIFY2(stats.count("most-looks-at-once"), "the statistics file could not be read");
+    // Every item looked at: at least once each, the tree's top included.
+    QVERIFY2(stats.at("looks") >= 221, qPrintable(QString::number(stats.at("looks"))));
+    // One at a time, a folder after another, would hold one or two.
+    QVERIFY2(stats.at("most-looks-at-once") >= 4,
+             qPrintable(u"at most %1 looks at once"_qs.arg(stats.at("most-looks-at-once"))));
+    // And the run did what it does anywhere.
+    QVERIFY(sameTime(lstatOf(tree + "/folder 7/file3").st_mtim, NewDate.ToTimespec()));
+
+    // Its undo after a remount: the same.
+    mountFresh();
+    if (QTest::currentTestFailed())
+        return;
+    (void)latencyStats(mount);
+    const RunJournal::RestoreResult restored = RunRestore::Restore(run.journal);
+    QCOMPARE(restored.failed, 0);
+    QCOMPARE(restored.restored, 221);
+    const std::map<QByteArray, long> undone = latencyStats(mount);
+    QVERIFY2(undone.count("most-looks-at-once"), "the statistics file could not be read");
+    QVERIFY2(undone.at("most-looks-at-once") >= 4,
+             qPrintable(u"at most %1 looks at once in the undo"_qs.arg(undone.at("most-looks-at-once"))));
+    QVERIFY(!sameTime(lstatOf(tree + "/folder 7/file3").st_mtim, NewDate.ToTimespec()));
+#endif
 }
 
 QTEST_GUILESS_MAIN(TstSlowVolume)
