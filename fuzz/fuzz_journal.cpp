@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     bool good = true;
     int records = 0;
     while (!in.Empty()) {
-        const uint8_t type = in.Byte() % 16;
+        const uint8_t type = in.Byte() % 20; // every record type, and 0 that is none
         const QByteArray fields = in.Bytes(in.U16() % 1024);
         QByteArray record = framed(type, fields);
         if (records == spoiled) {
