@@ -1,16 +1,14 @@
 #include "touch/VolumeTimes.h"
 
 #include "platform/CreationDate.h"
+#include "platform/VolumeIdentity.h"
 #include "touch/FileTimes.h"
-
-#include <QFile>
 
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
-#include <sys/sysmacros.h>
 
 namespace {
 
@@ -56,18 +54,9 @@ void dosRange(VolumeTimes::Rules &r)
 // The type /proc/self/mountinfo gives the volume `dev`.
 QByteArray mountTypeOf(dev_t dev)
 {
-    QFile info(QStringLiteral("/proc/self/mountinfo"));
-    if (!info.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray id = QByteArray::number(major(dev)) + ':' + QByteArray::number(minor(dev));
-    const QList<QByteArray> lines = info.readAll().split('\n');
-    for (const QByteArray &line : lines) {
-        const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() < 3 || fields.at(2) != id)
-            continue;
-        const qsizetype dash = fields.indexOf("-");
-        if (dash > 0 && dash + 1 < fields.size())
-            return fields.at(dash + 1);
+    for (const VolumeIdentity::Mount &mount : VolumeIdentity::Mounts()) {
+        if (mount.dev == dev)
+            return QByteArray::fromStdString(mount.type);
     }
     return {};
 }
